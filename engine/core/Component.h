@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/RoutineHandle.h"
+
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Engine;
+
+// A behaviour attached to a GameObject. Lifecycle, in order: Awake (when its
+// object is first active), OnEnable, Start (before its first Update, on the
+// next frame's update phase), Update every frame while active and enabled,
+// OnDisable, OnDestroy. OnApplicationPause and OnApplicationQuit reach every
+// component on an active object.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& GetGameObject() const { return *m_GameObject; }
+    Transform& GetTransform() const;
+
+    bool Enabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    // Starts a routine owned by this component; it runs at once up to its
+    // first wait. Deactivating or destroying the object stops it.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+protected:
+    Component() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update();
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+public:
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+private:
+    friend class GameObject;
+    friend class Engine;
+
+    GameObject* m_GameObject = nullptr;
+    std::vector<RoutineHandle> m_Routines;
+    bool m_Enabled = true;
+    bool m_Awoken = false;
+    bool m_EnabledCalled = false; // OnEnable ran without a matching OnDisable
+    bool m_Started = false;
+    bool m_StartQueued = false;
+    bool m_WantsUpdate = true; // cleared by the base Update: no per-frame cost for those that need none
+    bool m_Deferred = false;   // created while a scene or template is being built
+    bool m_Destroying = false;
+};
+
+} // namespace engine

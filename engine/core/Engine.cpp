@@ -1,0 +1,263 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Input.h"
+#include "engine/tween/TweenSystem.h"
+
+#include <cassert>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+Engine* g_Current = nullptr;
+}
+
+Engine& Engine::Get() {
+    assert(g_Current && "no engine is running");
+    return *g_Current;
+}
+
+bool Engine::HasCurrent() { return g_Current != nullptr; }
+
+Engine::Engine(uint64_t randomSeed)
+    : m_Random(randomSeed), m_Routines(m_Time), m_Tweens(std::make_unique<TweenSystem>(m_Time)),
+      m_Input(std::make_unique<Input>()), m_Scenes(*this) {
+    if (g_Current) {
+        Log::Error("a second engine was created while one is running");
+        std::abort();
+    }
+    g_Current = this;
+}
+
+Engine::~Engine() {
+    m_ShuttingDown = true;
+    // Everything gets OnDisable/OnDestroy, roots first then their trees.
+    for (size_t i = 0; i < m_Objects.size(); ++i) {
+        GameObject* object = m_Objects[i].get();
+        if (object && !object->GetTransform().Parent()) DestroyNow(*object);
+    }
+    for (size_t i = 0; i < m_Objects.size(); ++i)
+        if (m_Objects[i]) DestroyNow(*m_Objects[i]);
+    m_Objects.clear();
+    m_Tweens->Clear();
+    m_Routines.Clear();
+    g_Current = nullptr;
+}
+
+Platform& Engine::GetPlatform() {
+    assert(m_Platform && "the backend gives the engine its platform");
+    return *m_Platform;
+}
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *object;
+    const SceneId building = m_Scenes.Building();
+    ref.m_Scene = building >= 0 ? building : m_Scenes.ActiveScene();
+    ref.m_Slot = m_Objects.size();
+    m_Objects.push_back(std::move(object));
+    ++m_LiveObjects;
+    if (parent) ref.GetTransform().SetParent(parent, false);
+    return ref;
+}
+
+GameObject& Engine::Instantiate(const Template& prefab, const glm::vec3& position, const glm::quat& rotation,
+                                Transform* parent) {
+    BeginDeferredLifecycle();
+    GameObject& root = CreateObject(prefab.Name, parent);
+    if (prefab.Build) prefab.Build(root);
+    root.GetTransform().SetPosition(position);
+    root.GetTransform().SetRotation(rotation);
+    if (!prefab.Active) root.SetActive(false);
+    EndDeferredLifecycle();
+    return root;
+}
+
+GameObject& Engine::Instantiate(const Template& prefab, Transform* parent) {
+    BeginDeferredLifecycle();
+    GameObject& root = CreateObject(prefab.Name, parent);
+    if (prefab.Build) prefab.Build(root);
+    if (!prefab.Active) root.SetActive(false);
+    EndDeferredLifecycle();
+    return root;
+}
+
+void Engine::BeginDeferredLifecycle() { ++m_DeferDepth; }
+
+void Engine::EndDeferredLifecycle() {
+    assert(m_DeferDepth > 0);
+    if (--m_DeferDepth > 0) return;
+    // Wake in creation order; Awake may create more (which wake at once).
+    auto pending = std::move(m_DeferredAwake);
+    m_DeferredAwake.clear();
+    for (auto& ref : pending)
+        if (Component* c = ref.Get()) c->m_Deferred = false;
+    for (auto& ref : pending) {
+        Component* c = ref.Get();
+        if (!c || c->m_Destroying) continue;
+        if (c->GetGameObject().ActiveInHierarchy()) c->GetGameObject().Activate(*c);
+    }
+}
+
+void Engine::QueueStart(Component& component) {
+    if (component.m_Started || component.m_StartQueued) return;
+    component.m_StartQueued = true;
+    m_StartQueue.emplace_back(&component);
+}
+
+void Engine::MarkDestroying(GameObject& object) {
+    object.m_Destroying = true;
+    for (auto& c : object.m_Components) c->m_Destroying = true;
+    for (Transform* child : object.GetTransform().Children()) MarkDestroying(child->GetGameObject());
+}
+
+void Engine::Destroy(GameObject& object) {
+    if (object.m_Destroying) return;
+    MarkDestroying(object);
+    m_DestroyQueue.emplace_back(&object);
+}
+
+void Engine::Destroy(Component& component) {
+    if (component.m_Destroying) return;
+    if (&component == &component.GetGameObject().GetTransform()) {
+        Log::Error("a Transform cannot be destroyed on its own; destroy its GameObject");
+        return;
+    }
+    component.m_Destroying = true;
+    m_ComponentDestroyQueue.emplace_back(&component);
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (const auto& object : m_Objects)
+        if (object && !object->IsDestroying() && object->ActiveInHierarchy() && object->Name() == name) return object.get();
+    return nullptr;
+}
+
+void Engine::KeepAcrossScenes(GameObject& object) {
+    if (object.GetTransform().Parent()) {
+        Log::Warning("KeepAcrossScenes only works for root objects: ", object.Name());
+        return;
+    }
+    object.m_Scene = m_Scenes.FirstScene();
+}
+
+void Engine::DestroyComponentNow(Component& c) {
+    c.StopAllRoutines();
+    if (c.m_EnabledCalled) {
+        c.m_EnabledCalled = false;
+        c.OnDisable();
+    }
+    if (c.m_Awoken) c.OnDestroy();
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    // Children first, so a parent's OnDestroy sees its children gone.
+    while (object.GetTransform().ChildCount() > 0) {
+        GameObject& child = object.GetTransform().Child(object.GetTransform().ChildCount() - 1).GetGameObject();
+        DestroyNow(child);
+    }
+    object.m_Destroying = true;
+    for (size_t i = object.m_Components.size(); i-- > 0;) {
+        object.m_Components[i]->m_Destroying = true;
+        DestroyComponentNow(*object.m_Components[i]);
+    }
+    if (Transform* parent = object.GetTransform().Parent()) parent->DetachChild(object.GetTransform());
+    object.GetTransform().m_Parent = nullptr;
+    assert(m_Objects[object.m_Slot].get() == &object);
+    m_Objects[object.m_Slot].reset();
+    --m_LiveObjects;
+    m_ObjectsDirty = true;
+}
+
+void Engine::RunStartsAndUpdates() {
+    auto starting = std::move(m_StartQueue);
+    m_StartQueue.clear();
+    for (auto& ref : starting) {
+        Component* c = ref.Get();
+        if (!c) continue;
+        c->m_StartQueued = false;
+        if (c->m_Started || c->m_Destroying || !c->IsActiveAndEnabled()) continue; // requeued when enabled again
+        c->m_Started = true;
+        c->Start();
+        m_Updating.emplace_back(c);
+    }
+
+    bool compact = false;
+    const size_t count = m_Updating.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = m_Updating[i].Get();
+        if (!c || !c->m_WantsUpdate) {
+            compact = true;
+            continue;
+        }
+        if (c->m_Destroying || !c->IsActiveAndEnabled()) continue;
+        c->Update();
+        if (!c->m_WantsUpdate) compact = true;
+    }
+    if (compact) {
+        std::erase_if(m_Updating, [](const Ref<Component>& ref) {
+            Component* c = ref.Get();
+            return !c || !c->m_WantsUpdate;
+        });
+    }
+}
+
+void Engine::FlushDestroyed() {
+    for (size_t i = 0; i < m_ComponentDestroyQueue.size(); ++i) {
+        Component* c = m_ComponentDestroyQueue[i].Get();
+        if (!c) continue;
+        DestroyComponentNow(*c);
+        auto& list = c->GetGameObject().m_Components;
+        std::erase_if(list, [c](const std::unique_ptr<Component>& owned) { return owned.get() == c; });
+    }
+    m_ComponentDestroyQueue.clear();
+    for (size_t i = 0; i < m_DestroyQueue.size(); ++i) // OnDestroy may destroy more
+        if (GameObject* object = m_DestroyQueue[i].Get()) DestroyNow(*object);
+    m_DestroyQueue.clear();
+    if (m_ObjectsDirty) {
+        std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& o) { return !o; });
+        for (size_t i = 0; i < m_Objects.size(); ++i) m_Objects[i]->m_Slot = i;
+        m_ObjectsDirty = false;
+    }
+}
+
+void Engine::UnloadScene(SceneId scene) {
+    for (const auto& object : m_Objects)
+        if (object && !object->GetTransform().Parent() && object->m_Scene == scene) Destroy(*object);
+}
+
+void Engine::Step(double realSeconds) {
+    m_Time.Advance(realSeconds);
+    m_Scenes.Update(m_Time.FrameCount());
+    RunStartsAndUpdates();
+    m_Routines.Update();
+    m_Tweens->Update();
+    FlushDestroyed();
+    FrameEnded.Raise();
+    m_Input->EndFrame();
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    for (size_t i = 0; i < m_Objects.size(); ++i) {
+        GameObject* object = m_Objects[i].get();
+        if (!object || object->IsDestroying() || !object->ActiveInHierarchy()) continue;
+        for (size_t k = 0; k < object->m_Components.size(); ++k) {
+            Component& c = *object->m_Components[k];
+            if (c.m_Awoken && !c.m_Destroying) c.OnApplicationPause(paused);
+        }
+    }
+}
+
+void Engine::SendApplicationQuit() {
+    for (size_t i = 0; i < m_Objects.size(); ++i) {
+        GameObject* object = m_Objects[i].get();
+        if (!object || object->IsDestroying() || !object->ActiveInHierarchy()) continue;
+        for (size_t k = 0; k < object->m_Components.size(); ++k) {
+            Component& c = *object->m_Components[k];
+            if (c.m_Awoken && !c.m_Destroying) c.OnApplicationQuit();
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Template.h"
+#include "engine/core/Time.h"
+#include "engine/routine/RoutineScheduler.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class TweenSystem;
+class Input;
+class Platform;
+
+// The engine: owns every object, the clocks, the routines, the tweens, the
+// scenes and the input state, and runs one frame at a time:
+//   1. scene requests from earlier frames complete (the backend has pumped
+//      input and app events before the frame);
+//   2. new components get Start; active components get Update;
+//   3. routines whose wait is over resume;
+//   4. tweens and delayed calls advance;
+//   5. objects destroyed during the frame are removed.
+// Drawing is the backend's, after the frame. One engine exists at a time.
+class Engine {
+public:
+    explicit Engine(uint64_t randomSeed = 0x5eedu);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static bool HasCurrent();
+
+    // Objects
+    GameObject& CreateObject(std::string name = "GameObject", Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& prefab, const glm::vec3& position, const glm::quat& rotation,
+                            Transform* parent = nullptr);
+    GameObject& Instantiate(const Template& prefab, Transform* parent = nullptr);
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // Scene objects created inside the scope wake together when it ends.
+    void BeginDeferredLifecycle();
+    void EndDeferredLifecycle();
+
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& object : m_Objects) {
+            if (!object || object->IsDestroying()) continue;
+            if (!includeInactive && !object->ActiveInHierarchy()) continue;
+            if (T* found = object->GetComponent<T>()) return found;
+        }
+        return nullptr;
+    }
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& object : m_Objects) {
+            if (!object || object->IsDestroying()) continue;
+            if (!includeInactive && !object->ActiveInHierarchy()) continue;
+            object->GetComponents(out);
+        }
+        return out;
+    }
+    GameObject* Find(std::string_view name) const;
+    size_t ObjectCount() const { return m_LiveObjects; }
+    // Marks a root object to survive scene unloads (it joins the first scene).
+    void KeepAcrossScenes(GameObject& object);
+
+    // Frame
+    void Step(double realSeconds);
+    void SendApplicationPause(bool paused);
+    void SendApplicationQuit();
+
+    // Subsystems
+    Time& GetTime() { return m_Time; }
+    const Time& GetTime() const { return m_Time; }
+    RoutineScheduler& Routines() { return m_Routines; }
+    TweenSystem& Tweens() { return *m_Tweens; }
+    SceneManager& Scenes() { return m_Scenes; }
+    Random& GetRandom() { return m_Random; }
+    Input& GetInput() { return *m_Input; }
+    Platform& GetPlatform();
+    bool HasPlatform() const { return m_Platform != nullptr; }
+    void SetPlatform(Platform* platform) { m_Platform = platform; }
+
+    Event<> FrameEnded;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+
+    void QueueStart(Component& component);
+    void MarkDestroying(GameObject& object);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void RunStartsAndUpdates();
+    void FlushDestroyed();
+    void UnloadScene(SceneId scene);
+
+    Time m_Time;
+    Random m_Random;
+    RoutineScheduler m_Routines;
+    std::unique_ptr<TweenSystem> m_Tweens;
+    std::unique_ptr<Input> m_Input;
+    SceneManager m_Scenes;
+    Platform* m_Platform = nullptr;
+
+    std::vector<std::unique_ptr<GameObject>> m_Objects; // creation order; null slots compacted at frame end
+    size_t m_LiveObjects = 0;
+    bool m_ObjectsDirty = false;
+    std::vector<Ref<Component>> m_StartQueue;
+    std::vector<Ref<Component>> m_Updating;
+    std::vector<Ref<Component>> m_DeferredAwake;
+    std::vector<Ref<GameObject>> m_DestroyQueue;
+    std::vector<Ref<Component>> m_ComponentDestroyQueue;
+    int m_DeferDepth = 0;
+    bool m_ShuttingDown = false;
+};
+
+// Shorthands for the current engine.
+inline void Destroy(GameObject& object) { Engine::Get().Destroy(object); }
+inline void Destroy(Component& component) { Engine::Get().Destroy(component); }
+
+} // namespace engine

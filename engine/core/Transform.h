@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Position, rotation and scale of a GameObject relative to its parent.
+// Conventions: y is up, +z is forward, +x is right (left-handed, as the
+// game's authored positions assume). World matrices are cached and rebuilt
+// only when something above them moved.
+class Transform final : public Component {
+public:
+    Transform() = default;
+
+    // Local
+    const glm::vec3& LocalPosition() const { return m_LocalPosition; }
+    const glm::quat& LocalRotation() const { return m_LocalRotation; }
+    const glm::vec3& LocalScale() const { return m_LocalScale; }
+    void SetLocalPosition(const glm::vec3& position) { m_LocalPosition = position; MarkDirty(); }
+    void SetLocalRotation(const glm::quat& rotation) { m_LocalRotation = rotation; MarkDirty(); }
+    void SetLocalScale(const glm::vec3& scale) { m_LocalScale = scale; MarkDirty(); }
+
+    // World
+    glm::vec3 Position() const;
+    void SetPosition(const glm::vec3& position);
+    glm::quat Rotation() const;
+    void SetRotation(const glm::quat& rotation);
+    glm::vec3 LossyScale() const;
+    void SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation);
+
+    const glm::mat4& LocalToWorld() const;
+    glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+
+    glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+    glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+    void LookAt(const glm::vec3& worldTarget, const glm::vec3& up = {0, 1, 0});
+
+    // Hierarchy
+    Transform* Parent() const { return m_Parent; }
+    // Keeps the world placement when worldPositionStays, as scene editors do.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    size_t ChildCount() const { return m_Children.size(); }
+    Transform& Child(size_t index) const { return *m_Children[index]; }
+    const std::vector<Transform*>& Children() const { return m_Children; }
+    Transform& Root();
+    bool IsChildOf(const Transform& ancestor) const;
+    size_t SiblingIndex() const;
+    // Direct child by name, or a path "a/b/c".
+    Transform* Find(std::string_view path) const;
+
+    // Counts matrix rebuilds (benchmarks and tests check caching works).
+    static uint64_t MatrixRebuilds();
+
+private:
+    friend class GameObject;
+    friend class Engine;
+
+    void MarkDirty();
+    void DetachChild(Transform& child);
+
+    glm::vec3 m_LocalPosition{0.0f};
+    glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_LocalScale{1.0f};
+    Transform* m_Parent = nullptr;
+    std::vector<Transform*> m_Children;
+    mutable glm::mat4 m_LocalToWorld{1.0f};
+    mutable bool m_Dirty = true;
+};
+
+// Rotation whose +z points along `forward` (with `up` as the up hint).
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
+
+} // namespace engine

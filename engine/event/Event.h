@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/event/Subscription.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// Multicast event. Handlers run in subscription order. Subscribing or
+// unsubscribing from inside a handler is safe: a handler removed during a
+// raise is not called after its removal; one added during a raise waits for
+// the next raise.
+template <class... Args> class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() : m_Core(std::make_shared<Core>()) {}
+    Event(const Event&) = delete;
+    Event& operator=(const Event&) = delete;
+
+    Subscription Subscribe(Handler handler) {
+        uint64_t id = ++m_Core->NextId;
+        m_Core->Entries.push_back(std::make_unique<Entry>(Entry{id, std::move(handler), false}));
+        return Subscription(m_Core, id);
+    }
+
+    void Raise(Args... args) const {
+        std::shared_ptr<Core> core = m_Core; // a handler may destroy the event's owner
+        const size_t count = core->Entries.size();
+        if (count == 0) return;
+        ++core->Raising;
+        for (size_t i = 0; i < count; ++i) {
+            Entry* entry = core->Entries[i].get();
+            if (!entry->Removed) entry->Fn(args...);
+        }
+        if (--core->Raising == 0 && core->Dirty) core->Compact();
+    }
+
+    size_t SubscriberCount() const {
+        size_t n = 0;
+        for (const auto& entry : m_Core->Entries)
+            if (!entry->Removed) ++n;
+        return n;
+    }
+
+private:
+    struct Entry {
+        uint64_t Id;
+        Handler Fn;
+        bool Removed;
+    };
+    struct Core final : detail::EventCore {
+        std::vector<std::unique_ptr<Entry>> Entries; // stable addresses while raising
+        uint64_t NextId = 0;
+        int Raising = 0;
+        bool Dirty = false;
+
+        void Remove(uint64_t id) override {
+            for (auto& entry : Entries) {
+                if (entry->Id != id || entry->Removed) continue;
+                entry->Removed = true;
+                if (Raising > 0) Dirty = true;
+                else Compact();
+                return;
+            }
+        }
+        void Compact() {
+            std::erase_if(Entries, [](const std::unique_ptr<Entry>& e) { return e->Removed; });
+            Dirty = false;
+        }
+    };
+
+    std::shared_ptr<Core> m_Core;
+};
+
+} // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "engine/platform/Preferences.h"
+#include "engine/platform/WallClock.h"
+
+#include <glm/glm.hpp>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
+
+// What the game asks of the device: preferences, the data folder, the wall
+// clock, the app's version and screen, opening a URL, reachability, quitting
+// and tidying memory. A backend derives from it for its own device.
+class Platform {
+public:
+    struct Config {
+        std::filesystem::path DataFolder; // empty: DataFolder::Resolve()
+        std::string Version = "0.0.0";
+        glm::ivec2 ScreenSize{1080, 1920};
+    };
+
+    explicit Platform(Config config);
+    virtual ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+    static Platform& Current();
+
+    Preferences& Prefs() { return m_Prefs; }
+    const std::filesystem::path& DataFolder() const { return m_DataFolder; }
+    WallClock& Clock() { return m_Clock; }
+
+    const std::string& Version() const { return m_Version; }
+    glm::ivec2 ScreenSize() const { return m_ScreenSize; }
+    void SetScreenSize(glm::ivec2 size) { m_ScreenSize = size; }
+
+    // Only http, https and market URLs are opened, handed to the device as
+    // one argument (never through a shell). False when refused or failed.
+    bool OpenURL(std::string_view url);
+    static bool IsOpenableURL(std::string_view url);
+
+    virtual NetworkReachability Reachability() const = 0;
+
+    void Quit() { m_QuitRequested = true; }
+    bool QuitRequested() const { return m_QuitRequested; }
+
+    // Called after each scene load. Cheap where nothing is cached.
+    virtual void UnloadUnusedAssets() { ++m_AssetUnloads; }
+    virtual void CollectMemory() { ++m_MemoryCollections; }
+    int AssetUnloads() const { return m_AssetUnloads; }
+    int MemoryCollections() const { return m_MemoryCollections; }
+
+protected:
+    virtual bool LaunchURL(const std::string& url) = 0;
+
+private:
+    std::filesystem::path m_DataFolder;
+    Preferences m_Prefs;
+    WallClock m_Clock;
+    std::string m_Version;
+    glm::ivec2 m_ScreenSize;
+    bool m_QuitRequested = false;
+    int m_AssetUnloads = 0;
+    int m_MemoryCollections = 0;
+};
+
+} // namespace engine

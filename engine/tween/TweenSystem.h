@@ -1,0 +1,156 @@
+#pragma once
+
+#include "engine/core/ObjectId.h"
+#include "engine/tween/Tween.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Time;
+class Transform;
+
+enum class TweenKind : uint8_t {
+    Delay,
+    MoveWorld,
+    MoveLocal,
+    ScaleLocal,
+    RotateWorld,
+    RotateLocal,
+    PunchPosition,
+    PunchScale,
+    ShakePosition,
+    ShakeRotation,
+    ShakeScale,
+    PathWorld,
+    Float,
+    Vec2,
+    Vec3,
+    Int64,
+};
+
+enum class PathType : uint8_t { Linear, CatmullRom };
+
+// Bit mask of the axes a move or scale writes; the others keep their value.
+enum Axis : uint8_t { AxisX = 1, AxisY = 2, AxisZ = 4, AxisAll = 7 };
+
+// Every running tween and delayed call, kept densely and advanced in one
+// pass a frame (the frame's tween phase). Handles name a slot and its
+// generation; a tween whose target was destroyed dies quietly, without its
+// completion action.
+class TweenSystem {
+public:
+    struct Spec {
+        TweenKind Kind = TweenKind::Delay;
+        float Duration = 0;
+        ObjectId Target;
+        Transform* TargetTransform = nullptr;
+        uint8_t Axes = AxisAll;
+        glm::vec4 From{0.0f}, To{0.0f};
+        // Punch and shake
+        glm::vec3 Strength{0.0f};
+        int Vibrato = 10;
+        float Elasticity = 1;
+        float Randomness = 90;
+        bool FadeOut = true;
+        // Paths
+        const glm::vec3* Waypoints = nullptr;
+        size_t WaypointCount = 0;
+        PathType Path = PathType::Linear;
+        int Resolution = 10;
+        // Property tweens
+        std::function<void(float)> SetFloat;
+        std::function<void(glm::vec2)> SetVec2;
+        std::function<void(glm::vec3)> SetVec3;
+        std::function<void(int64_t)> SetInt64;
+        int64_t FromInt = 0, ToInt = 0;
+        bool RealTime = false;
+        std::function<void()> OnComplete;
+    };
+
+    explicit TweenSystem(const Time& time);
+    ~TweenSystem();
+    TweenSystem(const TweenSystem&) = delete;
+    TweenSystem& operator=(const TweenSystem&) = delete;
+
+    static TweenSystem& Current();
+
+    Tween Start(Spec spec);
+    void Update();
+
+    bool IsRunning(Tween tween) const;
+    void Kill(Tween tween, bool complete);
+    void SetOnComplete(Tween tween, std::function<void()> action);
+    void SetRealTime(Tween tween, bool realTime);
+    float Duration(Tween tween) const;
+    float Elapsed(Tween tween) const;
+
+    // Kills every tween whose target is `target`; returns how many.
+    int KillTarget(ObjectId target, bool complete);
+    size_t RunningCount() const { return m_Live; }
+    void Clear();
+    void Reserve(size_t count);
+
+    // The one default easing (ease-out quadratic).
+    static float Ease(float t) { return t * (2.0f - t); }
+
+private:
+    struct Hot {
+        double Start;
+        double End; // Start + Duration, less the clock tolerance
+        float InvDuration;
+        float Duration;
+        ObjectId Target;
+        Transform* Target3D;
+        glm::vec4 From, To;
+        uint32_t Sparse; // back-reference to the handle slot
+        TweenKind Kind;
+        uint8_t Axes;
+        bool RealTime;
+        bool Dead;
+    };
+    struct Cold {
+        std::function<void()> OnComplete;
+        std::function<void(float)> SetFloat;
+        std::function<void(glm::vec2)> SetVec2;
+        std::function<void(glm::vec3)> SetVec3;
+        std::function<void(int64_t)> SetInt64;
+        int64_t FromInt = 0, ToInt = 0;
+        // Punch / shake
+        glm::vec3 Strength{0.0f};
+        int Vibrato = 0;
+        float Elasticity = 0;
+        // Shake key offsets and path polylines (pooled: capacity is kept)
+        std::vector<glm::vec3> Points;
+        std::vector<float> Lengths;
+    };
+    struct Slot {
+        uint32_t Generation = 0;
+        uint32_t Dense = 0;
+        bool Used = false;
+    };
+
+    void Apply(Hot& hot, Cold& cold, float t);
+    void Finish(uint32_t dense, bool complete);
+    void Compact();
+    const Hot* Find(Tween tween) const;
+    Hot* Find(Tween tween);
+    double ClockNow(bool realTime) const;
+
+    const Time& m_Time;
+    // Dense arrays; entries past m_Count are kept for reuse (their buffers too).
+    std::vector<Hot> m_Hot;
+    std::vector<Cold> m_Cold;
+    uint32_t m_Count = 0;
+    size_t m_Live = 0;
+    std::vector<Slot> m_Slots;
+    std::vector<uint32_t> m_FreeSlots;
+    bool m_NeedsCompact = false;
+    int m_Updating = 0;
+};
+
+} // namespace engine
