@@ -1,0 +1,116 @@
+#include "engine/platform/Platform.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/DataFolder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+constexpr size_t MaxURLLength = 2048;
+
+std::filesystem::path ChooseDataFolder(const std::filesystem::path& configured) {
+    if (configured.empty()) return DataFolder::Resolve();
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(configured, error);
+    return error ? configured : absolute;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Why a URL may not be opened, or an empty view when it may. The device hands
+// URLs to other programs, so anything unusual is refused rather than cleaned.
+std::string_view RefusalReason(std::string_view url) {
+    if (url.empty()) return "it is empty";
+    if (url.size() > MaxURLLength) return "it is longer than 2048 characters";
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f) return "it contains whitespace or control characters";
+        // Non-ASCII must be percent-encoded; raw bytes hide look-alike hosts.
+        if (byte >= 0x80) return "it contains characters that are not percent-encoded";
+    }
+    const size_t colon = url.find(':');
+    if (colon == std::string_view::npos) return "it has no scheme";
+    const std::string_view scheme = url.substr(0, colon);
+    const bool web = EqualsIgnoringCase(scheme, "http") || EqualsIgnoringCase(scheme, "https");
+    const bool store = EqualsIgnoringCase(scheme, "market");
+    if (!web && !store) return "its scheme is not http, https or market";
+    const std::string_view rest = url.substr(colon + 1);
+    if (rest.substr(0, 2) != "//") return "its scheme is not followed by \"://\"";
+    const std::string_view afterSlashes = rest.substr(2);
+    if (store) return afterSlashes.empty() ? "it names nothing in the store" : "";
+
+    std::string_view authority = afterSlashes.substr(0, afterSlashes.find_first_of("/?#"));
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string_view host = authority;
+    if (!host.empty() && host.front() == '[') {
+        const size_t close = host.find(']');
+        host = close == std::string_view::npos ? std::string_view() : host.substr(0, close + 1);
+    } else if (const size_t portColon = host.rfind(':'); portColon != std::string_view::npos) {
+        host = host.substr(0, portColon);
+    }
+    if (host.empty() || host == "[]") return "it has no host";
+    return "";
+}
+
+// URLs reach the log in a readable, bounded form (they may hold newlines).
+std::string Printable(std::string_view url) {
+    std::ostringstream out;
+    out << '"';
+    size_t shown = 0;
+    for (const char c : url) {
+        if (++shown > 200) {
+            out << "...";
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\') {
+            static constexpr char Hex[] = "0123456789abcdef";
+            out << "\\x" << Hex[byte >> 4] << Hex[byte & 0xf];
+        } else {
+            out << c;
+        }
+    }
+    out << '"';
+    return out.str();
+}
+
+} // namespace
+
+Platform::Platform(Config config)
+    : m_DataFolder(ChooseDataFolder(config.DataFolder)), m_Prefs(m_DataFolder / Preferences::FileName),
+      m_Version(std::move(config.Version)), m_ScreenSize(config.ScreenSize) {
+    DataFolder::Ensure(m_DataFolder);
+    m_Prefs.Load();
+}
+
+// Quitting keeps what the player changed.
+Platform::~Platform() { m_Prefs.Save(); }
+
+Platform& Platform::Current() { return Engine::Get().GetPlatform(); }
+
+bool Platform::IsOpenableURL(std::string_view url) { return RefusalReason(url).empty(); }
+
+bool Platform::OpenURL(std::string_view url) {
+    if (const std::string_view why = RefusalReason(url); !why.empty()) {
+        Log::Warning("not opening URL ", Printable(url), ": ", why);
+        return false;
+    }
+    if (!LaunchURL(std::string(url))) {
+        Log::Warning("the device could not open URL ", Printable(url));
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine
