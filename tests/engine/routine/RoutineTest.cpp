@@ -1,0 +1,204 @@
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/routine/Wait.h"
+#include "engine/tween/Tweens.h"
+#include "support/Probe.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using testing_support::Host;
+
+namespace {
+
+// Counts its destruction, to prove a stopped routine's frame was freed.
+struct Witness {
+    int* Destroyed;
+    explicit Witness(int* destroyed) : Destroyed(destroyed) {}
+    ~Witness() { ++*Destroyed; }
+};
+
+class RoutineTest : public ::testing::Test {
+protected:
+    HeadlessBackend backend{[] {
+        HeadlessBackend::Options o;
+        o.FrameSeconds = 0.1;
+        return o;
+    }()};
+    Engine& engine = backend.GetEngine();
+    Host& host = engine.CreateObject("host").AddComponent<Host>();
+};
+
+Routine Steps(std::vector<uint64_t>& frames, float seconds, bool real) {
+    frames.push_back(Time::Current().FrameCount());
+    if (real) co_await WaitRealSeconds(seconds);
+    else co_await WaitSeconds(seconds);
+    frames.push_back(Time::Current().FrameCount());
+}
+
+TEST_F(RoutineTest, RunsAtOnceToItsFirstWaitAndResumesOnTheExactFrame) {
+    std::vector<uint64_t> frames;
+    backend.Step(); // frame 1
+    RoutineHandle h = host.StartRoutine(Steps(frames, 0.3f, false));
+    EXPECT_EQ(frames, (std::vector<uint64_t>{1}));
+    EXPECT_TRUE(h.IsRunning());
+    backend.RunFrames(2);
+    EXPECT_EQ(frames.size(), 1u);
+    backend.Step(); // frame 4: 0.3 s after frame 1
+    EXPECT_EQ(frames, (std::vector<uint64_t>{1, 4}));
+    EXPECT_FALSE(h.IsRunning());
+}
+
+TEST_F(RoutineTest, RealTimeWaitIgnoresTimeScaleZeroAndGameWaitStalls) {
+    std::vector<uint64_t> real, game;
+    engine.GetTime().SetTimeScale(0);
+    host.StartRoutine(Steps(real, 0.5f, true));
+    host.StartRoutine(Steps(game, 0.5f, false));
+    backend.RunFrames(5);
+    EXPECT_EQ(real, (std::vector<uint64_t>{0, 5}));
+    EXPECT_EQ(game.size(), 1u);
+    backend.RunFrames(50);
+    EXPECT_EQ(game.size(), 1u);
+    engine.GetTime().SetTimeScale(1);
+    backend.RunFrames(5);
+    EXPECT_EQ(game.size(), 2u);
+}
+
+Routine Forever(int* destroyed, int* resumes) {
+    Witness witness(destroyed);
+    for (;;) {
+        co_await NextFrame();
+        ++*resumes;
+    }
+}
+
+TEST_F(RoutineTest, DeactivatingTheOwnerStopsItMidWaitAndFreesTheFrame) {
+    int destroyed = 0, resumes = 0;
+    RoutineHandle h = host.StartRoutine(Forever(&destroyed, &resumes));
+    backend.RunFrames(3);
+    EXPECT_EQ(resumes, 3);
+    host.GetGameObject().SetActive(false);
+    EXPECT_FALSE(h.IsRunning());
+    EXPECT_EQ(destroyed, 1);
+    host.GetGameObject().SetActive(true);
+    backend.RunFrames(3);
+    EXPECT_EQ(resumes, 3) << "a stopped routine does not come back with its object";
+}
+
+TEST_F(RoutineTest, DestroyingTheOwnerStopsItAtTheEndOfTheFrame) {
+    int destroyed = 0, resumes = 0;
+    host.StartRoutine(Forever(&destroyed, &resumes));
+    engine.Destroy(host.GetGameObject());
+    EXPECT_EQ(destroyed, 0);
+    backend.Step();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(engine.Routines().RunningCount(), 0u);
+}
+
+Routine Child(std::vector<std::string>& log, int* destroyed) {
+    Witness witness(destroyed);
+    log.push_back("child begins");
+    co_await WaitSeconds(0.2f);
+    log.push_back("child ends");
+}
+
+Routine Parent(std::vector<std::string>& log, int* destroyed) {
+    log.push_back("parent begins");
+    co_await Child(log, destroyed);
+    log.push_back("parent resumes");
+}
+
+TEST_F(RoutineTest, AwaitingARoutineRunsItToItsEndFirst) {
+    std::vector<std::string> log;
+    int destroyed = 0;
+    host.StartRoutine(Parent(log, &destroyed));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent begins", "child begins"}));
+    backend.RunFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"parent begins", "child begins", "child ends", "parent resumes"}));
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(RoutineTest, StoppingAParentAlsoFreesTheChildItAwaits) {
+    std::vector<std::string> log;
+    int destroyed = 0;
+    RoutineHandle h = host.StartRoutine(Parent(log, &destroyed));
+    host.StopRoutine(h);
+    EXPECT_EQ(destroyed, 1);
+    backend.RunFrames(5);
+    EXPECT_EQ(log.size(), 2u);
+}
+
+Routine WaitFor(RoutineHandle other, std::vector<uint64_t>& frames) {
+    co_await other;
+    frames.push_back(Time::Current().FrameCount());
+}
+
+Routine UntilFlag(bool& flag, std::vector<uint64_t>& frames) {
+    co_await WaitUntil([&flag] { return flag; });
+    frames.push_back(Time::Current().FrameCount());
+}
+
+TEST_F(RoutineTest, ConditionAndOtherRoutineWaits) {
+    std::vector<uint64_t> a, b, frames;
+    bool flag = false;
+    RoutineHandle first = host.StartRoutine(Steps(a, 0.2f, false));
+    host.StartRoutine(WaitFor(first, frames));
+    host.StartRoutine(UntilFlag(flag, b));
+    backend.RunFrames(2);
+    EXPECT_FALSE(first.IsRunning());
+    // The awaited routine ended earlier in the same routine phase (it was
+    // started first), so the waiter goes on in that very frame.
+    EXPECT_EQ(frames, (std::vector<uint64_t>{2}));
+    backend.Step();
+    EXPECT_TRUE(b.empty());
+    flag = true;
+    backend.Step();
+    EXPECT_EQ(b, (std::vector<uint64_t>{4}));
+}
+
+Routine AwaitTween(Transform& t, std::vector<uint64_t>& frames) {
+    co_await tween::Move(t, {1, 0, 0}, 0.3f);
+    frames.push_back(Time::Current().FrameCount());
+}
+
+TEST_F(RoutineTest, AwaitingATweenResumesTheFrameAfterItCompletes) {
+    std::vector<uint64_t> frames;
+    host.StartRoutine(AwaitTween(host.GetTransform(), frames));
+    backend.RunFrames(3); // the tween completes in frame 3's tween phase
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(host.GetTransform().Position(), glm::vec3(1, 0, 0));
+    backend.Step();
+    EXPECT_EQ(frames, (std::vector<uint64_t>{4}));
+}
+
+Routine StopsItself(Component& owner, RoutineHandle* self, int* after) {
+    co_await NextFrame();
+    owner.StopRoutine(*self);
+    ++*after; // runs on to the next wait, then is gone
+    co_await NextFrame();
+    ++*after;
+}
+
+TEST_F(RoutineTest, ARoutineMayStopItself) {
+    RoutineHandle self;
+    int after = 0;
+    self = host.StartRoutine(StopsItself(host, &self, &after));
+    backend.RunFrames(3);
+    EXPECT_EQ(after, 1);
+    EXPECT_FALSE(self.IsRunning());
+}
+
+TEST_F(RoutineTest, StopAllRoutinesAndAFinishedHandleAreSafe) {
+    int destroyed = 0, resumes = 0;
+    host.StartRoutine(Forever(&destroyed, &resumes));
+    host.StartRoutine(Forever(&destroyed, &resumes));
+    std::vector<uint64_t> frames;
+    RoutineHandle done = host.StartRoutine(Steps(frames, 0.0f, false));
+    backend.Step();
+    EXPECT_FALSE(done.IsRunning());
+    host.StopRoutine(done); // finished already: nothing happens
+    host.StopAllRoutines();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(engine.Routines().RunningCount(), 0u);
+}
+
+} // namespace
