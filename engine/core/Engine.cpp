@@ -228,6 +228,7 @@ void Engine::UnloadScene(SceneId scene) {
 }
 
 void Engine::Step(double realSeconds) {
+    m_Playing = true;
     m_Time.Advance(realSeconds);
     m_Scenes.Update(m_Time.FrameCount());
     RunStartsAndUpdates();

@@ -75,6 +75,8 @@ public:
 
     // Frame
     void Step(double realSeconds);
+    // True once frames run: the game is being played, not edited or baked.
+    bool IsPlaying() const { return m_Playing; }
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
 
@@ -123,6 +125,7 @@ private:
     std::vector<Ref<Component>> m_ComponentDestroyQueue;
     int m_DeferDepth = 0;
     bool m_ShuttingDown = false;
+    bool m_Playing = false;
 };
 
 // Shorthands for the current engine.
