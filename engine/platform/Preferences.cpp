@@ -30,6 +30,19 @@ constexpr const char* TypeString = "string";
 
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
+std::optional<int> IntFromJson(const Json& value) {
+    // The parser keeps non-negative integers as unsigned, negative ones as signed.
+    if (value.is_number_unsigned()) {
+        const uint64_t number = value.get<uint64_t>();
+        if (number > static_cast<uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+        return static_cast<int>(number);
+    }
+    if (!value.is_number_integer()) return std::nullopt;
+    const int64_t number = value.get<int64_t>();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(number);
+}
+
 // JSON has no NaN or infinity; those floats are written as words.
 Json FloatToJson(float value) {
     if (std::isnan(value)) return "NaN";
@@ -133,13 +146,8 @@ void Preferences::Load() {
         if (type == entry.end() || value == entry.end() || !type->is_string())
             return SetAside("has a malformed entry \"" + key + "\"");
         const auto& typeName = type->get_ref<const std::string&>();
-        if (typeName == TypeInt && value->is_number_integer() && !value->is_number_unsigned() &&
-            value->get<int64_t>() >= std::numeric_limits<int>::min() &&
-            value->get<int64_t>() <= std::numeric_limits<int>::max()) {
-            values.emplace(key, static_cast<int>(value->get<int64_t>()));
-        } else if (typeName == TypeInt && value->is_number_unsigned() &&
-                   value->get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())) {
-            values.emplace(key, static_cast<int>(value->get<uint64_t>()));
+        if (typeName == TypeInt && IntFromJson(*value)) {
+            values.emplace(key, *IntFromJson(*value));
         } else if (typeName == TypeFloat && FloatFromJson(*value)) {
             values.emplace(key, *FloatFromJson(*value));
         } else if (typeName == TypeString && value->is_string()) {
@@ -156,11 +164,14 @@ void Preferences::SetAside(const std::string& why) {
     aside += ".corrupt";
     std::error_code error;
     // An earlier bad file is evidence too; never overwrite it.
-    for (int n = 1; fs::exists(aside, error) && n < 1000; ++n) {
+    for (int n = 1; fs::exists(aside, error) && n < MaxSetAside; ++n) {
         aside = m_File;
         aside += "." + std::to_string(n) + ".corrupt";
     }
-    fs::rename(m_File, aside, error);
+    if (fs::exists(aside, error) || error)
+        error = std::make_error_code(std::errc::file_exists);
+    else
+        fs::rename(m_File, aside, error);
     if (!error) {
         Log::Warning("preferences file ", m_File.string(), " ", why, "; moved it to ", aside.string(),
                      " and started with defaults");
@@ -247,10 +258,9 @@ void Preferences::Set(std::string_view key, Value value) {
     if (found != m_Values.end()) {
         const Value& old = found->second;
         // Floats compare by bits so -0 and NaN payloads still count as changes.
+        const auto bits = [](const Value& v) { return std::bit_cast<uint32_t>(std::get<float>(v)); };
         const bool same = old.index() == value.index() &&
-                          (std::holds_alternative<float>(old)
-                               ? std::bit_cast<uint32_t>(std::get<float>(old)) == std::bit_cast<uint32_t>(std::get<float>(value))
-                               : old == value);
+                          (std::holds_alternative<float>(old) ? bits(old) == bits(value) : old == value);
         if (same) return;
         found->second = std::move(value);
     } else {

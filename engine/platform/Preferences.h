@@ -16,6 +16,8 @@ class Preferences {
 public:
     static constexpr int FormatVersion = 1;
     static constexpr const char* FileName = "prefs.json";
+    // Bad files kept aside: prefs.json.corrupt, then prefs.json.1.corrupt ...
+    static constexpr int MaxSetAside = 100;
 
     explicit Preferences(std::filesystem::path file);
     Preferences(const Preferences&) = delete;

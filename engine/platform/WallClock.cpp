@@ -27,7 +27,8 @@ int64_t WallClock::NowTicks() const {
     if (m_Fixed) return *m_Fixed;
     using namespace std::chrono;
     const auto now = system_clock::now();
-    const int64_t unixTicks = duration_cast<duration<int64_t, std::ratio<1, TicksPerSecond>>>(now.time_since_epoch()).count();
+    using Ticks = duration<int64_t, std::ratio<1, TicksPerSecond>>;
+    const int64_t unixTicks = duration_cast<Ticks>(now.time_since_epoch()).count();
     const int64_t offset = LocalUtcOffset(system_clock::to_time_t(now));
     return UnixEpochTicks + unixTicks + offset * TicksPerSecond;
 }
