@@ -17,10 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "game/economy/SavePassphrase.h" // generated from the build setting
+
 #ifndef PIECEWORK_SAVE_PASSPHRASE
-// Without it every save would be written with the wrong key. CMake drops a
-// definition containing '#' from the command line, so watch for that.
-#error "PIECEWORK_SAVE_PASSPHRASE did not reach the compiler (CMake drops definitions containing '#')"
+// Without it every save would be written with the wrong key.
+#error "PIECEWORK_SAVE_PASSPHRASE did not reach the compiler"
 #endif
 
 namespace game {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/core/Template.h"
+#include "engine/event/Event.h"
+#include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
+#include "game/core/Singleton.h"
+#include "game/economy/ISaveData.h"
+#include "game/economy/ISaveable.h"
+#include "game/economy/SaveJson.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class DestroyedObject;
+struct LevelsSystemSaveData;
+
+// Where the player stands in each world's level list (including how much of
+// the current structure is still unbuilt), the set-up of each level's
+// structure, and the countdown of placed pieces to the win.
+class LevelsSystem final : public Singleton<LevelsSystem>, public ISaveable<LevelsSystemSaveData> {
+public:
+    struct WorldState {
+        std::string WorldName;
+        int32_t CurrentLevelPiecesCount = 0; // 0 or less: the level starts from an empty structure
+        int32_t CurrentLevelIndex = 0;
+        int32_t PrevCycle = 0; // levels passed in earlier runs through the list
+    };
+    using SaveData = LevelsSystemSaveData;
+
+    // Authored scene references.
+    void SetTruck(engine::Transform* truck) { m_Truck = truck; }
+    void SetCamera(engine::Transform* camera) { m_Camera = camera; }
+
+    WorldState& Current();
+    const std::vector<engine::Template>& Levels() const;
+    int CurrentLevelIndex() { return Current().CurrentLevelIndex; }
+    void SetCurrentLevelIndex(int value);
+    int TotalLevelNumber() { return Current().PrevCycle + Current().CurrentLevelIndex + 1; }
+    DestroyedObject* CurrentLevelInstance() const;
+    const std::vector<WorldState>& WorldsState() const { return m_WorldsState; }
+
+    int LevelCount = 0; // levels started in the whole game
+
+    engine::Routine SetupLevel();
+    void DecreaseLevelPiecesCount(int count);
+    bool WorldIsCompleted(const std::optional<std::string>& worldName = std::nullopt);
+
+    // Authoring: move the camera rig to the far or the near position.
+    void CameraBig();
+    void CameraSmall();
+
+    SaveData Serialize() const override;
+    void Deserialize(const SaveData& record) override;
+
+    engine::Event<int> LevelProgressChanged;
+
+    static constexpr glm::vec3 kBigCamera{1, 27, -23};
+    static constexpr glm::vec3 kSmallCamera{1, 9, -13};
+
+protected:
+    void OnAwake() override;
+
+private:
+    void RemoveStructure();
+    void OnProgressChanged();
+
+    engine::Ref<engine::Transform> m_Truck;
+    engine::Ref<engine::Transform> m_Camera;
+    std::vector<WorldState> m_WorldsState;
+    std::optional<size_t> m_CurrentCache; // index into m_WorldsState
+    engine::Ref<DestroyedObject> m_CurrentLevelInstance;
+    engine::Tween m_Win;
+    engine::Subscription m_Progress;
+    engine::Subscription m_WorldChanged;
+};
+
+struct LevelsSystemSaveData : ISaveData {
+    std::vector<LevelsSystem::WorldState> WorldsState;
+    int32_t TotalLevelsPassed = 0;
+
+    SaveJson::Json ToJson() const;
+    static LevelsSystemSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+};
+
+} // namespace game

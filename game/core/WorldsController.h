@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/core/Template.h"
+#include "engine/event/Event.h"
+#include "game/core/Singleton.h"
+#include "game/economy/ISaveData.h"
+#include "game/economy/ISaveable.h"
+#include "game/economy/SaveJson.h"
+
+#include <string>
+#include <vector>
+
+namespace game {
+
+// The world catalogue, the world being played, how far the player has
+// unlocked, and the change of world (scene) on request.
+class WorldsController final : public Singleton<WorldsController>,
+                               public ISaveable<struct WorldsControllerSaveData> {
+public:
+    struct WorldData {
+        std::string Name; // also the name of the world's scene
+        std::string Icon;
+        int LevelsCount = 0; // won levels that complete the world
+        std::vector<engine::Template> Levels;
+    };
+    using SaveData = WorldsControllerSaveData;
+
+    // The authored catalogue, in unlock order (set when the scene is built).
+    void SetWorlds(std::vector<WorldData> worlds);
+    const std::vector<WorldData>& Worlds() const { return m_Worlds; }
+
+    int LastOpenWorldIndex() const { return m_LastOpenWorldIndex; }
+    int CurrentWorldIndex() const { return m_CurrentWorldIndex; }
+    const WorldData& CurrentData() const;
+    const WorldData* NextData() const;
+
+    const WorldData* GetByName(const std::string& name) const;
+    int GetIndexByName(const std::string& name) const;
+
+    bool CanUnlockNextWorld() const;
+    bool UnlockNextWorld(bool force);
+    bool ChangeWorld(const std::string& name);
+    // Authoring aid; refused while the game runs.
+    void ChangeWorldIndexFromEditor(int index);
+
+    SaveData Serialize() const override;
+    void Deserialize(const SaveData& record) override;
+
+    engine::Event<> BeforeWorldChanged;
+    engine::Event<> WorldChanged;
+
+private:
+    std::vector<WorldData> m_Worlds;
+    int m_LastOpenWorldIndex = 0;
+    int m_CurrentWorldIndex = 0;
+};
+
+struct WorldsControllerSaveData : ISaveData {
+    int32_t OpenWorldsCount = 0; // an index: 0 means only the first world is open
+
+    SaveJson::Json ToJson() const;
+    static WorldsControllerSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+};
+
+} // namespace game
