@@ -4,7 +4,9 @@
 #include "game/core/LevelsSystem.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/WorldsController.h"
+#include "game/economy/AFKIncome.h"
 #include "game/economy/SaveSystem.h"
+#include "game/economy/UpgradeSystem.h"
 
 namespace game {
 
@@ -14,6 +16,11 @@ void GameController::OnAwake() {
     WorldsController* worlds = WorldsController::Instance();
     SceneLoader::Instance()->Load(worlds->CurrentData().Name, [this] { PlayLevel(); }, true);
     m_Subscriptions.push_back(worlds->WorldChanged.Subscribe([this] { PlayLevel(); }));
+    if (UpgradeSystem* upgrades = UpgradeSystem::Instance()) {
+        m_Subscriptions.push_back(upgrades->SpeedUpgraded.Subscribe([this] { OnUpgrade(); }));
+        m_Subscriptions.push_back(upgrades->WorkersUpgraded.Subscribe([this] { OnUpgrade(); }));
+        m_Subscriptions.push_back(upgrades->StrengthUpgraded.Subscribe([this] { OnUpgrade(); }));
+    }
 }
 
 void GameController::PlayLevel() {
@@ -26,6 +33,7 @@ engine::Routine GameController::StartSequence() {
     // the old structure and crew among them) has run.
     co_await engine::NextFrame();
     co_await LevelsSystem::Instance()->SetupLevel();
+    if (AFKIncome* afk = AFKIncome::Instance()) co_await afk->CheckAFKIncome();
     m_LevelInProgress = true;
     LevelsSystem::Instance()->LevelCount += 1;
     LevelStarted.Raise();
