@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/render/Ray.h"
+
+#include <glm/glm.hpp>
+
+#include <string_view>
+
+namespace engine {
+
+// A perspective view of the scene from the object's position along its +z.
+// The world is left-handed (x right, y up, z forward); ViewMatrix() flips z
+// into the right-handed eye space OpenGL expects, so ProjectionMatrix() is
+// the usual GL one and a point ahead of the camera has clip w equal to its
+// distance along the camera's forward. The screen size (pixels) is set by
+// whoever owns the window; the camera itself knows no platform.
+class Camera final : public Component {
+public:
+    static constexpr std::string_view MainCameraTag = "MainCamera";
+
+    // The first active, enabled camera tagged MainCamera, else the first
+    // active, enabled camera; null when there is none (or no engine).
+    static Camera* Main();
+
+    float FieldOfView() const { return m_FieldOfView; } // vertical, degrees
+    void SetFieldOfView(float degrees);
+    float NearClip() const { return m_Near; }
+    float FarClip() const { return m_Far; }
+    void SetClipPlanes(float nearClip, float farClip);
+
+    glm::vec2 ScreenSize() const { return m_ScreenSize; }
+    void SetScreenSize(const glm::vec2& pixels);
+    float Aspect() const { return m_ScreenSize.x / m_ScreenSize.y; }
+
+    const glm::vec4& ClearColor() const { return m_ClearColor; }
+    void SetClearColor(const glm::vec4& color) { m_ClearColor = color; }
+
+    glm::mat4 ViewMatrix() const;
+    glm::mat4 ProjectionMatrix() const;
+    glm::mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
+
+    // Pixels from the bottom-left corner; z is the distance along the
+    // camera's forward (negative behind it, where x and y mean nothing).
+    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    // The inverse: the world point at pixel (x, y), `z` along the forward.
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
+    // From the near plane through the pixel, into the scene.
+    Ray ScreenPointToRay(const glm::vec2& screen) const;
+
+private:
+    // Direction, in the camera's own (left-handed) space, through a pixel, with z = 1.
+    glm::vec3 LocalDirectionThrough(const glm::vec2& screen) const;
+
+    float m_FieldOfView = 30.0f;
+    float m_Near = 0.3f;
+    float m_Far = 200.0f;
+    glm::vec2 m_ScreenSize{1080.0f, 1920.0f};
+    glm::vec4 m_ClearColor{0.62f, 0.85f, 0.96f, 1.0f};
+};
+
+} // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/core/Log.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+#include <limits>
+
+namespace engine {
+
+void Mesh::SetVertices(std::vector<glm::vec3> positions, std::vector<glm::vec3> normals,
+                       std::vector<glm::vec4> colors) {
+    const size_t count = positions.size();
+    if (count > std::numeric_limits<uint32_t>::max()) {
+        Log::Error("mesh '", m_Name, "': ", count, " vertices do not fit 32-bit indices; mesh left empty");
+        positions.clear();
+        normals.clear();
+        colors.clear();
+    }
+    if (!normals.empty() && normals.size() != positions.size()) {
+        Log::Error("mesh '", m_Name, "': ", normals.size(), " normals for ", positions.size(),
+                   " vertices; using up normals");
+        normals.clear();
+    }
+    if (!colors.empty() && colors.size() != positions.size()) {
+        Log::Error("mesh '", m_Name, "': ", colors.size(), " colours for ", positions.size(),
+                   " vertices; using white");
+        colors.clear();
+    }
+    if (normals.empty()) normals.assign(positions.size(), glm::vec3(0.0f, 1.0f, 0.0f));
+    if (colors.empty()) colors.assign(positions.size(), glm::vec4(1.0f));
+    m_Positions = std::move(positions);
+    m_Normals = std::move(normals);
+    m_Colors = std::move(colors);
+    m_Indices.clear();
+    m_SubMeshes.clear();
+    RecalculateBounds();
+    ++m_Revision;
+}
+
+bool Mesh::SetIndices(std::vector<uint32_t> indices, std::vector<SubMesh> subMeshes) {
+    ++m_Revision;
+    m_Indices.clear();
+    m_SubMeshes.clear();
+    if (indices.size() % 3 != 0) {
+        Log::Error("mesh '", m_Name, "': ", indices.size(), " indices are not whole triangles; triangles dropped");
+        return false;
+    }
+    for (uint32_t index : indices) {
+        if (index >= m_Positions.size()) {
+            Log::Error("mesh '", m_Name, "': index ", index, " past its ", m_Positions.size(),
+                       " vertices; triangles dropped");
+            return false;
+        }
+    }
+    m_Indices = std::move(indices);
+    const auto total = static_cast<uint32_t>(m_Indices.size());
+    for (const SubMesh& sub : subMeshes) {
+        const uint64_t end = static_cast<uint64_t>(sub.IndexStart) + sub.IndexCount;
+        if (end > total || sub.IndexStart % 3 != 0 || sub.IndexCount % 3 != 0) {
+            Log::Error("mesh '", m_Name, "': submesh [", sub.IndexStart, ", +", sub.IndexCount, ") does not fit its ",
+                       total, " indices in whole triangles; one submesh used instead");
+            m_SubMeshes.assign(1, SubMesh{0, total});
+            return false;
+        }
+    }
+    if (subMeshes.empty()) subMeshes.push_back(SubMesh{0, total});
+    m_SubMeshes = std::move(subMeshes);
+    return true;
+}
+
+std::span<const uint32_t> Mesh::SubMeshIndices(size_t subMesh) const {
+    if (subMesh >= m_SubMeshes.size()) return {};
+    const SubMesh& sub = m_SubMeshes[subMesh];
+    return std::span<const uint32_t>(m_Indices).subspan(sub.IndexStart, sub.IndexCount);
+}
+
+void Mesh::AppendSubMesh(const Mesh& source, size_t subMesh, const glm::mat4& transform) {
+    const std::span<const uint32_t> indices = source.SubMeshIndices(subMesh);
+    if (indices.empty()) return;
+    if (m_SubMeshes.empty()) m_SubMeshes.push_back(SubMesh{static_cast<uint32_t>(m_Indices.size()), 0});
+
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(transform));
+    const bool mirrored = glm::determinant(glm::mat3(transform)) < 0.0f;
+
+    // Copy each used vertex once, in first-use order.
+    constexpr uint32_t unmapped = std::numeric_limits<uint32_t>::max();
+    std::vector<uint32_t> remap(source.VertexCount(), unmapped);
+    const auto base = static_cast<uint32_t>(m_Positions.size());
+    uint32_t added = 0;
+    // Grown point by point: batching appends many pieces, a full rescan each time would be quadratic.
+    Aabb bounds = base == 0 ? Aabb::Empty() : m_Bounds;
+    for (uint32_t index : indices) {
+        if (remap[index] != unmapped) continue;
+        remap[index] = base + added++;
+        m_Positions.push_back(glm::vec3(transform * glm::vec4(source.m_Positions[index], 1.0f)));
+        bounds.Encapsulate(m_Positions.back());
+        glm::vec3 n = normalMatrix * source.m_Normals[index];
+        const float length = glm::length(n);
+        m_Normals.push_back(length > 1e-12f ? n / length : source.m_Normals[index]);
+        m_Colors.push_back(source.m_Colors[index]);
+    }
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        m_Indices.push_back(remap[indices[i]]);
+        if (mirrored) {
+            m_Indices.push_back(remap[indices[i + 2]]);
+            m_Indices.push_back(remap[indices[i + 1]]);
+        } else {
+            m_Indices.push_back(remap[indices[i + 1]]);
+            m_Indices.push_back(remap[indices[i + 2]]);
+        }
+    }
+    m_SubMeshes.back().IndexCount = static_cast<uint32_t>(m_Indices.size()) - m_SubMeshes.back().IndexStart;
+    m_Bounds = bounds;
+    ++m_Revision;
+}
+
+void Mesh::RecalculateBounds() {
+    m_Bounds = m_Positions.empty() ? Aabb{} : Aabb::FromPoints(m_Positions);
+}
+
+} // namespace engine

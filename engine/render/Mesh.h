@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/render/Aabb.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Triangle geometry with per-vertex normals and colours, split into
+// submeshes (index ranges) that a renderer draws with one material each.
+// Triangles wind clockwise seen from their front in our left-handed world:
+// the stored normal equals normalize(cross(b - a, c - a)), and the GL
+// renderer culls with glFrontFace(GL_CW). Shared between renderers as
+// std::shared_ptr<Mesh>.
+class Mesh {
+public:
+    struct SubMesh {
+        uint32_t IndexStart = 0;
+        uint32_t IndexCount = 0;
+    };
+
+    Mesh() = default;
+    explicit Mesh(std::string name) : m_Name(std::move(name)) {}
+
+    const std::string& Name() const { return m_Name; }
+    void SetName(std::string name) { m_Name = std::move(name); }
+
+    // Replaces every vertex and drops the triangles, which would point at the
+    // old ones. Normals and colours either match the positions in number or
+    // are empty (up, white); a mismatch is logged and replaced by those.
+    void SetVertices(std::vector<glm::vec3> positions, std::vector<glm::vec3> normals = {},
+                     std::vector<glm::vec4> colors = {});
+    // Replaces the triangles. With no submeshes given, one covers them all.
+    // Indices past the vertices, a count that is not whole triangles or
+    // ranges outside the indices are refused with a logged error (the mesh
+    // then has no triangles, or one submesh for bad ranges), never drawn as
+    // garbage.
+    bool SetIndices(std::vector<uint32_t> indices, std::vector<SubMesh> subMeshes = {});
+
+    // Appends one submesh of `source` (only the vertices it uses) moved by
+    // `transform`, into this mesh's last submesh (creating one if none).
+    // Normals follow the inverse transpose; a mirroring transform reverses
+    // the winding so fronts stay fronts.
+    void AppendSubMesh(const Mesh& source, size_t subMesh, const glm::mat4& transform);
+
+    const std::vector<glm::vec3>& Positions() const { return m_Positions; }
+    const std::vector<glm::vec3>& Normals() const { return m_Normals; }
+    const std::vector<glm::vec4>& Colors() const { return m_Colors; }
+    const std::vector<uint32_t>& Indices() const { return m_Indices; }
+    const std::vector<SubMesh>& SubMeshes() const { return m_SubMeshes; }
+    size_t SubMeshCount() const { return m_SubMeshes.size(); }
+    std::span<const uint32_t> SubMeshIndices(size_t subMesh) const;
+
+    size_t VertexCount() const { return m_Positions.size(); }
+    size_t TriangleCount() const { return m_Indices.size() / 3; }
+    const Aabb& Bounds() const { return m_Bounds; }
+
+    // Bumped on every change so the GL renderer re-uploads only what changed.
+    uint64_t Revision() const { return m_Revision; }
+
+private:
+    void RecalculateBounds();
+
+    std::string m_Name;
+    std::vector<glm::vec3> m_Positions;
+    std::vector<glm::vec3> m_Normals;
+    std::vector<glm::vec4> m_Colors;
+    std::vector<uint32_t> m_Indices;
+    std::vector<SubMesh> m_SubMeshes;
+    Aabb m_Bounds;
+    uint64_t m_Revision = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,161 @@
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/StaticBatching.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+::testing::AssertionResult Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+    if (glm::distance(a, b) <= eps) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
+                                         << ", " << b.z << ")";
+}
+
+// A level: a turned, offset root, with boxes in one colour and ramps in another.
+class StaticBatchingTest : public ::testing::Test {
+protected:
+    StaticBatchingTest() {
+        root.GetTransform().SetPosition({5, 0, 2});
+        root.GetTransform().SetRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
+    }
+
+    GameObject& Piece(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material, glm::vec3 at) {
+        GameObject& piece = engine.CreateObject("piece");
+        piece.GetTransform().SetPosition(at);
+        piece.GetTransform().SetRotation(glm::angleAxis(glm::radians(at.x * 10.0f), glm::vec3(1, 0, 0)));
+        piece.AddComponent<MeshRenderer>(mesh, material);
+        pieces.push_back(&piece);
+        return piece;
+    }
+
+    MeshRenderer* BatchOf(const std::shared_ptr<Material>& material) const {
+        MeshRenderer* found = nullptr;
+        for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true))
+            if (r->IsCombinedBatch() && r->SharedMaterial() == material) found = r;
+        return found;
+    }
+
+    HeadlessBackend backend;
+    Engine& engine = backend.GetEngine();
+    GameObject& root = engine.CreateObject("level");
+    std::shared_ptr<Mesh> box = MeshPrimitives::Box({1, 1, 1});
+    std::shared_ptr<Mesh> ramp = MeshPrimitives::Wedge({1, 1, 2});
+    std::shared_ptr<Material> timber = Material::Create("timber");
+    std::shared_ptr<Material> roof = Material::Create("roof");
+    std::vector<GameObject*> pieces;
+};
+
+TEST_F(StaticBatchingTest, OneBatchPerMaterialInRootSpace) {
+    for (int i = 0; i < 3; ++i) Piece(box, timber, {static_cast<float>(i), 1, 0});
+    for (int i = 0; i < 2; ++i) Piece(ramp, roof, {static_cast<float>(i), 3, 1});
+
+    EXPECT_EQ(StaticBatching::Combine(pieces, root), 2);
+    EXPECT_EQ(StaticBatching::BatchCount(root), 2);
+
+    MeshRenderer* timberBatch = BatchOf(timber);
+    MeshRenderer* roofBatch = BatchOf(roof);
+    ASSERT_TRUE(timberBatch && roofBatch);
+    EXPECT_EQ(timberBatch->GetMesh()->VertexCount(), 3 * box->VertexCount());
+    EXPECT_EQ(roofBatch->GetMesh()->VertexCount(), 2 * ramp->VertexCount());
+    EXPECT_EQ(roofBatch->GetMesh()->TriangleCount(), 2 * ramp->TriangleCount());
+
+    // Vertices are in root space, in piece order; drawn through the batch's
+    // transform they land exactly where the pieces are.
+    const glm::mat4 toRoot = root.GetTransform().WorldToLocal();
+    const auto& merged = timberBatch->GetMesh()->Positions();
+    for (size_t k = 0; k < 3; ++k) {
+        const Transform& piece = pieces[k]->GetTransform();
+        for (size_t v = 0; v < box->VertexCount(); ++v) {
+            const glm::vec3 world = piece.TransformPoint(box->Positions()[v]);
+            const glm::vec3 local = merged[k * box->VertexCount() + v];
+            ASSERT_TRUE(Near(local, glm::vec3(toRoot * glm::vec4(world, 1.0f))));
+            ASSERT_TRUE(Near(timberBatch->GetTransform().TransformPoint(local), world));
+        }
+    }
+
+    for (GameObject* piece : pieces) {
+        EXPECT_TRUE(piece->GetComponent<MeshRenderer>()->Batched());
+        EXPECT_FALSE(piece->GetComponent<MeshRenderer>()->ShouldDraw());
+        EXPECT_NE(piece->GetTransform().Parent(), &root.GetTransform()); // the pieces stay where they are
+    }
+    EXPECT_TRUE(timberBatch->ShouldDraw());
+    EXPECT_TRUE(roofBatch->ShouldDraw());
+}
+
+TEST_F(StaticBatchingTest, ASecondCombineAddsOnlyTheNewPieces) {
+    Piece(box, timber, {0, 0, 0});
+    Piece(box, timber, {1, 0, 0});
+    ASSERT_EQ(StaticBatching::Combine(pieces, root), 1);
+    const size_t firstVertices = BatchOf(timber)->GetMesh()->VertexCount();
+
+    Piece(box, timber, {2, 0, 0});
+    // The whole list again, and the root itself: neither old pieces nor batches are merged twice.
+    std::vector<GameObject*> again = pieces;
+    again.push_back(&root);
+    EXPECT_EQ(StaticBatching::Combine(again, root), 1);
+    EXPECT_EQ(StaticBatching::BatchCount(root), 2);
+
+    size_t total = 0;
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true)) total += r->GetMesh()->VertexCount();
+    EXPECT_EQ(firstVertices, 2 * box->VertexCount());
+    EXPECT_EQ(total, 3 * box->VertexCount());
+
+    EXPECT_EQ(StaticBatching::Combine(again, root), 0);
+    EXPECT_EQ(StaticBatching::BatchCount(root), 2);
+}
+
+TEST_F(StaticBatchingTest, SkipsInactiveDisabledAndMeshless) {
+    Piece(box, timber, {0, 0, 0});
+    GameObject& hidden = Piece(box, timber, {1, 0, 0});
+    hidden.SetActive(false);
+    GameObject& disabled = Piece(box, timber, {2, 0, 0});
+    disabled.GetComponent<MeshRenderer>()->SetEnabled(false);
+    GameObject& empty = Piece(nullptr, timber, {3, 0, 0});
+    GameObject& bare = Piece(box, nullptr, {4, 0, 0}); // no material: not drawn, so not merged
+
+    EXPECT_EQ(StaticBatching::Combine(pieces, root), 1);
+    EXPECT_EQ(BatchOf(timber)->GetMesh()->VertexCount(), box->VertexCount());
+    EXPECT_TRUE(pieces[0]->GetComponent<MeshRenderer>()->Batched());
+    for (GameObject* skipped : {&hidden, &disabled, &empty, &bare})
+        EXPECT_FALSE(skipped->GetComponent<MeshRenderer>()->Batched());
+}
+
+TEST_F(StaticBatchingTest, ChildrenAreIncludedOnce) {
+    GameObject& house = Piece(box, timber, {0, 0, 0});
+    GameObject& chimney = Piece(box, roof, {0, 1, 0});
+    chimney.GetTransform().SetParent(&house.GetTransform());
+    // Listing the child as well as its parent must not merge it twice.
+    EXPECT_EQ(StaticBatching::Combine({&house, &chimney}, root), 2);
+    EXPECT_EQ(BatchOf(roof)->GetMesh()->VertexCount(), box->VertexCount());
+    EXPECT_TRUE(chimney.GetComponent<MeshRenderer>()->Batched());
+}
+
+TEST_F(StaticBatchingTest, SubMeshesJoinTheirOwnMaterialsBatches) {
+    auto twoPart = std::make_shared<Mesh>(*box);
+    const auto all = twoPart->Indices();
+    twoPart->SetIndices(all, {{0, 18}, {18, 18}}); // three faces each
+    GameObject& piece = Piece(twoPart, timber, {0, 0, 0});
+    piece.GetComponent<MeshRenderer>()->SetMaterial(1, roof);
+    Piece(box, roof, {2, 0, 0});
+
+    EXPECT_EQ(StaticBatching::Combine(pieces, root), 2);
+    EXPECT_EQ(BatchOf(timber)->GetMesh()->VertexCount(), 12u);               // three faces of four corners
+    EXPECT_EQ(BatchOf(roof)->GetMesh()->VertexCount(), 12u + box->VertexCount());
+}
+
+TEST_F(StaticBatchingTest, ShadowCastersAndNonCastersStayApart) {
+    Piece(box, timber, {0, 0, 0});
+    GameObject& flat = Piece(box, timber, {1, 0, 0});
+    flat.GetComponent<MeshRenderer>()->SetCastShadows(false);
+    EXPECT_EQ(StaticBatching::Combine(pieces, root), 2);
+    int casting = 0;
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true))
+        if (r->IsCombinedBatch() && r->CastShadows()) ++casting;
+    EXPECT_EQ(casting, 1);
+}
+
+} // namespace
