@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/routine/Routine.h"
+#include "game/core/Singleton.h"
+#include "game/economy/ISaveData.h"
+#include "game/economy/ISaveable.h"
+#include "game/economy/SaveJson.h"
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+struct AFKIncomeSaveData;
+
+// Time away from the game. Every save stamps the moment it was made, so a
+// load knows when the player left. This version pays nothing for the time
+// away: the check ends at once and no world earns anything meanwhile.
+class AFKIncome final : public Singleton<AFKIncome>, public ISaveable<AFKIncomeSaveData> {
+public:
+    using SaveData = AFKIncomeSaveData;
+
+    // The start-up sequence awaits this; it finishes in the frame it starts,
+    // crediting and showing nothing.
+    engine::Routine CheckAFKIncome();
+
+    // Coins earned in `worldName` while away: none, for any world.
+    uint64_t GetIncome(const std::string& worldName) const;
+
+    // When the loaded save was made (local ticks, see engine::WallClock).
+    int64_t LeaveTime() const { return m_LeaveTime; }
+
+    // The record carries the platform clock's "now".
+    SaveData Serialize() const override;
+    void Deserialize(const SaveData& record) override;
+
+private:
+    int64_t m_LeaveTime = 0;
+};
+
+struct AFKIncomeSaveData : ISaveData {
+    int64_t LeaveTime = 0; // local ticks
+
+    SaveJson::Json ToJson() const;
+    static AFKIncomeSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+};
+
+} // namespace game

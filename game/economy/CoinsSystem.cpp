@@ -1,0 +1,57 @@
+#include "game/economy/CoinsSystem.h"
+
+#include <limits>
+
+namespace game {
+
+void CoinsSystem::SetCoins(uint64_t value) {
+    if (value == m_Coins) return;
+    m_Coins = value;
+    CoinsCountChanged.Raise(m_Coins);
+}
+
+void CoinsSystem::Credit(uint64_t amount) {
+    const uint64_t room = std::numeric_limits<uint64_t>::max() - m_Coins;
+    SetCoins(amount > room ? std::numeric_limits<uint64_t>::max() : m_Coins + amount);
+}
+
+bool CoinsSystem::TryToSpend(uint64_t count) {
+    if (m_Coins < count) return false;
+    SetCoins(m_Coins - count);
+    return true;
+}
+
+void CoinsSystem::OnAwake() {
+    if (m_StartCoinsAdded) return;
+    Credit(StartCoins);
+    m_StartCoinsAdded = true;
+}
+
+CoinsSystem::SaveData CoinsSystem::Serialize() const {
+    SaveData record;
+    record.Coins = m_Coins;
+    record.StartCoinsAdded = m_StartCoinsAdded;
+    return record;
+}
+
+void CoinsSystem::Deserialize(const SaveData& record) {
+    // Through SetCoins, so the coins panel hears about a loaded balance.
+    SetCoins(record.Coins);
+    m_StartCoinsAdded = record.StartCoinsAdded;
+}
+
+SaveJson::Json CoinsSystemSaveData::ToJson() const {
+    SaveJson::Json json = SaveJson::Json::object();
+    json["Coins"] = Coins;
+    json["StartCoinsAdded"] = StartCoinsAdded;
+    return json;
+}
+
+CoinsSystemSaveData CoinsSystemSaveData::FromJson(const SaveJson::Json& json, const std::string& where) {
+    CoinsSystemSaveData record;
+    SaveJson::Read(json, "Coins", record.Coins, where);
+    SaveJson::Read(json, "StartCoinsAdded", record.StartCoinsAdded, where);
+    return record;
+}
+
+} // namespace game

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine/event/Event.h"
+#include "game/core/Singleton.h"
+#include "game/economy/ISaveData.h"
+#include "game/economy/ISaveable.h"
+#include "game/economy/SaveJson.h"
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+struct CoinsSystemSaveData;
+
+// The player's coin balance. Every credit and debit goes through SetCoins,
+// so CoinsCountChanged reports each change exactly once, after it happened.
+class CoinsSystem final : public Singleton<CoinsSystem>, public ISaveable<CoinsSystemSaveData> {
+public:
+    using SaveData = CoinsSystemSaveData;
+
+    // The gift of a first start.
+    static constexpr uint64_t StartCoins = 50;
+
+    uint64_t Coins() const { return m_Coins; }
+    // Stores the balance and raises CoinsCountChanged with it; writing the
+    // current balance again does nothing.
+    void SetCoins(uint64_t value);
+    // Adds to the balance, stopping at the largest balance instead of
+    // wrapping round to a handful of coins.
+    void Credit(uint64_t amount);
+    // Takes `count` coins if there are that many; false (and no change)
+    // otherwise.
+    bool TryToSpend(uint64_t count);
+
+    bool StartCoinsAdded() const { return m_StartCoinsAdded; }
+
+    SaveData Serialize() const override;
+    void Deserialize(const SaveData& record) override;
+
+    engine::Event<uint64_t> CoinsCountChanged; // the new balance
+
+protected:
+    // The save is loaded before this runs, so only a game with no save gets
+    // the start gift.
+    void OnAwake() override;
+
+private:
+    uint64_t m_Coins = 0;
+    bool m_StartCoinsAdded = false;
+};
+
+struct CoinsSystemSaveData : ISaveData {
+    uint64_t Coins = 0;
+    bool StartCoinsAdded = false;
+
+    SaveJson::Json ToJson() const;
+    static CoinsSystemSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+};
+
+} // namespace game

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "engine/event/Event.h"
+#include "game/core/Singleton.h"
+#include "game/economy/ISaveData.h"
+#include "game/economy/ISaveable.h"
+#include "game/economy/SaveJson.h"
+#include "game/economy/UpgradeData.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct UpgradeSystemSaveData;
+
+// How far the player has climbed each upgrade track of each world, what the
+// next step costs, and buying it. Every read is about the world being
+// played; a world gets its progress entry the first time anything asks.
+class UpgradeSystem final : public Singleton<UpgradeSystem>, public ISaveable<UpgradeSystemSaveData> {
+public:
+    // A world's progress, and its saved form: step indices into the world's
+    // tracks (0 is level 1).
+    struct WorldUpgradeState {
+        std::string WorldName;
+        int32_t Speed = 0;
+        int32_t Workers = 0;
+        int32_t Strength = 0;
+        uint64_t MostExpensiveUpgradeLastBought = 0; // coins; 0 until something is bought
+
+        SaveJson::Json ToJson() const;
+        static WorldUpgradeState FromJson(const SaveJson::Json& json, const std::string& where);
+    };
+    using SaveData = UpgradeSystemSaveData;
+
+    // What MostExpensiveUpgradeLastBought reads before anything is bought.
+    static constexpr uint64_t DefaultMostExpensiveUpgrade = 10;
+    // Purchases closer together than this count as one run.
+    static constexpr float InRowSeconds = 1.0f;
+
+    // The authored tables (set when the first scene is built).
+    void SetData(UpgradeData data);
+    const UpgradeData& Data() const { return m_Data; }
+
+    WorldUpgradeState& Current();
+    const std::vector<WorldUpgradeState>& WorldsUpgrade() const { return m_WorldsUpgrade; }
+
+    int SpeedLevel() { return StepIndex(Track::Speed) + 1; }
+    int WorkersLevel() { return StepIndex(Track::Workers) + 1; }
+    int StrengthLevel() { return StepIndex(Track::Strength) + 1; }
+
+    float Speed(); // world units per second
+    int Workers() { return WorkersLevel(); }
+    int Strength() { return StrengthLevel(); }
+
+    uint64_t SpeedPrice() { return Price(Track::Speed); }
+    uint64_t WorkersPrice() { return Price(Track::Workers); }
+    uint64_t StrengthPrice() { return Price(Track::Strength); }
+
+    bool SpeedMax() { return IsMax(Track::Speed); }
+    bool WorkersMax() { return IsMax(Track::Workers); }
+    bool StrengthMax() { return IsMax(Track::Strength); }
+
+    // The dearest step bought in the current world, or the default before any.
+    uint64_t MostExpensiveUpgradeLastBought();
+
+    // Purchases of a track in quick succession (each within InRowSeconds of
+    // game time of the one before). Writing one raises its event, changed or not.
+    int32_t SpeedUpgradeInRow() const { return m_SpeedUpgradeInRow; }
+    int32_t WorkersUpgradeInRow() const { return m_WorkersUpgradeInRow; }
+    int32_t StrengthUpgradeInRow() const { return m_StrengthUpgradeInRow; }
+    void SetSpeedUpgradeInRow(int32_t value) { SetInRow(Track::Speed, value); }
+    void SetWorkersUpgradeInRow(int32_t value) { SetInRow(Track::Workers, value); }
+    void SetStrengthUpgradeInRow(int32_t value) { SetInRow(Track::Strength, value); }
+
+    // Climbs one step, paying its price unless `free`. False, with nothing
+    // changed, at the top of the track or when the coins do not reach.
+    bool TryUpgradeSpeed(bool free = false) { return TryUpgrade(Track::Speed, free); }
+    bool TryUpgradeWorkers(bool free = false) { return TryUpgrade(Track::Workers, free); }
+    bool TryUpgradeStrength(bool free = false) { return TryUpgrade(Track::Strength, free); }
+
+    SaveData Serialize() const override;
+    void Deserialize(const SaveData& record) override;
+
+    engine::Event<> SpeedUpgraded;
+    engine::Event<> WorkersUpgraded;
+    engine::Event<> StrengthUpgraded;
+    engine::Event<int32_t> SpeedUpgradeInRowChanged;
+    engine::Event<int32_t> WorkersUpgradeInRowChanged;
+    engine::Event<int32_t> StrengthUpgradeInRowChanged;
+
+private:
+    enum class Track { Speed, Workers, Strength };
+    struct TrackMembers;
+    static const TrackMembers& Members(Track track);
+
+    struct Cache {
+        std::string WorldName;
+        size_t Index = 0;
+    };
+
+    // The current world's step on the track, kept within the authored
+    // track: a save made with longer tables reads as the top step.
+    int StepIndex(Track track);
+    size_t StepCount(Track track) const;
+    uint64_t StepPrice(Track track, size_t index) const;
+    uint64_t Price(Track track);
+    bool IsMax(Track track);
+    bool TryUpgrade(Track track, bool free);
+    void SetInRow(Track track, int32_t value);
+
+    std::vector<WorldUpgradeState> m_WorldsUpgrade; // in first-lookup order
+    std::optional<Cache> m_CurrentCache;
+    UpgradeData m_Data;
+    // "world/track" of saved steps already reported as out of range.
+    std::vector<std::string> m_ClampReported;
+
+    int32_t m_SpeedUpgradeInRow = 0;
+    int32_t m_WorkersUpgradeInRow = 0;
+    int32_t m_StrengthUpgradeInRow = 0;
+    float m_LastSpeedUpgradeTime = 0; // game time, seconds
+    float m_LastWorkersUpgradeTime = 0;
+    float m_LastStrengthUpgradeTime = 0;
+};
+
+struct UpgradeSystemSaveData : ISaveData {
+    std::vector<UpgradeSystem::WorldUpgradeState> WorldUpgrades;
+
+    SaveJson::Json ToJson() const;
+    static UpgradeSystemSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+};
+
+} // namespace game
