@@ -3,7 +3,15 @@ function(piecework_warnings target)
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     target_compile_options(${target} PRIVATE
       -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-      -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+      -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough
       -Werror)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports false -Wrestrict inside libstdc++'s string code at -O2
+    # and above (GCC bug 105329), and false -Wnull-dereference inside
+    # <streambuf>; keep the null check in debug builds, where it is quiet.
+    target_compile_options(${target} PRIVATE -Wno-restrict $<$<CONFIG:Debug>:-Wnull-dereference>)
+  else()
+    target_compile_options(${target} PRIVATE -Wnull-dereference)
   endif()
 endfunction()

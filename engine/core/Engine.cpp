@@ -216,8 +216,17 @@ void Engine::FlushDestroyed() {
         if (GameObject* object = m_DestroyQueue[i].Get()) DestroyNow(*object);
     m_DestroyQueue.clear();
     if (m_ObjectsDirty) {
-        std::erase_if(m_Objects, [](const std::unique_ptr<GameObject>& o) { return !o; });
-        for (size_t i = 0; i < m_Objects.size(); ++i) m_Objects[i]->m_Slot = i;
+        // Stable compaction from the first gap on: objects before it keep
+        // their slots, so a big scene pays only for what moved.
+        size_t write = 0;
+        while (write < m_Objects.size() && m_Objects[write]) ++write;
+        for (size_t read = write; read < m_Objects.size(); ++read) {
+            if (!m_Objects[read]) continue;
+            m_Objects[write] = std::move(m_Objects[read]);
+            m_Objects[write]->m_Slot = write;
+            ++write;
+        }
+        m_Objects.resize(write);
         m_ObjectsDirty = false;
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
+#include "engine/event/Event.h"
 #include "engine/routine/RoutineScheduler.h"
 
 #include <glm/glm.hpp>

@@ -5,6 +5,7 @@
 namespace engine {
 
 GameObject::GameObject(Engine& engine, std::string name) : m_Engine(engine), m_Name(std::move(name)) {
+    m_Components.reserve(4); // a Transform and a few behaviours is the usual object
     auto transform = std::make_unique<Transform>();
     m_Transform = transform.get();
     Attach(std::move(transform));

@@ -68,13 +68,15 @@ private:
     void MarkDirty();
     void DetachChild(Transform& child);
 
+    // What a move touches (parent, dirty flag, position) shares a cache line:
+    // tweening tens of thousands of objects is bound by memory, not maths.
+    Transform* m_Parent = nullptr;
+    mutable bool m_Dirty = true;
     glm::vec3 m_LocalPosition{0.0f};
     glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_LocalScale{1.0f};
-    Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
     mutable glm::mat4 m_LocalToWorld{1.0f};
-    mutable bool m_Dirty = true;
 };
 
 // Rotation whose +z points along `forward` (with `up` as the up hint).

@@ -55,7 +55,7 @@ void TweenSystem::Reserve(size_t count) {
 
 double TweenSystem::ClockNow(bool realTime) const { return realTime ? m_Time.RealNow() : m_Time.Now(); }
 
-Tween TweenSystem::Start(Spec spec) {
+Tween TweenSystem::Start(Spec&& spec) {
     uint32_t slotIndex;
     if (!m_FreeSlots.empty()) {
         slotIndex = m_FreeSlots.back();
@@ -297,6 +297,9 @@ void TweenSystem::Compact() {
             ++i;
             continue;
         }
+        // Drop dead entries at the end first, so a batch that dies together
+        // is not swapped around among itself.
+        while (m_Count > i + 1 && m_Hot[m_Count - 1].Dead) --m_Count;
         const uint32_t last = m_Count - 1;
         if (i != last) {
             std::swap(m_Hot[i], m_Hot[last]);
@@ -372,7 +375,7 @@ int TweenSystem::KillTarget(ObjectId target, bool complete) {
 void TweenSystem::Clear() {
     for (uint32_t i = 0; i < m_Count; ++i)
         if (!m_Hot[i].Dead) Finish(i, false);
-    Compact();
+    if (m_Updating == 0) Compact(); // mid-update, the update compacts when it ends
 }
 
 // --- Handle ---------------------------------------------------------------

@@ -79,7 +79,7 @@ public:
 
     static TweenSystem& Current();
 
-    Tween Start(Spec spec);
+    Tween Start(Spec&& spec);
     void Update();
 
     bool IsRunning(Tween tween) const;
