@@ -1,0 +1,194 @@
+#include "game/scene/ContentReader.h"
+
+#include "game/scene/ContentError.h"
+#include "game/scene/HexColor.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace game {
+
+namespace {
+
+std::string Describe(const nlohmann::ordered_json& json) {
+    switch (json.type()) {
+    case nlohmann::ordered_json::value_t::null: return "null";
+    case nlohmann::ordered_json::value_t::object: return "an object";
+    case nlohmann::ordered_json::value_t::array: return "an array";
+    case nlohmann::ordered_json::value_t::string: return "a string";
+    case nlohmann::ordered_json::value_t::boolean: return "true or false";
+    case nlohmann::ordered_json::value_t::binary: return "binary data";
+    case nlohmann::ordered_json::value_t::discarded: return "nothing";
+    default: return "a number";
+    }
+}
+
+} // namespace
+
+ContentReader::Json ContentReader::ParseFile(const std::filesystem::path& path, const std::string& label) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) throw ContentError(label, "", "file not found");
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in) throw ContentError(label, "", "cannot be read");
+    return ParseText(text.str(), label);
+}
+
+ContentReader::Json ContentReader::ParseText(std::string_view text, const std::string& label) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // The library's byte offset, turned into what an editor shows.
+        const size_t at = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i < at; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::ostringstream message;
+        message << "not valid JSON (line " << line << ", column " << column << ")";
+        throw ContentError(label, "", message.str());
+    }
+}
+
+std::string ContentReader::LabelFor(const std::filesystem::path& contentFolder, const std::filesystem::path& relative) {
+    std::filesystem::path folder = contentFolder.lexically_normal();
+    if (folder.filename().empty()) folder = folder.parent_path(); // "content/" names itself "content"
+    return (folder.filename() / relative).generic_string();
+}
+
+ContentReader::ContentReader(const Json& json, std::string file, std::string path)
+    : m_Json(json), m_File(std::move(file)), m_Path(std::move(path)) {}
+
+void ContentReader::Fail(const std::string& message) const { throw ContentError(m_File, m_Path, message); }
+
+void ContentReader::ExpectObject(std::initializer_list<std::string_view> known) const {
+    if (!m_Json.is_object()) Fail("expected an object, found " + Describe(m_Json));
+    for (const auto& item : m_Json.items()) {
+        bool found = false;
+        for (std::string_view key : known) found = found || key == item.key();
+        if (!found) Field(item.key()).Fail("unknown field");
+    }
+}
+
+bool ContentReader::Has(std::string_view key) const {
+    return m_Json.is_object() && m_Json.contains(key);
+}
+
+ContentReader ContentReader::Field(std::string_view key) const {
+    const std::string path = m_Path.empty() ? std::string(key) : m_Path + "." + std::string(key);
+    if (!m_Json.is_object()) Fail("expected an object, found " + Describe(m_Json));
+    auto it = m_Json.find(key);
+    if (it == m_Json.end()) throw ContentError(m_File, path, "missing");
+    return ContentReader(*it, m_File, path);
+}
+
+std::optional<ContentReader> ContentReader::OptionalField(std::string_view key) const {
+    if (!Has(key)) return std::nullopt;
+    return Field(key);
+}
+
+size_t ContentReader::ArraySize(size_t min, size_t max) const {
+    if (!m_Json.is_array()) Fail("expected an array, found " + Describe(m_Json));
+    const size_t size = m_Json.size();
+    if (size < min || size > max) {
+        std::ostringstream message;
+        if (max == SIZE_MAX) message << "expected at least " << min << " elements, found " << size;
+        else if (min == max) message << "expected " << min << " elements, found " << size;
+        else message << "expected " << min << " to " << max << " elements, found " << size;
+        Fail(message.str());
+    }
+    return size;
+}
+
+ContentReader ContentReader::Element(size_t index) const {
+    ArraySize(index + 1);
+    return ContentReader(m_Json[index], m_File, m_Path + "[" + std::to_string(index) + "]");
+}
+
+std::string ContentReader::String() const {
+    if (!m_Json.is_string()) Fail("expected a string, found " + Describe(m_Json));
+    std::string text = m_Json.get<std::string>();
+    if (text.empty()) Fail("must not be empty");
+    return text;
+}
+
+bool ContentReader::Bool() const {
+    if (!m_Json.is_boolean()) Fail("expected true or false, found " + Describe(m_Json));
+    return m_Json.get<bool>();
+}
+
+int ContentReader::Int(int min, int max) const {
+    if (!m_Json.is_number_integer()) Fail("expected a whole number, found " + Describe(m_Json));
+    const bool tooLarge = m_Json.is_number_unsigned() && m_Json.get<uint64_t>() > static_cast<uint64_t>(max);
+    const int64_t value = tooLarge ? int64_t{max} + 1 : m_Json.get<int64_t>();
+    if (value < min || value > max) {
+        std::ostringstream message;
+        message << "expected a whole number from " << min << " to " << max;
+        Fail(message.str());
+    }
+    return static_cast<int>(value);
+}
+
+float ContentReader::Float() const {
+    if (!m_Json.is_number()) Fail("expected a number, found " + Describe(m_Json));
+    const double value = m_Json.get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) Fail("number out of range");
+    return static_cast<float>(value);
+}
+
+float ContentReader::PositiveFloat() const {
+    const float value = Float();
+    if (!(value > 0.0f)) Fail("expected a number above 0");
+    return value;
+}
+
+std::vector<float> ContentReader::Numbers(size_t count) const {
+    std::ostringstream expected;
+    expected << "expected " << count << " numbers";
+    if (!m_Json.is_array() || m_Json.size() != count) Fail(expected.str());
+    std::vector<float> values;
+    for (size_t i = 0; i < count; ++i) {
+        const Json& element = m_Json[i];
+        if (!element.is_number()) Fail(expected.str());
+        const double value = element.get<double>();
+        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+            Fail(expected.str() + " (element " + std::to_string(i) + " is out of range)");
+        values.push_back(static_cast<float>(value));
+    }
+    return values;
+}
+
+glm::vec3 ContentReader::Vec3() const {
+    const std::vector<float> v = Numbers(3);
+    return {v[0], v[1], v[2]};
+}
+
+glm::vec3 ContentReader::PositiveVec3() const {
+    const glm::vec3 v = Vec3();
+    if (!(v.x > 0.0f && v.y > 0.0f && v.z > 0.0f)) Fail("expected 3 numbers above 0");
+    return v;
+}
+
+glm::quat ContentReader::Quat() const {
+    const std::vector<float> v = Numbers(4);
+    const glm::quat q(v[0], v[1], v[2], v[3]);
+    if (std::fabs(glm::length(q) - 1.0f) > 1e-3f) Fail("expected a unit quaternion [w, x, y, z]");
+    return q;
+}
+
+glm::vec4 ContentReader::Color() const {
+    if (!m_Json.is_string()) Fail("expected a colour \"#RRGGBB\", found " + Describe(m_Json));
+    const std::optional<glm::vec4> color = HexColor::Parse(m_Json.get<std::string>());
+    if (!color) Fail("expected a colour \"#RRGGBB\", found \"" + m_Json.get<std::string>() + "\"");
+    return *color;
+}
+
+} // namespace game

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game {
+
+// Reads one value of an authored JSON file and knows where it is ("parts[3].
+// mesh.size"), so every complaint names the file and the field. Every read
+// checks kind and range and throws ContentError when they do not hold.
+class ContentReader {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // The whole file; a missing, unreadable or malformed file is a ContentError
+    // naming `label` (and, for bad JSON, the line and column).
+    static Json ParseFile(const std::filesystem::path& path, const std::string& label);
+    static Json ParseText(std::string_view text, const std::string& label);
+    // How messages name a file: the content folder's own name, then the path
+    // inside it ("content/structures/cottage.json").
+    static std::string LabelFor(const std::filesystem::path& contentFolder, const std::filesystem::path& relative);
+
+    // `json` must outlive the reader and everything read through it.
+    ContentReader(const Json& json, std::string file, std::string path = {});
+
+    const std::string& File() const { return m_File; }
+    const std::string& Path() const { return m_Path; }
+    const Json& Node() const { return m_Json; }
+
+    // An object whose keys are all among `known`: a misspelt optional field
+    // would otherwise be ignored without a word.
+    void ExpectObject(std::initializer_list<std::string_view> known) const;
+    bool Has(std::string_view key) const;
+    ContentReader Field(std::string_view key) const;
+    std::optional<ContentReader> OptionalField(std::string_view key) const;
+
+    // An array of `min`..`max` elements.
+    size_t ArraySize(size_t min = 0, size_t max = SIZE_MAX) const;
+    ContentReader Element(size_t index) const;
+
+    std::string String() const; // not empty
+    bool Bool() const;
+    int Int(int min, int max) const;
+    float Float() const;         // finite, fits a float
+    float PositiveFloat() const; // and above zero
+    glm::vec3 Vec3() const;
+    glm::vec3 PositiveVec3() const;
+    glm::quat Quat() const; // [w, x, y, z], unit length
+    glm::vec4 Color() const; // "#RRGGBB"
+
+    [[noreturn]] void Fail(const std::string& message) const;
+
+private:
+    std::vector<float> Numbers(size_t count) const;
+
+    const Json& m_Json;
+    std::string m_File;
+    std::string m_Path;
+};
+
+} // namespace game

@@ -1,0 +1,117 @@
+#include "game/scene/ContentWriter.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace game {
+
+ContentWriter::Json ContentWriter::Number(float value) {
+    if (value == 0.0f) return 0; // also folds -0
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::string shortest(buffer, result.ptr);
+    const double parsed = std::strtod(shortest.c_str(), nullptr);
+    // Whole numbers stay integers in the file; anything that would not
+    // round-trip through a double keeps the exact value instead.
+    if (static_cast<float>(parsed) != value) return static_cast<double>(value);
+    if (parsed == static_cast<double>(static_cast<int64_t>(parsed)) && std::abs(parsed) < 1e15)
+        return static_cast<int64_t>(parsed);
+    return parsed;
+}
+
+ContentWriter::Json ContentWriter::Vec3(const glm::vec3& v) {
+    return Json::array({Number(v.x), Number(v.y), Number(v.z)});
+}
+
+ContentWriter::Json ContentWriter::Quat(const glm::quat& q) {
+    return Json::array({Number(q.w), Number(q.x), Number(q.y), Number(q.z)});
+}
+
+namespace {
+
+// Small values go on one line ({"shape": "box", "size": [1, 2, 3]}); big
+// ones one member a line, so a diff shows which part changed.
+constexpr size_t LineWidth = 100;
+
+std::string Inline(const ContentWriter::Json& json) {
+    if (json.is_object()) {
+        std::string out = "{";
+        size_t i = 0;
+        for (const auto& item : json.items())
+            out += (i++ ? ", " : "") + ContentWriter::Json(item.key()).dump() + ": " + Inline(item.value());
+        return out + "}";
+    }
+    if (json.is_array()) {
+        std::string out = "[";
+        for (size_t i = 0; i < json.size(); ++i) out += (i ? ", " : "") + Inline(json[i]);
+        return out + "]";
+    }
+    return json.dump();
+}
+
+void Emit(std::ostringstream& out, const ContentWriter::Json& json, size_t depth, size_t column) {
+    const std::string flat = Inline(json);
+    if (!json.is_structured() || json.empty() || column + flat.size() <= LineWidth) {
+        out << flat;
+        return;
+    }
+    const std::string indent(depth * 2, ' ');
+    const std::string inner((depth + 1) * 2, ' ');
+    if (json.is_object()) {
+        out << "{\n";
+        size_t i = 0;
+        for (const auto& item : json.items()) {
+            const std::string key = ContentWriter::Json(item.key()).dump() + ": ";
+            out << inner << key;
+            Emit(out, item.value(), depth + 1, inner.size() + key.size());
+            out << (++i < json.size() ? ",\n" : "\n");
+        }
+        out << indent << "}";
+    } else {
+        out << "[\n";
+        for (size_t i = 0; i < json.size(); ++i) {
+            out << inner;
+            Emit(out, json[i], depth + 1, inner.size());
+            out << (i + 1 < json.size() ? ",\n" : "\n");
+        }
+        out << indent << "]";
+    }
+}
+
+} // namespace
+
+std::string ContentWriter::Format(const Json& json) {
+    std::ostringstream out;
+    Emit(out, json, 0, 0);
+    out << "\n";
+    return out.str();
+}
+
+bool ContentWriter::WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            error = "cannot write " + temporary.string();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code renamed;
+    std::filesystem::rename(temporary, path, renamed);
+    if (renamed) {
+        error = "cannot replace " + path.string() + ": " + renamed.message();
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+} // namespace game

@@ -1,0 +1,61 @@
+#include "game/scene/MeshCache.h"
+
+#include "engine/render/MeshPrimitives.h"
+
+#include <algorithm>
+#include <charconv>
+#include <sstream>
+
+namespace game {
+
+namespace {
+
+// Every part is a shade darker at its foot than at its top: tall parts read
+// lighter on top, and stacked bricks get a faint seam between rows.
+constexpr engine::MeshPaint PartPaint{glm::vec4(0.92f, 0.92f, 0.92f, 1.0f), 1.0f};
+
+std::shared_ptr<engine::Mesh> Build(const StructureSource::MeshSource& mesh) {
+    using Shape = StructureSource::Shape;
+    const glm::vec3& s = mesh.Size;
+    const float radius = s.x * 0.5f;
+    switch (mesh.Kind) {
+    case Shape::Box: return engine::MeshPrimitives::Box(s, PartPaint);
+    case Shape::Wedge: return engine::MeshPrimitives::Wedge(s, PartPaint);
+    case Shape::Cylinder: return engine::MeshPrimitives::Cylinder(radius, s.y, mesh.Segments, PartPaint);
+    case Shape::Cone: return engine::MeshPrimitives::Cone(radius, s.y, mesh.Segments, PartPaint);
+    case Shape::Sphere:
+        return engine::MeshPrimitives::Sphere(radius, std::max(3, mesh.Segments / 2), mesh.Segments, PartPaint);
+    case Shape::Capsule: return engine::MeshPrimitives::Capsule(radius, s.y, mesh.Segments, PartPaint);
+    }
+    return engine::MeshPrimitives::Box(s, PartPaint);
+}
+
+// Shortest text that reads back as the same float: exact, and still readable.
+std::string Exact(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string MeshCache::KeyOf(const StructureSource::MeshSource& mesh) {
+    std::ostringstream key;
+    key << StructureSource::ShapeName(mesh.Kind) << ' ' << Exact(mesh.Size.x) << 'x' << Exact(mesh.Size.y) << 'x'
+        << Exact(mesh.Size.z);
+    if (mesh.Kind != StructureSource::Shape::Box && mesh.Kind != StructureSource::Shape::Wedge)
+        key << " /" << mesh.Segments;
+    return key.str();
+}
+
+std::shared_ptr<engine::Mesh> MeshCache::Get(const StructureSource::MeshSource& mesh) {
+    const std::string key = KeyOf(mesh);
+    auto it = m_Meshes.find(key);
+    if (it != m_Meshes.end()) return it->second;
+    std::shared_ptr<engine::Mesh> built = Build(mesh);
+    built->SetName(key);
+    m_Meshes.emplace(key, built);
+    return built;
+}
+
+} // namespace game
