@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// The game's command line. Unknown flags and bad values are errors that
+// name the fix; nothing is guessed.
+struct CommandLine {
+    enum class Mode { Play, Help, Version };
+
+    Mode RunMode = Mode::Play;
+    bool Headless = false;
+    double Seconds = 60;                   // headless: game seconds to run
+    std::optional<uint64_t> Seed;
+    std::filesystem::path DataFolder;      // empty: the platform's own
+    std::filesystem::path ContentFolder;   // empty: the built-in one
+
+    // nullopt and `error` set when the arguments are wrong.
+    static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+    static std::string Usage();
+};
+
+} // namespace app

@@ -1,0 +1,138 @@
+#include "game/scene/GameScenes.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/core/GameController.h"
+#include "game/core/LevelsSystem.h"
+#include "game/core/SceneLoader.h"
+#include "game/core/WorldsController.h"
+#include "game/economy/AFKIncome.h"
+#include "game/economy/CoinsSystem.h"
+#include "game/economy/SaveSystem.h"
+#include "game/economy/UpgradeDataLoader.h"
+#include "game/economy/UpgradeSystem.h"
+#include "game/scene/ContentReader.h"
+#include "game/scene/PropBuilder.h"
+
+namespace game {
+
+namespace {
+
+engine::GameObject& Place(engine::Engine& engine, const char* name, const StageLayout::Placement& placement,
+                          PropBuilder& props) {
+    engine::GameObject& object = engine.CreateObject(name);
+    object.GetTransform().SetPosition(placement.Position);
+    object.GetTransform().SetRotation(StructureSource::RotationOf(placement.Rotation));
+    props.Build(placement.Model, object.GetTransform());
+    return object;
+}
+
+} // namespace
+
+ContentResult<std::shared_ptr<const GameScenes::Content>> GameScenes::Load(const std::filesystem::path& folder) {
+    using Result = ContentResult<std::shared_ptr<const Content>>;
+    auto structures = StructureLibrary::Load(folder);
+    if (!structures) return Result::Failure(structures.Errors());
+    std::vector<std::string> names;
+    for (const auto& world : structures->Worlds()) names.push_back(world.Name);
+
+    std::vector<std::string> errors;
+    auto upgrades = UpgradeDataLoader::LoadFile(folder / "upgrades.json", ContentReader::LabelFor(folder, "upgrades.json"));
+    if (!upgrades) errors.insert(errors.end(), upgrades.Errors().begin(), upgrades.Errors().end());
+    else
+        for (const auto& missing : upgrades->MissingWorlds(names))
+            errors.push_back(ContentReader::LabelFor(folder, "upgrades.json") + ": no upgrade tables for world '" +
+                             missing + "'");
+    auto stage = StageLayout::Load(folder, names);
+    if (!stage) errors.insert(errors.end(), stage.Errors().begin(), stage.Errors().end());
+    if (!errors.empty()) return Result::Failure(std::move(errors));
+
+    auto content = std::make_shared<Content>(Content{std::move(structures.Value()), std::move(upgrades.Value()),
+                                                     std::move(stage.Value())});
+    return Result::Success(std::move(content));
+}
+
+void GameScenes::Register(engine::Engine& engine, std::shared_ptr<const Content> content, Extension extend) {
+    auto& scenes = engine.Scenes();
+    scenes.Register(std::string(FirstSceneName), [content, extend](engine::Engine& e) { BuildFirstScene(e, *content, extend); });
+    for (const WorldInfo& world : content->Structures.Worlds()) {
+        scenes.Register(world.Name, [content, name = world.Name](engine::Engine& e) {
+            BuildWorldScene(e, *content, *content->Structures.FindWorld(name));
+        });
+    }
+}
+
+void GameScenes::Start(engine::Engine& engine) { engine.Scenes().LoadFirst(std::string(FirstSceneName)); }
+
+void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content, const Extension& extend) {
+    // Creation order is wake-up order: the save is read first, so every
+    // other service starts from the loaded records.
+    engine.CreateObject("SaveSystem").AddComponent<SaveSystem>();
+
+    std::vector<WorldsController::WorldData> worlds;
+    for (const WorldInfo& info : content.Structures.Worlds()) {
+        WorldsController::WorldData data;
+        data.Name = info.Name;
+        data.Icon = info.Icon;
+        data.LevelsCount = info.LevelsCount;
+        data.Levels = content.Structures.LevelTemplates(info);
+        worlds.push_back(std::move(data));
+    }
+    engine.CreateObject("WorldsController").AddComponent<WorldsController>().SetWorlds(std::move(worlds));
+
+    PropBuilder props;
+    const StageLayout& stage = content.Stage;
+    engine::GameObject& truck = Place(engine, "Truck", stage.Truck, props);
+    Place(engine, "Gate", stage.Gate, props);
+    Place(engine, "SpawnPoint", stage.SpawnPoint, props);
+
+    engine::GameObject& rig = engine.CreateObject("CameraRig");
+    rig.SetTag(std::string(engine::Camera::MainCameraTag));
+    rig.GetTransform().SetPosition(stage.Camera.Position);
+    rig.GetTransform().SetRotation(StructureSource::RotationOf(stage.Camera.Rotation));
+    rig.AddComponent<engine::Camera>().SetFieldOfView(stage.Camera.FieldOfView);
+
+    engine::GameObject& sun = engine.CreateObject("Sun");
+    sun.GetTransform().SetRotation(StructureSource::RotationOf(stage.Light.Rotation));
+    auto& light = sun.AddComponent<engine::Light>();
+    light.SetColor(glm::vec3(stage.Light.Color));
+    light.SetIntensity(stage.Light.Intensity);
+    light.SetShadows(true);
+
+    auto& levels = engine.CreateObject("LevelsSystem").AddComponent<LevelsSystem>();
+    levels.SetTruck(&truck.GetTransform());
+    levels.SetCamera(&rig.GetTransform());
+
+    // The loader hides its own object with the splash: it lives alone.
+    engine::GameObject& loader = engine.CreateObject("SceneLoader");
+    loader.AddComponent<engine::CanvasGroup>();
+    loader.AddComponent<SceneLoader>();
+
+    engine.CreateObject("CoinsSystem").AddComponent<CoinsSystem>();
+    engine.CreateObject("UpgradeSystem").AddComponent<UpgradeSystem>().SetData(content.Upgrades);
+    engine.CreateObject("AFKIncome").AddComponent<AFKIncome>();
+
+    if (extend) extend(engine, content);
+
+    engine.CreateObject("GameController").AddComponent<GameController>();
+}
+
+void GameScenes::BuildWorldScene(engine::Engine& engine, const Content& content, const WorldInfo& world) {
+    engine::GameObject& scenery = engine.CreateObject("Scenery");
+    PropBuilder props;
+    auto it = content.Stage.Scenery.find(world.Name);
+    if (it != content.Stage.Scenery.end()) props.Build(it->second, scenery.GetTransform());
+
+    // Each world brings its own sky: ambient light and fog in its colours.
+    auto& settings = engine.CreateObject("RenderSettings").AddComponent<engine::RenderSettings>();
+    const glm::vec3 sky(world.Colors.Sky);
+    const glm::vec3 ground(world.Colors.Ground);
+    settings.SetAmbient(sky, glm::mix(sky, ground, 0.5f), ground * 0.6f);
+    settings.SetFogEnabled(true);
+    settings.SetFogColor(sky);
+}
+
+} // namespace game

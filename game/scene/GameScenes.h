@@ -1,0 +1,51 @@
+#pragma once
+
+#include "game/economy/UpgradeData.h"
+#include "game/scene/ContentResult.h"
+#include "game/scene/StageLayout.h"
+#include "game/scene/StructureLibrary.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace engine {
+class Engine;
+class GameObject;
+} // namespace engine
+
+namespace game {
+
+// Assembles the game's scenes from content/: the first scene, which holds
+// every service and the stage (truck, gate, camera, sun) for the whole run,
+// and one scenery scene per world, loaded on top of it.
+class GameScenes {
+public:
+    static constexpr std::string_view FirstSceneName = "Main";
+
+    struct Content {
+        StructureLibrary Structures;
+        UpgradeData Upgrades;
+        StageLayout Stage;
+    };
+
+    // Everything or nothing: any broken file gives the errors, naming files
+    // and fields, and no scene is made from half-read content.
+    static ContentResult<std::shared_ptr<const Content>> Load(const std::filesystem::path& contentFolder);
+
+    // Registers the first scene and the world scenes. `extend` (optional)
+    // runs inside the first scene's build, after the stage and before the
+    // game controller, for services added by later parts of the game.
+    using Extension = std::function<void(engine::Engine&, const Content&)>;
+    static void Register(engine::Engine& engine, std::shared_ptr<const Content> content, Extension extend = {});
+
+    // Registers and loads the first scene: the game starts.
+    static void Start(engine::Engine& engine);
+
+private:
+    static void BuildFirstScene(engine::Engine& engine, const Content& content, const Extension& extend);
+    static void BuildWorldScene(engine::Engine& engine, const Content& content, const WorldInfo& world);
+};
+
+} // namespace game

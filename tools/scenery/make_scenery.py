@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Writes content/scenery/<World>.json: the ground, the road and the props
+around the play area of each world, from a few recipes and a fixed seed, so
+the output is the same every time. Run it after changing a recipe:
+
+    tools/scenery/make_scenery.py [content-folder]
+"""
+import json
+import math
+import os
+import random
+import sys
+
+# The area the crew works in (truck, gate, structure) stays clear.
+PLAY = (-4.6, 5.8, -4.5, 7.2)  # x min, x max, z min, z max
+
+
+def part(name, shape, size, color, position, rotation=(0, 0, 0), segments=None, children=None):
+    mesh = {"shape": shape, "size": [round(v, 3) for v in size]}
+    if segments:
+        mesh["segments"] = segments
+    p = {"name": name, "mesh": mesh, "color": color,
+         "position": [round(v, 3) for v in position],
+         "rotation": [round(v, 2) for v in rotation], "scale": [1, 1, 1]}
+    if children:
+        p["children"] = children
+    return p
+
+
+def shade(hex_color, factor):
+    r, g, b = (int(hex_color[i:i + 2], 16) for i in (1, 3, 5))
+    clamp = lambda v: max(0, min(255, int(round(v * factor))))
+    return "#%02X%02X%02X" % (clamp(r), clamp(g), clamp(b))
+
+
+def spots(rng, count, min_gap=1.4):
+    """Places around the play area, dense at the sides, sparse far back."""
+    out = []
+    tries = 0
+    while len(out) < count and tries < count * 200:
+        tries += 1
+        z = rng.uniform(-7, 26)
+        half = 3.2 + (z + 13) * 0.25  # the view widens with distance
+        x = rng.uniform(1 - half - 2, 1 + half + 2)
+        if PLAY[0] - 0.6 < x < PLAY[1] + 0.6 and PLAY[2] - 0.6 < z < PLAY[3] + 0.6:
+            continue
+        if any((x - a) ** 2 + (z - b) ** 2 < min_gap ** 2 for a, b in out):
+            continue
+        out.append((x, z))
+    return out
+
+
+def ground(palette, road):
+    props = [part("Ground", "box", (90, 0.2, 90), palette["Ground"], (1, -0.1, 10))]
+    # The road the truck came by, and a trodden path to the structure.
+    props.append(part("Road", "box", (2.4, 0.02, 40), palette["Road"], (-2.3, 0.01, 22)))
+    props.append(part("Path", "box", (4.2, 0.02, 1.1), road, (0.7, 0.012, 2.4)))
+    return props
+
+
+def meadow(rng, palette):
+    props = ground(palette, shade(palette["Road"], 1.04))
+    for i, (x, z) in enumerate(spots(rng, 46)):
+        kind = rng.random()
+        if kind < 0.55:
+            h = rng.uniform(0.9, 1.6)
+            crown = rng.uniform(1.0, 1.6)
+            props.append(part("Tree%d" % i, "cylinder", (0.22, h, 0.22), "#8A5A36", (x, h / 2, z), segments=7, children=[
+                part("Crown", "sphere", (crown, crown, crown), shade(palette["Foliage"], rng.uniform(0.9, 1.15)),
+                     (0, h / 2 + crown * 0.35, 0), segments=10)]))
+        elif kind < 0.8:
+            s = rng.uniform(0.5, 0.9)
+            props.append(part("Bush%d" % i, "sphere", (s, s, s), shade(palette["Foliage"], rng.uniform(1.05, 1.3)),
+                              (x, s * 0.35, z), segments=8))
+        elif kind < 0.92:
+            s = rng.uniform(0.3, 0.6)
+            props.append(part("Rock%d" % i, "sphere", (s, s, s), shade(palette["Accent"], rng.uniform(0.85, 1.05)),
+                              (x, s * 0.25, z), (0, rng.uniform(0, 360), 0), segments=6))
+        else:
+            props.append(part("Flowers%d" % i, "cylinder", (0.35, 0.12, 0.35), "#F2D34B", (x, 0.06, z), segments=6))
+    # A fence along the road.
+    for k in range(12):
+        z = 9 + k * 1.4
+        props.append(part("Fence%d" % k, "box", (0.1, 0.6, 0.1), "#A47148", (-3.8, 0.3, z)))
+        props.append(part("Rail%d" % k, "box", (0.06, 0.08, 1.4), "#B98555", (-3.8, 0.45, z + 0.7)))
+    return props
+
+
+def desert(rng, palette):
+    props = ground(palette, shade(palette["Road"], 1.05))
+    for i, (x, z) in enumerate(spots(rng, 34, 1.8)):
+        kind = rng.random()
+        if kind < 0.4:
+            h = rng.uniform(0.9, 1.8)
+            green = shade(palette["Foliage"], rng.uniform(0.9, 1.1))
+            arms = [part("Arm", "capsule", (0.2, 0.6, 0.2), green, (0.28, h * 0.15, 0), (0, 0, -35), segments=8)]
+            props.append(part("Cactus%d" % i, "capsule", (0.34, h, 0.34), green, (x, h / 2, z), segments=8, children=arms))
+        elif kind < 0.75:
+            s = rng.uniform(0.4, 1.1)
+            props.append(part("Rock%d" % i, "sphere", (s, s, s), shade(palette["Trim"], rng.uniform(0.9, 1.1)),
+                              (x, s * 0.3, z), (0, rng.uniform(0, 360), 0), segments=6))
+        else:
+            w = rng.uniform(2.0, 4.0)
+            props.append(part("Dune%d" % i, "sphere", (w, w, w), shade(palette["Ground"], rng.uniform(0.94, 1.04)),
+                              (x, -w * 0.36, z), segments=12))
+    return props
+
+
+def north(rng, palette):
+    props = ground(palette, shade(palette["Road"], 1.02))
+    for i, (x, z) in enumerate(spots(rng, 44)):
+        kind = rng.random()
+        if kind < 0.65:
+            h = rng.uniform(1.4, 2.4)
+            pine = shade(palette["Foliage"], rng.uniform(0.9, 1.1))
+            tiers = [part("Tier%d" % t, "cone", (1.3 - t * 0.3, h * 0.5, 1.3 - t * 0.3), pine,
+                          (0, 0.2 + t * h * 0.22, 0), segments=8) for t in range(3)]
+            tiers.append(part("Snow", "cone", (0.45, h * 0.22, 0.45), "#FFFFFF", (0, 0.2 + 2 * h * 0.22 + h * 0.16, 0), segments=8))
+            props.append(part("Pine%d" % i, "cylinder", (0.18, 0.5, 0.18), "#6B4A32", (x, 0.25, z), segments=6, children=tiers))
+        elif kind < 0.85:
+            s = rng.uniform(0.7, 1.5)
+            props.append(part("Snowbank%d" % i, "sphere", (s, s, s), "#FFFFFF", (x, -s * 0.2, z), segments=10))
+        else:
+            w = rng.uniform(1.2, 2.4)
+            props.append(part("Ice%d" % i, "cylinder", (w, 0.03, w), palette["Accent"], (x, 0.015, z), segments=12))
+    return props
+
+
+RECIPES = {"Meadow": meadow, "Desert": desert, "North": north}
+
+
+def main():
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
+    with open(os.path.join(content, "worlds.json")) as f:
+        worlds = json.load(f)["Worlds"]
+    os.makedirs(os.path.join(content, "scenery"), exist_ok=True)
+    for index, world in enumerate(worlds):
+        recipe = RECIPES.get(world["Name"])
+        if recipe is None:
+            sys.exit("no scenery recipe for world '%s'" % world["Name"])
+        rng = random.Random(1000 + index)
+        props = recipe(rng, world["Palette"])
+        path = os.path.join(content, "scenery", world["Name"] + ".json")
+        with open(path, "w") as f:
+            json.dump({"props": props}, f, indent=1)
+            f.write("\n")
+        print("%s: %d props" % (path, len(props)))
+
+
+if __name__ == "__main__":
+    main()
