@@ -171,4 +171,6 @@ StructureSource::Json StructureSource::ToJson() const {
     return json;
 }
 
+StructureSource::PartSource StructureSource::ParsePart(const ContentReader& part) { return ReadPart(part, 0); }
+
 } // namespace game

@@ -12,6 +12,8 @@
 
 namespace game {
 
+class ContentReader;
+
 // One structure as authored in content/structures/<id>.json: where it
 // stands, its parts (a mesh primitive, a colour, a local placement, an
 // optional tag and sub-parts), its outline on the ground and the gate the
@@ -71,6 +73,9 @@ public:
     std::vector<PartSource> Parts;
     // Of the parsed file; baked files carry it to show what they were made from.
     std::string Hash;
+
+    // One part as authored (also what scenery and stage props are made of).
+    static PartSource ParsePart(const ContentReader& part);
 
     // Reads and checks the file; ContentError on anything missing or malformed.
     static StructureSource Load(const std::filesystem::path& path, const std::string& label);
