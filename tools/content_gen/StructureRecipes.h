@@ -14,9 +14,9 @@ public:
     StructureRecipes() = delete;
 
     // Where every world scene puts things for now: the structure's root and
-    // the gate the crew comes through (the truck stands at about (-6, 0, 2)).
+    // the gate the crew comes through (it must match the gate of content/stage.json).
     static constexpr glm::vec3 StructureSpot{2.0f, 0.0f, 2.0f};
-    static constexpr glm::vec3 GateSpot{-3.5f, 0.0f, -3.0f};
+    static constexpr glm::vec3 GateSpot{-1.4f, 0.0f, 2.4f};
 
     static std::vector<game::StructureSource> All(const game::WorldInfo::Palette& palette);
 
