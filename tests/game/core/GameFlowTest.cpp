@@ -246,3 +246,36 @@ TEST_F(GameFlowTest, EditorWorldIndexIsRefusedWhilePlaying) {
 }
 
 } // namespace
+
+namespace {
+
+class AuthoringTest : public SpineTest {};
+
+TEST_F(AuthoringTest, CameraCommandsMoveTheRigInTwoAndAHalfSeconds) {
+    Boot();
+    RunUntilLevelStarted();
+    auto& rig = Engine().Find("Camera")->GetTransform();
+    Levels().CameraBig();
+    Backend().RunFrames(24);
+    EXPECT_NE(rig.Position(), game::LevelsSystem::kBigCamera);
+    Backend().Step();
+    EXPECT_EQ(rig.Position(), game::LevelsSystem::kBigCamera);
+    Levels().CameraSmall();
+    Backend().RunFrames(25);
+    EXPECT_EQ(rig.Position(), game::LevelsSystem::kSmallCamera);
+}
+
+// Services that wake after the save service already see what it loaded:
+// the coins' start gift is decided on the loaded flag, and the first world
+// scene is the saved one.
+TEST_F(AuthoringTest, TheSaveIsReadBeforeAnyOtherServiceStarts) {
+    Boot();
+    Backend().Step();
+    game::CoinsSystem::Instance()->SetCoins(5);
+    Worlds().UnlockNextWorld(true);
+    Restart();
+    EXPECT_EQ(game::CoinsSystem::Instance()->Coins(), 5u) << "no second gift";
+    EXPECT_EQ(Loader().LastLoadedScene(), std::optional<std::string>("Desert"));
+}
+
+} // namespace
