@@ -6,6 +6,12 @@ namespace engine {
 
 HeadlessBackend::HeadlessBackend() : HeadlessBackend(Options{}) {}
 
+HeadlessBackend::HeadlessBackend(double frameSeconds) : HeadlessBackend([frameSeconds] {
+    Options options;
+    options.FrameSeconds = frameSeconds;
+    return options;
+}()) {}
+
 HeadlessBackend::HeadlessBackend(Options options) : m_FrameSeconds(options.FrameSeconds) {
     Platform::Config config;
     config.DataFolder = options.DataFolder;

@@ -24,6 +24,8 @@ public:
 
     HeadlessBackend();
     explicit HeadlessBackend(Options options);
+    // Default options with this fixed frame time.
+    explicit HeadlessBackend(double frameSeconds);
     ~HeadlessBackend();
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;

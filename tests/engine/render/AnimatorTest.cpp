@@ -34,11 +34,7 @@ std::shared_ptr<const AnimatorController> WorkerController() {
 
 class AnimatorTest : public ::testing::Test {
 protected:
-    HeadlessBackend backend{[] {
-        HeadlessBackend::Options o;
-        o.FrameSeconds = 0.1;
-        return o;
-    }()};
+    HeadlessBackend backend{0.1};
     Engine& engine = backend.GetEngine();
     GameObject& worker = engine.CreateObject("worker");
     Animator& animator = worker.AddComponent<Animator>(WorkerController());

@@ -1,6 +1,8 @@
 #include "engine/core/Log.h"
 #include "engine/render/MeshPrimitives.h"
 
+#include "support/VectorAssertions.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,11 +12,7 @@ using namespace engine;
 
 namespace {
 
-::testing::AssertionResult Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-    if (glm::distance(a, b) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                         << ", " << b.z << ")";
-}
+using testing_support::Near;
 
 struct PrimitiveCase {
     std::string Name;

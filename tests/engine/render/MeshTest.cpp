@@ -3,17 +3,15 @@
 #include "engine/render/MeshPrimitives.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include "support/VectorAssertions.h"
+
 #include <gtest/gtest.h>
 
 using namespace engine;
 
 namespace {
 
-::testing::AssertionResult Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-    if (glm::distance(a, b) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                         << ", " << b.z << ")";
-}
+using testing_support::Near;
 
 // Two triangles in two submeshes over four vertices.
 Mesh TwoPartQuad() {

@@ -3,17 +3,15 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/StaticBatching.h"
 
+#include "support/VectorAssertions.h"
+
 #include <gtest/gtest.h>
 
 using namespace engine;
 
 namespace {
 
-::testing::AssertionResult Near(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
-    if (glm::distance(a, b) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                         << ", " << b.z << ")";
-}
+using testing_support::Near;
 
 // A level: a turned, offset root, with boxes in one colour and ramps in another.
 class StaticBatchingTest : public ::testing::Test {

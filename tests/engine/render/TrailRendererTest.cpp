@@ -24,11 +24,7 @@ protected:
         }
     }
 
-    HeadlessBackend backend{[] {
-        HeadlessBackend::Options o;
-        o.FrameSeconds = 0.1;
-        return o;
-    }()};
+    HeadlessBackend backend{0.1};
     Engine& engine = backend.GetEngine();
     GameObject& object = engine.CreateObject("truck");
     TrailRenderer& trail = object.AddComponent<TrailRenderer>();

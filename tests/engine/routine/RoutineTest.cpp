@@ -19,11 +19,7 @@ struct Witness {
 
 class RoutineTest : public ::testing::Test {
 protected:
-    HeadlessBackend backend{[] {
-        HeadlessBackend::Options o;
-        o.FrameSeconds = 0.1;
-        return o;
-    }()};
+    HeadlessBackend backend{0.1};
     Engine& engine = backend.GetEngine();
     Host& host = engine.CreateObject("host").AddComponent<Host>();
 };

@@ -15,11 +15,7 @@ MATCHER_P(Near, expected, "") { return glm::all(glm::epsilonEqual(arg, expected,
 
 class TweenTest : public ::testing::Test {
 protected:
-    HeadlessBackend backend{[] {
-        HeadlessBackend::Options o;
-        o.FrameSeconds = 0.1;
-        return o;
-    }()};
+    HeadlessBackend backend{0.1};
     Engine& engine = backend.GetEngine();
     GameObject& object = engine.CreateObject("target");
     Transform& t = object.GetTransform();

@@ -20,11 +20,7 @@ namespace {
 
 class DestroyedObjectTest : public ::testing::Test {
 protected:
-    HeadlessBackend backend{[] {
-        HeadlessBackend::Options o;
-        o.FrameSeconds = 0.1;
-        return o;
-    }()};
+    HeadlessBackend backend{0.1};
     Engine& engine = backend.GetEngine();
     std::shared_ptr<Mesh> brick = MeshPrimitives::Box({0.4f, 0.2f, 0.2f});
     std::shared_ptr<Material> material = Material::Create("brick");

@@ -16,11 +16,7 @@ class Host : public Component {};
 
 class PieceTest : public ::testing::Test {
 protected:
-    HeadlessBackend backend{[] {
-        HeadlessBackend::Options o;
-        o.FrameSeconds = 0.1;
-        return o;
-    }()};
+    HeadlessBackend backend{0.1};
     Engine& engine = backend.GetEngine();
     std::shared_ptr<Material> material = Material::Create("white");
 
