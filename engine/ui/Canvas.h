@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/ui/UiDrawItem.h"
+#include "engine/ui/UiRect.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Graphic;
+class Transform;
+
+enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+
+// The root of an interface tree. An overlay canvas covers the screen: its
+// rect is the screen in canvas units, scaled from a reference resolution
+// (1080 x 1920 portrait) by matching the width, the height or a blend of
+// the two (0 = width, 1 = height; the blend is geometric, so 0.5 keeps a
+// balance between a tall and a wide screen). A world canvas is a rect placed
+// in the scene by its Transform (give it a small scale: canvas units are
+// world units times that scale). Canvases draw by SortOrder, lowest first;
+// overlays draw over world canvases; ties go by creation order.
+class Canvas final : public Component {
+public:
+    RenderMode GetRenderMode() const { return m_RenderMode; }
+    void SetRenderMode(RenderMode mode);
+    glm::vec2 ReferenceResolution() const { return m_ReferenceResolution; }
+    void SetReferenceResolution(glm::vec2 resolution);
+    float MatchWidthOrHeight() const { return m_Match; }
+    void SetMatchWidthOrHeight(float match);
+    int SortOrder() const { return m_SortOrder; }
+    void SetSortOrder(int order) { m_SortOrder = order; }
+
+    // Pixels of the screen the overlay covers: the platform's, else the main
+    // camera's, else the reference resolution.
+    glm::vec2 ScreenSize() const;
+    // Screen pixels per canvas unit (1 for a world canvas).
+    float ScaleFactor() const;
+    bool IsOverlay() const { return m_RenderMode == RenderMode::ScreenSpaceOverlay; }
+    // A canvas inside another canvas's tree is part of that one.
+    bool IsRootCanvas() const;
+
+    // The root rect in its own space, and the matrix that takes it to the
+    // screen (overlay) or the world.
+    UiRect RootRect() const;
+    glm::mat4 CanvasToOutput() const;
+
+    // The camera a world canvas is seen through (the main one); null for overlays.
+    const Camera* EventCamera() const;
+
+    // The furthest canvas up from `t` (including its own); null when none.
+    static Canvas* RootOf(const Transform& t);
+    // Active, enabled root canvases in drawing order, back to front.
+    static std::vector<Canvas*> RootCanvasesInDrawOrder();
+
+    // Every graphic of this tree that draws, in order, as draw items.
+    void CollectDrawItems(std::vector<UiDrawItem>& out) const;
+    // All canvases' draw items, back to front.
+    static std::vector<UiDrawItem> BuildDrawList();
+
+    // Raycast targets of this tree under the screen point, topmost first,
+    // honouring inactive objects, canvas groups that let touches through and
+    // masks.
+    void RaycastTargets(glm::vec2 screenPoint, std::vector<Graphic*>& out) const;
+
+    // What a walk over the tree sees at each graphic.
+    struct Visit {
+        Graphic& Target;
+        UiRect Rect;
+        glm::mat4 RectToOutput;
+        float Alpha;            // product of the canvas groups above
+        bool BlocksRaycasts;    // no group above lets touches through
+        const std::vector<std::array<glm::vec3, 4>>& Masks; // corners of the masks above
+    };
+    // Depth first in drawing order, skipping inactive objects and disabled graphics.
+    void Walk(const std::function<void(const Visit&)>& visitor) const;
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
+    glm::vec2 m_ReferenceResolution{1080.0f, 1920.0f};
+    float m_Match = 0.0f;
+    int m_SortOrder = 0;
+};
+
+} // namespace engine

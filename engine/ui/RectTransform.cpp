@@ -1,0 +1,228 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Ray.h"
+#include "engine/ui/Canvas.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+glm::mat4 LocalMatrix(const Transform& t, glm::vec3 position) {
+    return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(t.LocalRotation()) *
+           glm::scale(glm::mat4(1.0f), t.LocalScale());
+}
+
+struct Resolved {
+    UiRect Rect;
+    glm::mat4 ToOutput{1.0f};
+    const Canvas* Root = nullptr;
+};
+
+// Walks from the root canvas (or the top of the tree) down to `target`,
+// placing each rect in its parent's: the same steps a canvas walk takes.
+Resolved Resolve(const Transform& target) {
+    std::vector<const Transform*> chain;
+    for (const Transform* t = &target; t; t = t->Parent()) chain.push_back(t);
+    size_t top = chain.size() - 1;
+    const Canvas* root = nullptr;
+    for (size_t i = chain.size(); i-- > 0;) {
+        if (const Canvas* c = chain[i]->GetGameObject().GetComponent<Canvas>()) {
+            top = i;
+            root = c;
+            break;
+        }
+    }
+
+    Resolved r;
+    r.Root = root;
+    const Transform& topT = *chain[top];
+    if (root) {
+        r.Rect = root->RootRect();
+        r.ToOutput = root->CanvasToOutput();
+    } else {
+        if (const RectTransform* rt = topT.GetGameObject().GetComponent<RectTransform>()) r.Rect = rt->PlaceIn(UiRect{}).Rect;
+        r.ToOutput = topT.LocalToWorld();
+    }
+    for (size_t i = top; i-- > 0;) {
+        const Transform& t = *chain[i];
+        if (const RectTransform* rt = t.GetGameObject().GetComponent<RectTransform>()) {
+            const RectTransform::Placement placed = rt->PlaceIn(r.Rect);
+            r.Rect = placed.Rect;
+            r.ToOutput = r.ToOutput * placed.Local;
+        } else {
+            // A plain object in the tree: its own placement, and no area for its children to fill.
+            r.Rect = UiRect{};
+            r.ToOutput = r.ToOutput * LocalMatrix(t, t.LocalPosition());
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+RectTransform& RectTransform::Of(GameObject& object) {
+    if (RectTransform* existing = object.GetComponent<RectTransform>()) return *existing;
+    return object.AddComponent<RectTransform>();
+}
+
+void RectTransform::SetAnchorMin(glm::vec2 anchor) {
+    m_AnchorMin = anchor;
+    ApplyLayout();
+}
+
+void RectTransform::SetAnchorMax(glm::vec2 anchor) {
+    m_AnchorMax = anchor;
+    ApplyLayout();
+}
+
+void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+    m_AnchorMin = min;
+    m_AnchorMax = max;
+    ApplyLayout();
+}
+
+void RectTransform::SetPivot(glm::vec2 pivot) {
+    m_Pivot = pivot;
+    ApplyLayout();
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 position) {
+    m_AnchoredPosition = position;
+    // Children sit relative to this rect, not to where it is: only this object moves.
+    ApplyOwnPosition();
+}
+
+void RectTransform::SetSizeDelta(glm::vec2 sizeDelta) {
+    m_SizeDelta = sizeDelta;
+    ApplyLayout();
+}
+
+void RectTransform::Place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+    m_AnchorMin = m_AnchorMax = anchor;
+    m_AnchoredPosition = position;
+    m_SizeDelta = size;
+    ApplyLayout();
+}
+
+void RectTransform::Stretch(glm::vec4 insets) {
+    m_AnchorMin = glm::vec2(0.0f);
+    m_AnchorMax = glm::vec2(1.0f);
+    // With the pivot anywhere, these offsets put the edges at the insets.
+    const glm::vec2 lowInset(insets.x, insets.y);
+    const glm::vec2 highInset(insets.z, insets.w);
+    m_SizeDelta = -(lowInset + highInset);
+    m_AnchoredPosition = lowInset * (1.0f - m_Pivot) - highInset * m_Pivot;
+    ApplyLayout();
+}
+
+RectTransform::Placement RectTransform::PlaceIn(const UiRect& parentRect) const {
+    Placement p;
+    const glm::vec2 size = parentRect.Size * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
+    p.Rect = UiRect{-m_Pivot * size, size};
+    const glm::vec2 anchorPoint = parentRect.Min + parentRect.Size * glm::mix(m_AnchorMin, m_AnchorMax, m_Pivot);
+    p.PivotPosition = anchorPoint + m_AnchoredPosition;
+    const Transform& t = GetTransform();
+    p.Local = LocalMatrix(t, {p.PivotPosition.x, p.PivotPosition.y, t.LocalPosition().z});
+    return p;
+}
+
+UiRect RectTransform::Rect() const { return Resolve(GetTransform()).Rect; }
+
+glm::mat4 RectTransform::RectToWorld() const { return Resolve(GetTransform()).ToOutput; }
+
+std::array<glm::vec3, 4> RectTransform::WorldCorners() const {
+    const Resolved r = Resolve(GetTransform());
+    const glm::vec2 lo = r.Rect.Min;
+    const glm::vec2 hi = r.Rect.Max();
+    const glm::vec2 local[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+    const bool overlay = r.Root && r.Root->IsOverlay();
+    std::array<glm::vec3, 4> out;
+    for (size_t i = 0; i < 4; ++i) {
+        out[i] = glm::vec3(r.ToOutput * glm::vec4(local[i], 0.0f, 1.0f));
+        if (overlay) out[i].z = 0.0f;
+    }
+    return out;
+}
+
+std::optional<glm::vec2> RectTransform::ScreenPointToLocal(glm::vec2 screenPoint) const {
+    const Resolved r = Resolve(GetTransform());
+    const glm::vec3 origin(r.ToOutput[3]);
+    const glm::vec3 axisX(r.ToOutput[0]);
+    const glm::vec3 axisY(r.ToOutput[1]);
+    glm::vec3 point(screenPoint, 0.0f);
+    if (!(r.Root && r.Root->IsOverlay())) {
+        const Camera* camera = r.Root ? r.Root->EventCamera() : Camera::Main();
+        if (!camera) return std::nullopt;
+        const glm::vec3 normal = glm::cross(axisX, axisY);
+        if (glm::dot(normal, normal) < 1e-20f) return std::nullopt;
+        const Ray ray = camera->ScreenPointToRay(screenPoint);
+        const std::optional<float> distance = ray.IntersectPlane(origin, normal);
+        if (!distance) return std::nullopt;
+        point = ray.GetPoint(*distance);
+    } else {
+        point.z = origin.z;
+    }
+    // Solve point = origin + u * axisX + v * axisY in the plane (least squares covers both cases).
+    const glm::vec3 d = point - origin;
+    const float xx = glm::dot(axisX, axisX), xy = glm::dot(axisX, axisY), yy = glm::dot(axisY, axisY);
+    const float det = xx * yy - xy * xy;
+    if (std::fabs(det) < 1e-12f) return std::nullopt;
+    const float dx = glm::dot(d, axisX), dy = glm::dot(d, axisY);
+    return glm::vec2((dx * yy - dy * xy) / det, (dy * xx - dx * xy) / det);
+}
+
+Canvas* RectTransform::GetCanvas() const { return Canvas::RootOf(GetTransform()); }
+
+bool RectTransform::IsLayoutRoot() const {
+    const Canvas* root = Canvas::RootOf(GetTransform());
+    if (root) return &root->GetGameObject() == &GetGameObject();
+    return GetTransform().Parent() == nullptr;
+}
+
+void RectTransform::ApplyOwnPosition() {
+    if (IsLayoutRoot()) return; // a root is placed by its Transform (world) or covers the screen (overlay)
+    const Transform* parent = GetTransform().Parent();
+    UiRect parentRect;
+    if (parent) {
+        if (parent->GetGameObject().GetComponent<RectTransform>()) parentRect = Resolve(*parent).Rect;
+    }
+    Transform& t = GetTransform();
+    const Placement placed = PlaceIn(parentRect);
+    const glm::vec3 position(placed.PivotPosition, t.LocalPosition().z);
+    if (t.LocalPosition() != position) t.SetLocalPosition(position);
+}
+
+void RectTransform::ApplyChildren(Transform& parent, const UiRect& rect) {
+    for (Transform* child : parent.Children()) {
+        if (RectTransform* rt = child->GetGameObject().GetComponent<RectTransform>()) rt->ApplyIn(rect);
+        else ApplyChildren(*child, UiRect{});
+    }
+}
+
+void RectTransform::ApplyLayout() {
+    if (IsLayoutRoot()) {
+        ApplyChildren(GetTransform(), Resolve(GetTransform()).Rect);
+        return;
+    }
+    UiRect parentRect;
+    const Transform* parent = GetTransform().Parent();
+    if (parent && parent->GetGameObject().GetComponent<RectTransform>()) parentRect = Resolve(*parent).Rect;
+    ApplyIn(parentRect);
+}
+
+void RectTransform::ApplyIn(const UiRect& parentRect) {
+    Transform& t = GetTransform();
+    const Placement placed = PlaceIn(parentRect);
+    const glm::vec3 position(placed.PivotPosition, t.LocalPosition().z);
+    if (t.LocalPosition() != position) t.SetLocalPosition(position);
+    ApplyChildren(t, placed.Rect);
+}
+
+} // namespace engine

@@ -1,0 +1,110 @@
+#include "engine/core/Log.h"
+#include "engine/ui/Font.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace engine;
+
+namespace {
+
+const std::filesystem::path Fonts = std::filesystem::path(__FILE__).parent_path() / "../../../content/fonts";
+
+std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class FontTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_Font = Font::Load(Fonts / "Comfortaa-Bold.ttf"); }
+    static void TearDownTestSuite() { s_Font.reset(); }
+    static std::shared_ptr<Font> s_Font;
+};
+std::shared_ptr<Font> FontTest::s_Font;
+
+TEST_F(FontTest, LoadsTheGamesFontWithItsGlyphsBaked) {
+    ASSERT_NE(s_Font, nullptr);
+    const Font& font = *s_Font;
+    EXPECT_EQ(font.BakeSize(), 64.0f);
+    EXPECT_EQ(font.Atlas().Channels(), 1);
+    EXPECT_GT(font.Ascent(40), 20.0f);
+    EXPECT_GT(font.Descent(40), 2.0f);
+    EXPECT_NEAR(font.LineHeight(40), font.Ascent(40) + font.Descent(40) + font.LineGap(40), 1e-4f);
+    for (char32_t c = U' '; c <= U'~'; ++c) EXPECT_TRUE(font.HasGlyph(c)) << static_cast<int>(c);
+    for (char32_t c : {U'Ж', U'я', U'é', U'€', U'…'}) EXPECT_TRUE(font.HasGlyph(c)) << static_cast<int>(c);
+    EXPECT_FALSE(font.GlyphFor(U' ').Visible);
+    EXPECT_GT(font.GlyphFor(U' ').Advance, 0.0f);
+
+    // The H's quad holds the H: solid coverage inside its texture rectangle.
+    const Font::Glyph& h = font.GlyphFor(U'H');
+    ASSERT_TRUE(h.Visible);
+    EXPECT_LT(h.UvMin.x, h.UvMax.x);
+    EXPECT_GT(h.UvMin.y, h.UvMax.y); // bottom of the quad is further down the bitmap
+    EXPECT_GE(h.UvMax.y, 0.0f);
+    EXPECT_LE(h.UvMin.y, 1.0f);
+    const int x0 = static_cast<int>(h.UvMin.x * font.Atlas().Width());
+    const int x1 = static_cast<int>(h.UvMax.x * font.Atlas().Width());
+    const int y0 = static_cast<int>(h.UvMax.y * font.Atlas().Height());
+    const int y1 = static_cast<int>(h.UvMin.y * font.Atlas().Height());
+    int solid = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) solid += font.Atlas().At(x, y) == 255;
+    EXPECT_GT(solid, (x1 - x0) * (y1 - y0) / 4);
+    // Its quad stands on the baseline and is about a cap height tall.
+    EXPECT_NEAR(h.Min.y, 0.0f, 1.5f);
+    EXPECT_GT(h.Max.y, 0.6f * 64);
+}
+
+TEST_F(FontTest, MeasuresWithKerningAndStandsInForMissingCharacters) {
+    const Font& font = *s_Font;
+    const float a = font.GlyphFor(U'A').Advance * 40 / 64;
+    const float v = font.GlyphFor(U'V').Advance * 40 / 64;
+    EXPECT_LT(font.Kerning(U'A', U'V', 40), 0.0f);
+    EXPECT_FLOAT_EQ(font.Measure("AV", 40), a + v + font.Kerning(U'A', U'V', 40));
+    EXPECT_FLOAT_EQ(font.Measure("", 40), 0.0f);
+    // A character the font lacks is drawn as '?'.
+    EXPECT_FALSE(font.HasGlyph(U'中'));
+    EXPECT_EQ(font.GlyphFor(U'中').Advance, font.GlyphFor(U'?').Advance);
+    EXPECT_FLOAT_EQ(font.Measure("中", 40), font.Measure("?", 40));
+    // Broken UTF-8 lays out too.
+    EXPECT_GT(font.Measure("a\xff\xc3", 40), font.Measure("a", 40));
+}
+
+TEST(FontLoadTest, BadFilesAreRefusedWithAClearMessage) {
+    struct Case {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        const char* Says;
+    };
+    std::vector<uint8_t> real = ReadAll(Fonts / "Comfortaa-Regular.ttf");
+    ASSERT_GT(real.size(), 10000u);
+    std::vector<uint8_t> truncated(real.begin(), real.begin() + 3000);
+    std::vector<uint8_t> noTables(real.begin(), real.begin() + 12);
+    std::vector<uint8_t> garbage(5000);
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 7919 % 251);
+    const std::vector<Case> cases = {
+        {"empty", {}, "too short"},
+        {"garbage", garbage, "not a TrueType font"},
+        {"cut short", truncated, "past the end"},
+        {"only a header", noTables, "cut short"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LogCapture log;
+        EXPECT_EQ(Font::FromMemory(c.Bytes, "broken.ttf", {}), nullptr);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "broken.ttf"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.Says));
+    }
+    LogCapture log;
+    EXPECT_EQ(Font::Load(Fonts / "NoSuchFont.ttf"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "NoSuchFont.ttf"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no such file"));
+    // The real bytes load.
+    EXPECT_NE(Font::FromMemory(real, "Comfortaa-Regular.ttf", {}), nullptr);
+}
+
+} // namespace
