@@ -7,10 +7,12 @@ function(piecework_warnings target)
       -Werror)
   endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    # GCC 12 reports false -Wrestrict inside libstdc++'s string code at -O2
-    # and above (GCC bug 105329), and false -Wnull-dereference inside
-    # <streambuf>; keep the null check in debug builds, where it is quiet.
-    target_compile_options(${target} PRIVATE -Wno-restrict $<$<CONFIG:Debug>:-Wnull-dereference>)
+    # GCC 12 reports false -Wrestrict and -Wstringop-overflow inside
+    # libstdc++'s string and vector code at -O2 and above (GCC bugs 105329,
+    # 106199), and false -Wnull-dereference inside <streambuf>; keep the null
+    # check in debug builds, where it is quiet.
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow
+                           $<$<CONFIG:Debug>:-Wnull-dereference>)
   else()
     target_compile_options(${target} PRIVATE -Wnull-dereference)
   endif()
