@@ -24,13 +24,19 @@ bool ParseUnsigned(const std::string& text, uint64_t& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+bool ParseInt(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
 } // namespace
 
 std::string CommandLine::Usage() {
     std::ostringstream out;
     out << "Usage: piecework [options]\n"
            "\n"
-           "Plays Piecework. Without a display client in this build, the game runs headless.\n"
+           "Plays Piecework in a window; with no display it runs headless.\n"
            "\n"
            "Options:\n"
            "  --headless          run without a window, as fast as the machine allows\n"
@@ -38,17 +44,24 @@ std::string CommandLine::Usage() {
            "  --seed S            seed the game's random numbers (a whole number)\n"
            "  --data-dir DIR      keep saves and preferences in DIR (also: PIECEWORK_DATA_DIR)\n"
            "  --content DIR       read the game's content from DIR\n"
+           "  --size WxH          window size in points (default 540x960), or the screenshot's pixels\n"
+           "  --screenshot FILE   play hidden, write the last frame to FILE (a PNG) and exit;\n"
+           "                      without --data-dir it plays a fresh game in a folder of its own\n"
+           "  --frames N          screenshot: frames of 1/60 s to play first (default 180)\n"
+           "  --stats             print the time to the first drawn frame and resident memory\n"
            "  --version           print the version and exit\n"
            "  --help              print this text and exit\n"
            "\n"
            "Examples:\n"
            "  piecework --headless --seconds 120\n"
-           "  piecework --headless --data-dir /tmp/piecework-test\n";
+           "  piecework --headless --data-dir /tmp/piecework-test\n"
+           "  piecework --screenshot level1.png --frames 240 --size 720x1280\n";
     return out.str();
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
     CommandLine line;
+    bool framesGiven = false; // --frames only means something with --screenshot
     auto value = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
         if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
             error = flag + " needs a value (see --help)";
@@ -88,10 +101,43 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             auto v = value(i, arg);
             if (!v) return std::nullopt;
             line.ContentFolder = *v;
+        } else if (arg == "--screenshot") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            line.Screenshot = *v;
+        } else if (arg == "--frames") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            if (!ParseInt(*v, line.Frames) || line.Frames <= 0) {
+                error = "--frames takes a positive whole number of frames, not '" + *v + "'";
+                return std::nullopt;
+            }
+            framesGiven = true;
+        } else if (arg == "--size") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            const size_t x = v->find('x');
+            constexpr int Largest = 8192;
+            if (x == std::string::npos || !ParseInt(v->substr(0, x), line.Width) ||
+                !ParseInt(v->substr(x + 1), line.Height) || line.Width < 16 || line.Height < 16 ||
+                line.Width > Largest || line.Height > Largest) {
+                error = "--size takes WIDTHxHEIGHT, each 16 to 8192, such as 540x960, not '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--stats") {
+            line.Stats = true;
         } else {
             error = "unknown option '" + arg + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (framesGiven && line.Screenshot.empty()) {
+        error = "--frames only applies with --screenshot (see --help)";
+        return std::nullopt;
+    }
+    if (!line.Screenshot.empty() && line.Headless) {
+        error = "--screenshot draws the game, so it cannot run with --headless";
+        return std::nullopt;
     }
     return line;
 }

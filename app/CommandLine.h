@@ -15,6 +15,11 @@ struct CommandLine {
     Mode RunMode = Mode::Play;
     bool Headless = false;
     double Seconds = 60;                   // headless: game seconds to run
+    std::filesystem::path Screenshot;      // play Frames frames hidden and write the last as a PNG
+    int Frames = 180;                      // screenshot: frames of 1/60 s (3 s: level 1 is on screen)
+    int Width = 540;                       // window (points) or screenshot (pixels) size
+    int Height = 960;
+    bool Stats = false;                    // print the time to the first frame and resident memory
     std::optional<uint64_t> Seed;
     std::filesystem::path DataFolder;      // empty: the platform's own
     std::filesystem::path ContentFolder;   // empty: the built-in one

@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessGame.h"
+#ifdef PIECEWORK_HAS_CLIENT
+#include "app/WindowedGame.h"
+#endif
 
 #include <iostream>
 #include <string>
@@ -26,7 +29,17 @@ int main(int argc, char** argv) {
     case app::CommandLine::Mode::Play: break;
     }
     const std::filesystem::path content = line->ContentFolder.empty() ? PIECEWORK_CONTENT_DIR : line->ContentFolder;
+#ifdef PIECEWORK_HAS_CLIENT
+    if (!line->Screenshot.empty()) return app::RunScreenshot(*line, content);
     if (!line->Headless)
-        std::cout << "piecework: this build has no display client yet; running the game headless (--headless).\n";
+        if (std::optional<int> played = app::RunWindowedGame(*line, content)) return *played;
+#else
+    if (!line->Screenshot.empty()) {
+        std::cerr << "piecework: this build has no display client (SDL2 was not found), so no screenshots\n";
+        return 1;
+    }
+    if (!line->Headless)
+        std::cout << "piecework: this build has no display client (SDL2 was not found); running the game headless.\n";
+#endif
     return app::RunHeadlessGame(*line, content);
 }

@@ -15,13 +15,13 @@ import sys
 PLAY = (-4.6, 5.8, -4.5, 7.2)  # x min, x max, z min, z max
 
 
-def part(name, shape, size, color, position, rotation=(0, 0, 0), segments=None, children=None):
+def part(name, shape, size, color, position, rotation=(0, 0, 0), segments=None, children=None, scale=(1, 1, 1)):
     mesh = {"shape": shape, "size": [round(v, 3) for v in size]}
     if segments:
         mesh["segments"] = segments
     p = {"name": name, "mesh": mesh, "color": color,
          "position": [round(v, 3) for v in position],
-         "rotation": [round(v, 2) for v in rotation], "scale": [1, 1, 1]}
+         "rotation": [round(v, 2) for v in rotation], "scale": [round(v, 3) for v in scale]}
     if children:
         p["children"] = children
     return p
@@ -31,6 +31,12 @@ def shade(hex_color, factor):
     r, g, b = (int(hex_color[i:i + 2], 16) for i in (1, 3, 5))
     clamp = lambda v: max(0, min(255, int(round(v * factor))))
     return "#%02X%02X%02X" % (clamp(r), clamp(g), clamp(b))
+
+
+def pick(rng, choices):
+    """One of a few fixed variants: props that share a mesh and a colour are
+    drawn together in one instanced batch, so variety comes from scale."""
+    return choices[int(rng.random() * len(choices))]
 
 
 def spots(rng, count, min_gap=1.4):
@@ -60,22 +66,26 @@ def ground(palette, road):
 
 def meadow(rng, palette):
     props = ground(palette, shade(palette["Road"], 1.04))
+    crowns = [shade(palette["Foliage"], k) for k in (0.92, 1.02, 1.12)]
+    bushes = [shade(palette["Foliage"], k) for k in (1.1, 1.25)]
+    rocks = [shade(palette["Accent"], k) for k in (0.86, 1.0)]
     for i, (x, z) in enumerate(spots(rng, 46)):
         kind = rng.random()
         if kind < 0.55:
             h = rng.uniform(0.9, 1.6)
             crown = rng.uniform(1.0, 1.6)
-            props.append(part("Tree%d" % i, "cylinder", (0.22, h, 0.22), "#8A5A36", (x, h / 2, z), segments=7, children=[
-                part("Crown", "sphere", (crown, crown, crown), shade(palette["Foliage"], rng.uniform(0.9, 1.15)),
-                     (0, h / 2 + crown * 0.35, 0), segments=10)]))
+            props.append(part("Tree%d" % i, "cylinder", (0.22, 1, 0.22), "#8A5A36", (x, h / 2, z), segments=7,
+                              scale=(1, h, 1)))
+            props.append(part("Crown%d" % i, "sphere", (1, 1, 1), pick(rng, crowns), (x, h + crown * 0.35, z),
+                              (0, rng.uniform(0, 360), 0), segments=10, scale=(crown, crown * 0.92, crown)))
         elif kind < 0.8:
             s = rng.uniform(0.5, 0.9)
-            props.append(part("Bush%d" % i, "sphere", (s, s, s), shade(palette["Foliage"], rng.uniform(1.05, 1.3)),
-                              (x, s * 0.35, z), segments=8))
+            props.append(part("Bush%d" % i, "sphere", (1, 1, 1), pick(rng, bushes), (x, s * 0.35, z),
+                              (0, rng.uniform(0, 360), 0), segments=8, scale=(s, s * 0.8, s)))
         elif kind < 0.92:
             s = rng.uniform(0.3, 0.6)
-            props.append(part("Rock%d" % i, "sphere", (s, s, s), shade(palette["Accent"], rng.uniform(0.85, 1.05)),
-                              (x, s * 0.25, z), (0, rng.uniform(0, 360), 0), segments=6))
+            props.append(part("Rock%d" % i, "sphere", (1, 1, 1), pick(rng, rocks), (x, s * 0.2, z),
+                              (0, rng.uniform(0, 360), 0), segments=6, scale=(s, s * 0.7, s * 0.85)))
         else:
             props.append(part("Flowers%d" % i, "cylinder", (0.35, 0.12, 0.35), "#F2D34B", (x, 0.06, z), segments=6))
     # A fence along the road.
@@ -83,46 +93,58 @@ def meadow(rng, palette):
         z = 9 + k * 1.4
         props.append(part("Fence%d" % k, "box", (0.1, 0.6, 0.1), "#A47148", (-3.8, 0.3, z)))
         props.append(part("Rail%d" % k, "box", (0.06, 0.08, 1.4), "#B98555", (-3.8, 0.45, z + 0.7)))
+    # Hay bales beside the road, the meadow's own props.
+    for k, (x, z, turn) in enumerate(((-5.6, 9.5, 10), (-6.3, 10.6, 75), (-5.2, 11.8, 40))):
+        props.append(part("Hay%d" % k, "cylinder", (0.9, 0.8, 0.9), "#E3C266", (x, 0.45, z), (0, turn, 90),
+                          segments=12))
     return props
 
 
 def desert(rng, palette):
     props = ground(palette, shade(palette["Road"], 1.05))
+    greens = [shade(palette["Foliage"], k) for k in (0.92, 1.06)]
+    rocks = [shade(palette["Trim"], k) for k in (0.9, 1.05)]
+    dunes = [shade(palette["Ground"], k) for k in (0.95, 1.02)]
     for i, (x, z) in enumerate(spots(rng, 34, 1.8)):
         kind = rng.random()
         if kind < 0.4:
-            h = rng.uniform(0.9, 1.8)
-            green = shade(palette["Foliage"], rng.uniform(0.9, 1.1))
+            h = pick(rng, (1.0, 1.4, 1.8))
+            green = pick(rng, greens)
             arms = [part("Arm", "capsule", (0.2, 0.6, 0.2), green, (0.28, h * 0.15, 0), (0, 0, -35), segments=8)]
-            props.append(part("Cactus%d" % i, "capsule", (0.34, h, 0.34), green, (x, h / 2, z), segments=8, children=arms))
+            props.append(part("Cactus%d" % i, "capsule", (0.34, h, 0.34), green, (x, h / 2, z),
+                              (0, rng.uniform(0, 360), 0), segments=8, children=arms))
         elif kind < 0.75:
             s = rng.uniform(0.4, 1.1)
-            props.append(part("Rock%d" % i, "sphere", (s, s, s), shade(palette["Trim"], rng.uniform(0.9, 1.1)),
-                              (x, s * 0.3, z), (0, rng.uniform(0, 360), 0), segments=6))
+            props.append(part("Rock%d" % i, "sphere", (1, 1, 1), pick(rng, rocks), (x, s * 0.22, z),
+                              (0, rng.uniform(0, 360), 0), segments=6, scale=(s, s * 0.75, s * 0.9)))
         else:
             w = rng.uniform(2.0, 4.0)
-            props.append(part("Dune%d" % i, "sphere", (w, w, w), shade(palette["Ground"], rng.uniform(0.94, 1.04)),
-                              (x, -w * 0.36, z), segments=12))
+            props.append(part("Dune%d" % i, "sphere", (1, 1, 1), pick(rng, dunes), (x, -w * 0.3, z), segments=12,
+                              scale=(w, w * 0.8, w)))
     return props
 
 
 def north(rng, palette):
     props = ground(palette, shade(palette["Road"], 1.02))
+    pines = [shade(palette["Foliage"], k) for k in (0.92, 1.06)]
     for i, (x, z) in enumerate(spots(rng, 44)):
         kind = rng.random()
         if kind < 0.65:
-            h = rng.uniform(1.4, 2.4)
-            pine = shade(palette["Foliage"], rng.uniform(0.9, 1.1))
+            h = pick(rng, (1.5, 1.9, 2.3))
+            pine = pick(rng, pines)
             tiers = [part("Tier%d" % t, "cone", (1.3 - t * 0.3, h * 0.5, 1.3 - t * 0.3), pine,
                           (0, 0.2 + t * h * 0.22, 0), segments=8) for t in range(3)]
             tiers.append(part("Snow", "cone", (0.45, h * 0.22, 0.45), "#FFFFFF", (0, 0.2 + 2 * h * 0.22 + h * 0.16, 0), segments=8))
-            props.append(part("Pine%d" % i, "cylinder", (0.18, 0.5, 0.18), "#6B4A32", (x, 0.25, z), segments=6, children=tiers))
+            props.append(part("Pine%d" % i, "cylinder", (0.18, 0.5, 0.18), "#6B4A32", (x, 0.25, z),
+                              (0, rng.uniform(0, 360), 0), segments=6, children=tiers))
         elif kind < 0.85:
             s = rng.uniform(0.7, 1.5)
-            props.append(part("Snowbank%d" % i, "sphere", (s, s, s), "#FFFFFF", (x, -s * 0.2, z), segments=10))
+            props.append(part("Snowbank%d" % i, "sphere", (1, 1, 1), "#FFFFFF", (x, -s * 0.2, z), segments=10,
+                              scale=(s, s * 0.8, s)))
         else:
             w = rng.uniform(1.2, 2.4)
-            props.append(part("Ice%d" % i, "cylinder", (w, 0.03, w), palette["Accent"], (x, 0.015, z), segments=12))
+            props.append(part("Ice%d" % i, "cylinder", (1, 0.03, 1), palette["Accent"], (x, 0.015, z), segments=12,
+                              scale=(w, 1, w)))
     return props
 
 

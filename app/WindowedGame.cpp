@@ -1,0 +1,198 @@
+#include "app/WindowedGame.h"
+
+#include "engine/backend/sdl_gles/PngFile.h"
+#include "engine/backend/sdl_gles/SdlBackend.h"
+#include "game/scene/GameScenes.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#ifndef PIECEWORK_VERSION
+#define PIECEWORK_VERSION "0.0.0"
+#endif
+
+namespace app {
+
+namespace {
+
+constexpr double SimulatedFrame = 1.0 / 60.0;
+
+// Seconds since the process was started, from the kernel's record (10 ms
+// steps), so loading the program and its libraries counts too; negative
+// where the kernel does not say.
+double SecondsSinceProcessStart() {
+    std::ifstream statFile("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')'); // the name may hold spaces
+    std::ifstream uptimeFile("/proc/uptime");
+    double uptime = -1;
+    if (close == std::string::npos || !(uptimeFile >> uptime)) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    // Field 22 is the start time; the text after ')' begins at field 3.
+    for (int index = 3; index <= 22 && fields >> field; ++index)
+        if (index == 22) return uptime - std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return -1;
+}
+
+// Resident memory in MiB, or negative where the kernel does not say.
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) != 0) continue;
+        std::istringstream fields(line.substr(6));
+        double kilobytes = 0;
+        if (fields >> kilobytes) return kilobytes / 1024.0;
+    }
+    return -1;
+}
+
+std::string Milliseconds(double seconds) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(0) << seconds * 1000.0 << " ms";
+    return out.str();
+}
+
+std::string Megabytes(double mib) {
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(1) << mib << " MiB";
+    return out.str();
+}
+
+engine::SdlBackend::Options BackendOptions(const CommandLine& line, bool hidden) {
+    engine::SdlBackend::Options options;
+    options.WindowSize = {line.Width, line.Height};
+    options.Hidden = hidden;
+    options.DataFolder = line.DataFolder;
+    options.Version = PIECEWORK_VERSION;
+    if (line.Seed) options.Seed = *line.Seed;
+    return options;
+}
+
+// A folder of its own for a run that must not touch the player's save.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "piecework-shot-XXXXXX").string();
+        if (mkdtemp(pattern.data())) m_Path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_Path; }
+
+private:
+    std::filesystem::path m_Path;
+};
+
+} // namespace
+
+std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesystem::path& contentFolder) {
+    const auto mainStarted = std::chrono::steady_clock::now();
+    if (const std::string why = engine::SdlBackend::MissingDisplay(); !why.empty()) {
+        std::cout << "piecework: " << why << "; running the game headless.\n";
+        return std::nullopt;
+    }
+    auto content = game::GameScenes::Load(contentFolder);
+    if (!content) {
+        std::cerr << "piecework: the game's content is broken:\n" << content.Message() << "\n";
+        return 1;
+    }
+    std::string error;
+    auto backend = engine::SdlBackend::Create(BackendOptions(line, false), error);
+    if (!backend) {
+        std::cout << "piecework: no window here (" << error << "); running the game headless.\n";
+        return std::nullopt;
+    }
+    engine::Engine& engine = backend->GetEngine();
+    game::GameScenes::Register(engine, content.Value());
+    game::GameScenes::Start(engine);
+
+    backend->Run([&] {
+        if (!line.Stats || backend->FramesDrawn() != 1) return;
+        const double sinceMain = std::chrono::duration<double>(std::chrono::steady_clock::now() - mainStarted).count();
+        const double sinceStart = SecondsSinceProcessStart();
+        std::cout << "piecework: first frame drawn " << Milliseconds(sinceMain) << " after main";
+        if (sinceStart >= 0) std::cout << ", " << Milliseconds(sinceStart) << " after the process started";
+        std::cout << "; " << backend->LastDrawCalls() << " draw calls\n";
+    });
+    if (line.Stats)
+        std::cout << "piecework: " << backend->FramesDrawn() << " frames; resident memory "
+                  << Megabytes(ResidentMegabytes()) << "\n";
+    return 0;
+}
+
+int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentFolder) {
+    const auto mainStarted = std::chrono::steady_clock::now();
+    if (const std::string why = engine::SdlBackend::MissingDisplay(); !why.empty()) {
+        std::cerr << "piecework: --screenshot needs a display, and " << why << " (try: xvfb-run -a piecework ...)\n";
+        return 1;
+    }
+    auto content = game::GameScenes::Load(contentFolder);
+    if (!content) {
+        std::cerr << "piecework: the game's content is broken:\n" << content.Message() << "\n";
+        return 1;
+    }
+    ScratchFolder scratch;
+    CommandLine shot = line;
+    if (shot.DataFolder.empty()) {
+        if (scratch.Path().empty()) {
+            std::cerr << "piecework: cannot make a scratch data folder for the screenshot; give one with --data-dir\n";
+            return 1;
+        }
+        shot.DataFolder = scratch.Path();
+    }
+    std::string error;
+    auto backend = engine::SdlBackend::Create(BackendOptions(shot, true), error);
+    if (!backend) {
+        std::cerr << "piecework: cannot draw the screenshot: " << error << "\n";
+        return 1;
+    }
+    engine::Engine& engine = backend->GetEngine();
+    game::GameScenes::Register(engine, content.Value());
+    game::GameScenes::Start(engine);
+
+    int frames = 0;
+    double firstFrame = -1;
+    double firstFrameSinceStart = -1;
+    while (frames < line.Frames && backend->Frame(SimulatedFrame)) {
+        if (++frames > 1) continue;
+        firstFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - mainStarted).count();
+        firstFrameSinceStart = SecondsSinceProcessStart();
+    }
+    if (frames < line.Frames) {
+        std::cerr << "piecework: the game quit after " << frames << " of " << line.Frames << " frames\n";
+        return 1;
+    }
+    const std::vector<uint8_t> pixels = backend->ReadPixels();
+    if (!engine::PngFile::Write(line.Screenshot, backend->DrawSize(), pixels, error)) {
+        std::cerr << "piecework: " << error << "\n";
+        return 1;
+    }
+    std::cout << "piecework: wrote " << line.Screenshot.string() << " (" << backend->DrawSize().x << "x"
+              << backend->DrawSize().y << ", " << frames << " frames, " << backend->LastDrawCalls()
+              << " draw calls)\n";
+    if (line.Stats) {
+        std::cout << "piecework: first frame drawn " << Milliseconds(firstFrame) << " after main";
+        if (firstFrameSinceStart >= 0)
+            std::cout << ", " << Milliseconds(firstFrameSinceStart) << " after the process started";
+        std::cout << "; resident memory after " << frames << " frames " << Megabytes(ResidentMegabytes()) << "\n";
+    }
+    engine.SendApplicationQuit();
+    return 0;
+}
+
+} // namespace app

@@ -1,0 +1,219 @@
+#include "engine/backend/sdl_gles/SdlBackend.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/gl/device/GlFrameTarget.h"
+#include "engine/render/gl/device/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+constexpr double FrameSeconds = 1.0 / 60.0;
+// A longer frame (a stall, a dragged window) is stepped as this much, so the
+// game never jumps ahead by seconds at once.
+constexpr double LongestStep = 0.1;
+
+std::string SdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+} // namespace
+
+std::string SdlBackend::MissingDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return "there is no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+#endif
+    return {};
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::string& error) {
+    std::unique_ptr<SdlBackend> backend(new SdlBackend());
+    if (!backend->Open(options, error)) return nullptr;
+    return backend;
+}
+
+bool SdlBackend::Open(const Options& options, std::string& error) {
+    m_Options = options;
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+    // ES contexts through EGL: the same path phones take.
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = SdlError("SDL could not start its video");
+        return false;
+    }
+    m_SdlStarted = true;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const bool multisample = !options.Hidden && options.Samples > 0;
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? options.Samples : 0);
+
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    const glm::ivec2 size = glm::max(options.WindowSize, glm::ivec2(1));
+    m_Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                                flags);
+    if (!m_Window && multisample) {
+        // Some desktops offer no multisampled windows; edges get rougher, nothing else changes.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        m_Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                    size.y, flags);
+    }
+    if (!m_Window) {
+        error = SdlError("SDL could not open a window");
+        return false;
+    }
+    if (!options.Hidden) SDL_SetWindowMinimumSize(m_Window, 180, 320);
+    m_Context = SDL_GL_CreateContext(m_Window);
+    if (!m_Context) {
+        error = SdlError("no OpenGL ES 3.0 context");
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_Window, m_Context);
+    GLint major = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    if (major < 3) {
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        error = std::string("the GL context is not OpenGL ES 3.0 (it reports '") + (version ? version : "nothing") + "')";
+        return false;
+    }
+    if (!options.Hidden && SDL_GL_SetSwapInterval(1) != 0)
+        Log::Info("no vsync here (", SDL_GetError(), "); frames are paced by the clock");
+
+    Platform::Config config;
+    config.DataFolder = options.DataFolder;
+    config.Version = options.Version;
+    config.ScreenSize = size;
+    m_Platform = std::make_unique<SdlPlatform>(std::move(config));
+    m_Engine = std::make_unique<Engine>(options.Seed);
+    m_Engine->SetPlatform(m_Platform.get());
+
+    m_Renderer = std::make_unique<GlRenderer>();
+    if (!m_Renderer->Initialize(error)) return false;
+    if (options.Hidden) {
+        m_Offscreen = std::make_unique<GlFrameTarget>();
+        if (!m_Offscreen->Create(size, options.Samples, error)) return false;
+    }
+    UpdateSizes();
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    // Objects may touch the platform while they are destroyed; GL objects
+    // need their context.
+    m_Engine.reset();
+    m_Platform.reset();
+    m_DrawList.Clear();
+    m_Offscreen.reset();
+    m_Renderer.reset();
+    if (m_Context) SDL_GL_DeleteContext(m_Context);
+    if (m_Window) SDL_DestroyWindow(m_Window);
+    if (m_SdlStarted) SDL_Quit();
+}
+
+glm::ivec2 SdlBackend::DrawSize() const { return m_DrawSize; }
+
+void SdlBackend::UpdateSizes() {
+    glm::ivec2 points = m_Options.WindowSize;
+    glm::ivec2 pixels = m_Options.WindowSize;
+    if (!m_Offscreen) {
+        SDL_GetWindowSize(m_Window, &points.x, &points.y);
+        SDL_GL_GetDrawableSize(m_Window, &pixels.x, &pixels.y);
+    }
+    // A minimised window has no size; the game keeps the last real one.
+    if (pixels.x < 1 || pixels.y < 1 || points.x < 1 || points.y < 1) return;
+    m_Events.SetWindowSize(points, pixels);
+    m_DrawSize = pixels;
+    if (m_Platform->ScreenSize() != pixels) m_Platform->SetScreenSize(pixels);
+    const glm::vec2 size(pixels);
+    for (Camera* camera : m_Engine->FindObjectsOfType<Camera>(true))
+        if (camera->ScreenSize() != size) camera->SetScreenSize(size);
+}
+
+bool SdlBackend::PumpEvents() {
+    SDL_Event event;
+    bool open = true;
+    while (SDL_PollEvent(&event)) {
+        switch (m_Events.Translate(event, m_Engine->GetInput())) {
+        case SdlEventTranslator::Action::Pause: m_Engine->SendApplicationPause(true); break;
+        case SdlEventTranslator::Action::Resume: m_Engine->SendApplicationPause(false); break;
+        case SdlEventTranslator::Action::Quit: open = false; break;
+        case SdlEventTranslator::Action::Resized: UpdateSizes(); break;
+        case SdlEventTranslator::Action::None: break;
+        }
+    }
+    return open;
+}
+
+void SdlBackend::Quit() {
+    if (m_QuitSent) return;
+    m_QuitSent = true;
+    m_Engine->SendApplicationQuit();
+}
+
+bool SdlBackend::Frame(double seconds) {
+    if (m_QuitSent) return false;
+    if (!PumpEvents()) {
+        Quit();
+        return false;
+    }
+    UpdateSizes();
+    m_Engine->Step(seconds);
+    if (m_Platform->QuitRequested()) {
+        Quit();
+        return false;
+    }
+    UpdateSizes(); // cameras the frame created see the right screen
+    Draw();
+    return true;
+}
+
+void SdlBackend::Draw() {
+    m_Builder.Build(*m_Engine, glm::vec2(m_DrawSize), m_DrawList);
+    if (m_Offscreen) {
+        m_Renderer->Render(m_DrawList, m_Offscreen->Framebuffer(), m_Offscreen->Size());
+    } else {
+        m_Renderer->Render(m_DrawList, 0, m_DrawSize);
+        SDL_GL_SwapWindow(m_Window);
+    }
+    ++m_FramesDrawn;
+}
+
+int SdlBackend::LastDrawCalls() const { return m_Renderer ? m_Renderer->LastFrame().DrawCalls : 0; }
+
+std::vector<uint8_t> SdlBackend::ReadPixels() {
+    if (!m_Offscreen) return {};
+    return m_Offscreen->ReadPixels();
+}
+
+void SdlBackend::Run(const std::function<void()>& afterFrame) {
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::duration<double>(FrameSeconds);
+    auto last = Clock::now() - std::chrono::duration_cast<Clock::duration>(frame);
+    for (;;) {
+        const auto start = Clock::now();
+        const double seconds = std::clamp(std::chrono::duration<double>(start - last).count(), 0.0, LongestStep);
+        last = start;
+        if (!Frame(seconds)) break;
+        if (afterFrame) afterFrame();
+        // Vsync already waited where the desktop has it; elsewhere the clock does.
+        const auto spent = Clock::now() - start;
+        if (spent < frame) std::this_thread::sleep_for(frame - spent);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engine/backend/sdl_gles/SdlEventTranslator.h"
+#include "engine/backend/sdl_gles/SdlPlatform.h"
+#include "engine/core/Engine.h"
+#include "engine/render/gl/DrawList.h"
+#include "engine/render/gl/DrawListBuilder.h"
+
+#include <SDL.h>
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GlFrameTarget;
+class GlRenderer;
+
+// Runs the engine in a desktop window with an OpenGL ES 3.0 context: each
+// frame pumps the desktop's events into the game, steps the engine by the
+// real time that passed, draws the scene and shows it, at most 60 times a
+// second (vsync where the desktop has it). Hidden, it draws into an
+// offscreen picture of the window's size instead, for screenshots.
+class SdlBackend {
+public:
+    struct Options {
+        std::string Title = "Piecework";
+        glm::ivec2 WindowSize{540, 960}; // points; hidden: the picture's pixels
+        bool Hidden = false;
+        int Samples = 4; // multisampling; 0 for none
+        std::filesystem::path DataFolder; // empty: the desktop's
+        std::string Version = "0.0.0";
+        uint64_t Seed = 0x5eedu;
+    };
+
+    // Why no window can be had here, or empty when a display looks available.
+    static std::string MissingDisplay();
+
+    // Null, with the reason, when SDL has no video, or the context is not
+    // OpenGL ES 3.0 capable.
+    static std::unique_ptr<SdlBackend> Create(const Options& options, std::string& error);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    Engine& GetEngine() { return *m_Engine; }
+    SdlPlatform& GetPlatform() { return *m_Platform; }
+
+    // Frames until the window closes or the game quits (quit is sent to the
+    // game first, so it saves). `afterFrame` runs after each drawn frame.
+    void Run(const std::function<void()>& afterFrame = {});
+
+    // One frame of `seconds` of real time: events, step, draw. False once
+    // the window was closed or the game asked to quit (quit already sent).
+    bool Frame(double seconds);
+
+    // The picture last drawn while hidden: RGBA, rows from the top.
+    std::vector<uint8_t> ReadPixels();
+    // Pixels the game draws into.
+    glm::ivec2 DrawSize() const;
+    uint64_t FramesDrawn() const { return m_FramesDrawn; }
+    const DrawList& LastDrawList() const { return m_DrawList; }
+    int LastDrawCalls() const;
+
+private:
+    SdlBackend() = default;
+    bool Open(const Options& options, std::string& error);
+    void UpdateSizes();
+    bool PumpEvents();
+    void Draw();
+    void Quit();
+
+    Options m_Options;
+    SDL_Window* m_Window = nullptr;
+    SDL_GLContext m_Context = nullptr;
+    bool m_SdlStarted = false;
+    std::unique_ptr<SdlPlatform> m_Platform;
+    std::unique_ptr<Engine> m_Engine;
+    std::unique_ptr<GlRenderer> m_Renderer;
+    std::unique_ptr<GlFrameTarget> m_Offscreen;
+    SdlEventTranslator m_Events;
+    DrawListBuilder m_Builder;
+    DrawList m_DrawList;
+    glm::ivec2 m_DrawSize{1};
+    uint64_t m_FramesDrawn = 0;
+    bool m_QuitSent = false;
+};
+
+} // namespace engine

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/render/Aabb.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/ui/UiVertex.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class AtlasBitmap;
+
+// Everything one frame draws, as plain data: built from the scene on the CPU
+// (DrawListBuilder) and handed to the GL renderer, which only submits it.
+// Keeping the two apart lets tests and benchmarks see the frame's work
+// without a GPU. Vectors are reused from frame to frame.
+struct DrawList {
+    struct View {
+        glm::mat4 ViewMatrix{1.0f};
+        glm::mat4 Projection{1.0f};
+        glm::mat4 ViewProjection{1.0f};
+        glm::vec3 Position{0.0f};
+        glm::vec3 Right{1.0f, 0.0f, 0.0f}; // world space, for camera-facing quads
+        glm::vec3 Up{0.0f, 1.0f, 0.0f};
+        glm::vec3 Forward{0.0f, 0.0f, 1.0f};
+        glm::vec2 ScreenSize{1.0f};
+    };
+
+    struct Sun {
+        bool Present = false;
+        glm::vec3 Direction{0.0f, -1.0f, 0.0f}; // the way the light travels
+        glm::vec3 Color{1.0f};                  // times intensity
+        bool Shadows = false;
+        float ShadowStrength = 0.0f;
+        float ShadowBias = 0.0f;
+        glm::mat4 ShadowViewProjection{1.0f};
+    };
+
+    struct Environment {
+        glm::vec3 AmbientSky{0.6f};
+        glm::vec3 AmbientEquator{0.5f};
+        glm::vec3 AmbientGround{0.4f};
+        bool Fog = false;
+        glm::vec3 FogColor{0.6f, 0.8f, 0.95f};
+        float FogStart = 30.0f;
+        float FogEnd = 80.0f;
+        // The sky: the horizon (and everything below it) in the fog colour,
+        // so the ground's far edge melts into it; a deeper tone overhead.
+        glm::vec3 SkyHorizon{0.6f, 0.8f, 0.95f};
+        glm::vec3 SkyZenith{0.4f, 0.6f, 0.9f};
+    };
+
+    // One mesh part drawn with one material for every instance matrix in
+    // Instances[FirstInstance, FirstInstance + InstanceCount).
+    struct MeshBatch {
+        std::shared_ptr<const Mesh> Source;
+        uint32_t SubMesh = 0;
+        glm::vec4 Color{1.0f};
+        float Emission = 0.0f;
+        MaterialFlag Flags = MaterialFlag::None;
+        bool CastShadows = true;
+        uint32_t FirstInstance = 0;
+        uint32_t InstanceCount = 0;
+        float Depth = 0.0f; // distance from the camera, for back-to-front order
+    };
+
+    // Camera-facing quads of particles and ribbons of lines and trails.
+    struct EffectVertex {
+        glm::vec3 Position{0.0f};
+        glm::vec2 Uv{0.0f}; // particles: -1..1 across the quad; ribbons: v runs -1..1 across
+        glm::vec4 Color{1.0f};
+    };
+    enum class EffectKind { Ribbon, Particle };
+    struct EffectBatch {
+        EffectKind Kind = EffectKind::Ribbon;
+        uint32_t FirstIndex = 0;
+        uint32_t IndexCount = 0;
+    };
+
+    // Interface triangles with one texture and one clip rect, in drawing order.
+    struct InterfaceBatch {
+        const AtlasBitmap* Texture = nullptr;
+        bool Overlay = true; // screen pixels; else world positions seen by the camera
+        bool Clipped = false;
+        glm::vec4 ClipRect{0.0f}; // x, y, width, height in pixels from the bottom left
+        uint32_t FirstIndex = 0;
+        uint32_t IndexCount = 0;
+    };
+
+    bool HasCamera = false;
+    glm::vec4 ClearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    View Camera;
+    Sun Light;
+    Environment Sky;
+    // The box the shadow map covers: what the camera sees of the ground, as
+    // high as the tallest caster.
+    Aabb ShadowRegion;
+
+    std::vector<glm::mat4> Instances;
+    std::vector<MeshBatch> Opaque;
+    std::vector<MeshBatch> Transparent; // back to front
+
+    std::vector<EffectVertex> EffectVertices;
+    std::vector<uint32_t> EffectIndices;
+    std::vector<EffectBatch> Effects;
+
+    std::vector<UiVertex> InterfaceVertices;
+    std::vector<uint32_t> InterfaceIndices;
+    std::vector<InterfaceBatch> Interface;
+
+    void Clear();
+
+    // Draw calls the frame costs: sky, shadow casters, opaque, transparent,
+    // effects and interface batches.
+    int DrawCalls() const;
+    int ShadowCasterBatches() const;
+    size_t InstanceCount() const { return Instances.size(); }
+};
+
+} // namespace engine

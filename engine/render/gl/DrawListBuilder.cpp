@@ -1,0 +1,352 @@
+#include "engine/render/gl/DrawListBuilder.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+namespace engine {
+
+namespace {
+
+glm::mat4 LocalMatrix(const Transform& t) {
+    return glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
+           glm::scale(glm::mat4(1.0f), t.LocalScale());
+}
+
+// Overhead the sky is a deeper, bluer shade of the horizon's colour.
+glm::vec3 ZenithOf(const glm::vec3& horizon) {
+    return glm::clamp(horizon * glm::vec3(0.70f, 0.82f, 0.98f) + glm::vec3(0.0f, 0.0f, 0.03f), 0.0f, 1.0f);
+}
+
+bool OverlapsXZ(const Aabb& a, const Aabb& b) {
+    return a.Min.x <= b.Max.x && a.Max.x >= b.Min.x && a.Min.z <= b.Max.z && a.Max.z >= b.Min.z;
+}
+
+} // namespace
+
+void DrawListBuilder::Build(const Engine& engine, glm::vec2 screenSize, DrawList& out) {
+    out.Clear();
+    out.Camera.ScreenSize = glm::max(screenSize, glm::vec2(1.0f));
+    Collect(engine);
+
+    const Camera* camera = Camera::Main();
+    if (const RenderSettings* settings = RenderSettings::Find(engine)) {
+        out.Sky.AmbientSky = settings->AmbientSky();
+        out.Sky.AmbientEquator = settings->AmbientEquator();
+        out.Sky.AmbientGround = settings->AmbientGround();
+        out.Sky.Fog = settings->FogEnabled();
+        out.Sky.FogColor = settings->FogColor();
+        out.Sky.FogStart = settings->FogStart();
+        out.Sky.FogEnd = settings->FogEnd();
+        out.Sky.SkyHorizon = settings->FogEnabled() || !camera ? settings->FogColor() : glm::vec3(camera->ClearColor());
+    } else if (camera) {
+        out.Sky.SkyHorizon = glm::vec3(camera->ClearColor());
+        out.Sky.FogColor = out.Sky.SkyHorizon;
+    }
+    out.Sky.SkyZenith = ZenithOf(out.Sky.SkyHorizon);
+    out.ClearColor = glm::vec4(out.Sky.SkyHorizon, 1.0f);
+
+    if (camera) {
+        out.HasCamera = true;
+        const Transform& t = camera->GetTransform();
+        out.Camera.ViewMatrix = camera->ViewMatrix();
+        out.Camera.Projection = camera->ProjectionMatrix();
+        out.Camera.ViewProjection = out.Camera.Projection * out.Camera.ViewMatrix;
+        out.Camera.Position = t.Position();
+        out.Camera.Right = t.Right();
+        out.Camera.Up = t.Up();
+        out.Camera.Forward = t.Forward();
+
+        if (const Light* light = Light::Main()) {
+            out.Light.Present = true;
+            out.Light.Direction = light->Direction();
+            out.Light.Color = light->Color() * light->Intensity();
+            out.Light.Shadows = light->Shadows();
+            out.Light.ShadowStrength = light->ShadowStrength();
+            out.Light.ShadowBias = light->ShadowBias();
+        }
+        FindShadowRegion(*camera, out);
+        PoseRigs();
+        AddMeshes(out);
+        if (out.Light.Present && out.Light.Shadows) {
+            out.ShadowRegion.Max.y = std::max(m_CasterTop, out.ShadowRegion.Min.y + 0.5f);
+            out.Light.ShadowViewProjection = Light::Main()->ShadowViewProjection(out.ShadowRegion);
+        }
+
+        const size_t ribbonStart = out.EffectIndices.size();
+        for (const LineRenderer* line : m_Lines) AddLine(*line, out);
+        for (const TrailRenderer* trail : m_Trails) AddTrail(*trail, out);
+        if (out.EffectIndices.size() > ribbonStart)
+            out.Effects.push_back({DrawList::EffectKind::Ribbon, static_cast<uint32_t>(ribbonStart),
+                                   static_cast<uint32_t>(out.EffectIndices.size() - ribbonStart)});
+        const size_t particleStart = out.EffectIndices.size();
+        for (const ParticleSystem* system : m_Particles) AddParticles(*system, out);
+        if (out.EffectIndices.size() > particleStart)
+            out.Effects.push_back({DrawList::EffectKind::Particle, static_cast<uint32_t>(particleStart),
+                                   static_cast<uint32_t>(out.EffectIndices.size() - particleStart)});
+    }
+    AddInterface(out);
+}
+
+void DrawListBuilder::Collect(const Engine& engine) {
+    m_Renderers.clear();
+    m_Animators.clear();
+    m_Particles.clear();
+    m_Lines.clear();
+    m_Trails.clear();
+    m_Components = engine.FindObjectsOfType<Component>();
+    // Every type we draw is final, so comparing the exact type is both
+    // right and far cheaper than a cast per component.
+    for (Component* component : m_Components) {
+        const std::type_info& type = typeid(*component);
+        if (type == typeid(Transform)) continue;
+        if (type == typeid(MeshRenderer)) {
+            const auto* renderer = static_cast<const MeshRenderer*>(component);
+            if (renderer->ShouldDraw()) m_Renderers.push_back(renderer);
+        } else if (type == typeid(Animator)) {
+            const auto* animator = static_cast<const Animator*>(component);
+            if (animator->IsActiveAndEnabled() && animator->Controller()) m_Animators.push_back(animator);
+        } else if (type == typeid(ParticleSystem)) {
+            const auto* system = static_cast<const ParticleSystem*>(component);
+            if (system->IsActiveAndEnabled() && system->ParticleCount() > 0) m_Particles.push_back(system);
+        } else if (type == typeid(LineRenderer)) {
+            const auto* line = static_cast<const LineRenderer*>(component);
+            if (line->ShouldDraw()) m_Lines.push_back(line);
+        } else if (type == typeid(TrailRenderer)) {
+            const auto* trail = static_cast<const TrailRenderer*>(component);
+            if (trail->ShouldDraw()) m_Trails.push_back(trail);
+        }
+    }
+}
+
+void DrawListBuilder::PoseRigs() {
+    m_Posed.clear();
+    m_PosedMatrices.clear();
+    for (const Animator* animator : m_Animators) {
+        const Transform& root = animator->GetTransform();
+        bool carrying = false;
+        if (const Transform* hands = root.Find(RigPose::HandsName))
+            for (const Transform* held : hands->Children())
+                if (held->GetGameObject().ActiveInHierarchy()) carrying = true;
+        const RigPose::Pose pose = RigPose::Evaluate(*animator, carrying);
+        PoseNode(root, root.LocalToWorld() * RigPose::RootMatrix(pose), pose);
+    }
+}
+
+void DrawListBuilder::PoseNode(const Transform& node, const glm::mat4& world, const RigPose::Pose& pose) {
+    m_Posed[&node] = m_PosedMatrices.size();
+    m_PosedMatrices.push_back(world);
+    for (const Transform* child : node.Children()) {
+        glm::mat4 local = LocalMatrix(*child);
+        const RigPose::Limb limb = RigPose::LimbOf(child->GetGameObject().Name());
+        if (limb != RigPose::Limb::None) local = local * glm::mat4_cast(RigPose::LimbRotation(pose, limb));
+        PoseNode(*child, world * local, pose);
+    }
+}
+
+void DrawListBuilder::AddMeshes(DrawList& out) {
+    m_Entries.clear();
+    m_CasterTop = out.ShadowRegion.Min.y;
+    const bool shadows = out.Light.Present && out.Light.Shadows;
+    for (const MeshRenderer* renderer : m_Renderers) {
+        const glm::mat4* matrix = &renderer->GetTransform().LocalToWorld();
+        if (!m_Posed.empty()) {
+            auto posed = m_Posed.find(&renderer->GetTransform());
+            if (posed != m_Posed.end()) matrix = &m_PosedMatrices[posed->second];
+        }
+        const Mesh& mesh = *renderer->GetMesh();
+        if (shadows && renderer->CastShadows()) {
+            const Aabb bounds = mesh.Bounds().Transformed(*matrix);
+            if (OverlapsXZ(bounds, out.ShadowRegion)) m_CasterTop = std::max(m_CasterTop, bounds.Max.y);
+        }
+        for (size_t sub = 0; sub < mesh.SubMeshCount(); ++sub) {
+            const Material* material = renderer->MaterialFor(sub).get();
+            if (!material || mesh.SubMeshes()[sub].IndexCount == 0) continue;
+            if (material->IsTransparent()) {
+                DrawList::MeshBatch batch;
+                batch.Source = renderer->GetMesh();
+                batch.SubMesh = static_cast<uint32_t>(sub);
+                batch.Color = material->Color();
+                batch.Emission = material->Emission();
+                batch.Flags = material->Flags();
+                batch.CastShadows = false; // see-through parts cast no shadow
+                batch.FirstInstance = static_cast<uint32_t>(out.Instances.size());
+                batch.InstanceCount = 1;
+                const glm::vec3 center(*matrix * glm::vec4(mesh.Bounds().Center(), 1.0f));
+                batch.Depth = glm::length(center - out.Camera.Position);
+                out.Instances.push_back(*matrix);
+                out.Transparent.push_back(std::move(batch));
+                continue;
+            }
+            m_Entries.push_back(Entry{&mesh, renderer, material, matrix, static_cast<uint32_t>(sub),
+                                      renderer->CastShadows()});
+        }
+    }
+
+    std::sort(m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.MeshKey != b.MeshKey) return std::less<const Mesh*>()(a.MeshKey, b.MeshKey);
+        if (a.SubMesh != b.SubMesh) return a.SubMesh < b.SubMesh;
+        if (a.MaterialKey != b.MaterialKey) return std::less<const Material*>()(a.MaterialKey, b.MaterialKey);
+        return a.CastShadows < b.CastShadows;
+    });
+    const Entry* previous = nullptr;
+    for (const Entry& entry : m_Entries) {
+        const bool same = previous && previous->MeshKey == entry.MeshKey && previous->SubMesh == entry.SubMesh &&
+                          previous->MaterialKey == entry.MaterialKey && previous->CastShadows == entry.CastShadows;
+        if (!same) {
+            DrawList::MeshBatch batch;
+            batch.Source = entry.Renderer->GetMesh();
+            batch.SubMesh = entry.SubMesh;
+            batch.Color = entry.MaterialKey->Color();
+            batch.Emission = entry.MaterialKey->Emission();
+            batch.Flags = entry.MaterialKey->Flags();
+            batch.CastShadows = entry.CastShadows;
+            batch.FirstInstance = static_cast<uint32_t>(out.Instances.size());
+            out.Opaque.push_back(std::move(batch));
+        }
+        out.Instances.push_back(*entry.Matrix);
+        ++out.Opaque.back().InstanceCount;
+        previous = &entry;
+    }
+
+    std::stable_sort(out.Transparent.begin(), out.Transparent.end(),
+                     [](const DrawList::MeshBatch& a, const DrawList::MeshBatch& b) { return a.Depth > b.Depth; });
+}
+
+void DrawListBuilder::FindShadowRegion(const Camera& camera, DrawList& out) {
+    // The shadow map covers the ground the camera sees, out to the shadow
+    // distance: its texels go where the player looks.
+    const glm::vec2 size = camera.ScreenSize();
+    const glm::vec2 corners[] = {{0.0f, 0.0f}, {size.x, 0.0f}, {0.0f, size.y}, {size.x, size.y}, {size.x * 0.5f, 0.0f}};
+    Aabb region = Aabb::Empty();
+    const float reach = m_Options.ShadowDistance;
+    for (const glm::vec2& corner : corners) {
+        const Ray ray = camera.ScreenPointToRay(corner);
+        const std::optional<float> hit = ray.IntersectPlane(glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        glm::vec3 point = ray.GetPoint(hit && *hit < reach ? *hit : reach);
+        point.y = 0.0f;
+        region.Encapsulate(point);
+    }
+    region.Min.y = -0.25f; // the ground's own top face sits at 0
+    region.Max.y = 0.0f;
+    out.ShadowRegion = region;
+}
+
+void DrawListBuilder::AddParticles(const ParticleSystem& system, DrawList& out) {
+    const glm::vec3 right = out.Camera.Right;
+    const glm::vec3 up = out.Camera.Up;
+    for (const ParticleSystem::Particle& particle : system.Particles()) {
+        const glm::vec3 center = system.WorldPosition(particle);
+        const float half = particle.Size * 0.5f;
+        if (half <= 0.0f || particle.Color.a <= 0.0f) continue;
+        const auto base = static_cast<uint32_t>(out.EffectVertices.size());
+        const glm::vec3 r = right * half;
+        const glm::vec3 u = up * half;
+        out.EffectVertices.push_back({center - r - u, {-1.0f, -1.0f}, particle.Color});
+        out.EffectVertices.push_back({center + r - u, {1.0f, -1.0f}, particle.Color});
+        out.EffectVertices.push_back({center + r + u, {1.0f, 1.0f}, particle.Color});
+        out.EffectVertices.push_back({center - r + u, {-1.0f, 1.0f}, particle.Color});
+        for (const uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.EffectIndices.push_back(base + i);
+    }
+}
+
+void DrawListBuilder::AddRibbon(const std::vector<glm::vec3>& points, const std::vector<float>& widths,
+                                const std::vector<glm::vec4>& colors, bool loop, DrawList& out) {
+    const size_t n = points.size();
+    if (n < 2) return;
+    const auto base = static_cast<uint32_t>(out.EffectVertices.size());
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec3& p = points[i];
+        glm::vec3 prev = i > 0 ? points[i - 1] : (loop ? points[n - 2] : p);
+        glm::vec3 next = i + 1 < n ? points[i + 1] : (loop ? points[1] : p);
+        const glm::vec3 tangent = next - prev;
+        glm::vec3 side = glm::cross(tangent, out.Camera.Position - p);
+        const float length = glm::length(side);
+        // A ribbon seen end-on has no side of its own; the camera's right is as good as any.
+        side = length > 1e-6f ? side / length : out.Camera.Right;
+        side *= widths[i] * 0.5f;
+        const float v = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+        out.EffectVertices.push_back({p - side, {v, -1.0f}, colors[i]});
+        out.EffectVertices.push_back({p + side, {v, 1.0f}, colors[i]});
+    }
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+        const uint32_t a = base + i * 2;
+        for (const uint32_t k : {0u, 1u, 3u, 0u, 3u, 2u}) out.EffectIndices.push_back(a + k);
+    }
+}
+
+void DrawListBuilder::AddLine(const LineRenderer& line, DrawList& out) {
+    m_RibbonPoints.clear();
+    m_RibbonWidths.clear();
+    m_RibbonColors.clear();
+    const size_t n = line.PositionCount();
+    for (size_t i = 0; i < n; ++i) {
+        m_RibbonPoints.push_back(line.WorldPosition(i));
+        m_RibbonWidths.push_back(line.WidthAt(n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f));
+        m_RibbonColors.push_back(line.Color());
+    }
+    if (line.Loop() && n >= 3) {
+        m_RibbonPoints.push_back(m_RibbonPoints.front());
+        m_RibbonWidths.push_back(m_RibbonWidths.back());
+        m_RibbonColors.push_back(line.Color());
+    }
+    AddRibbon(m_RibbonPoints, m_RibbonWidths, m_RibbonColors, line.Loop() && n >= 3, out);
+}
+
+void DrawListBuilder::AddTrail(const TrailRenderer& trail, DrawList& out) {
+    m_RibbonPoints.clear();
+    m_RibbonWidths.clear();
+    m_RibbonColors.clear();
+    const double life = std::max(1e-6, static_cast<double>(trail.Time()));
+    const auto& points = trail.Points();
+    for (size_t i = 0; i < points.size(); ++i) {
+        // Newest points wear the start width and colour, fading to the end ones with age.
+        const float age = static_cast<float>(std::clamp(trail.Age(i) / life, 0.0, 1.0));
+        m_RibbonPoints.push_back(points[i].Position);
+        m_RibbonWidths.push_back(glm::mix(trail.StartWidth(), trail.EndWidth(), age));
+        m_RibbonColors.push_back(glm::mix(trail.StartColor(), trail.EndColor(), age));
+    }
+    AddRibbon(m_RibbonPoints, m_RibbonWidths, m_RibbonColors, false, out);
+}
+
+void DrawListBuilder::AddInterface(DrawList& out) {
+    m_UiItems.clear();
+    for (const Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) canvas->CollectDrawItems(m_UiItems);
+    for (const UiDrawItem& item : m_UiItems) {
+        if (item.Indices.empty()) continue;
+        const bool overlay = !item.RootCanvas || item.RootCanvas->IsOverlay();
+        if (!overlay && !out.HasCamera) continue; // a world canvas nobody sees
+        DrawList::InterfaceBatch* batch = out.Interface.empty() ? nullptr : &out.Interface.back();
+        const bool joins = batch && batch->Texture == item.Texture && batch->Overlay == overlay &&
+                           batch->Clipped == item.Clipped && (!item.Clipped || batch->ClipRect == item.ClipRect);
+        if (!joins) {
+            DrawList::InterfaceBatch next;
+            next.Texture = item.Texture;
+            next.Overlay = overlay;
+            next.Clipped = item.Clipped;
+            next.ClipRect = item.ClipRect;
+            next.FirstIndex = static_cast<uint32_t>(out.InterfaceIndices.size());
+            out.Interface.push_back(next);
+            batch = &out.Interface.back();
+        }
+        const auto base = static_cast<uint32_t>(out.InterfaceVertices.size());
+        out.InterfaceVertices.insert(out.InterfaceVertices.end(), item.Vertices.begin(), item.Vertices.end());
+        for (const uint32_t index : item.Indices) out.InterfaceIndices.push_back(base + index);
+        batch->IndexCount += static_cast<uint32_t>(item.Indices.size());
+    }
+}
+
+} // namespace engine

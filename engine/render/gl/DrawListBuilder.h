@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/render/gl/DrawList.h"
+#include "engine/render/gl/RigPose.h"
+#include "engine/ui/UiDrawItem.h"
+
+#include <glm/glm.hpp>
+
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Animator;
+class Camera;
+class Component;
+class Engine;
+class LineRenderer;
+class MeshRenderer;
+class ParticleSystem;
+class TrailRenderer;
+class Transform;
+
+// Turns the scene into a DrawList on the CPU: what the main camera sees,
+// with renderers of one mesh part and one material merged into one
+// instanced batch (workers, loose pieces, props), static batches as they
+// are, transparent parts sorted back to front, effects as camera-facing
+// geometry, the interface in drawing order, and the sun's shadow region.
+// Needs no GPU, so tests and benchmarks can run it.
+class DrawListBuilder {
+public:
+    struct Options {
+        // How far from the camera shadows are drawn; the fog hides the rest.
+        float ShadowDistance = 45.0f;
+    };
+
+    DrawListBuilder() = default;
+    explicit DrawListBuilder(Options options) : m_Options(options) {}
+
+    // The frame of `engine`'s main camera for a target of `screenSize`
+    // pixels. Without a camera the list holds the clear colour and the
+    // interface only.
+    void Build(const Engine& engine, glm::vec2 screenSize, DrawList& out);
+
+private:
+    struct Entry {
+        const Mesh* MeshKey = nullptr;
+        const MeshRenderer* Renderer = nullptr;
+        const Material* MaterialKey = nullptr;
+        const glm::mat4* Matrix = nullptr;
+        uint32_t SubMesh = 0;
+        bool CastShadows = true;
+    };
+
+    void Collect(const Engine& engine);
+    void PoseRigs();
+    void PoseNode(const Transform& node, const glm::mat4& world, const RigPose::Pose& pose);
+    void AddMeshes(DrawList& out);
+    void AddParticles(const ParticleSystem& system, DrawList& out);
+    void AddRibbon(const std::vector<glm::vec3>& points, const std::vector<float>& widths,
+                   const std::vector<glm::vec4>& colors, bool loop, DrawList& out);
+    void AddLine(const LineRenderer& line, DrawList& out);
+    void AddTrail(const TrailRenderer& trail, DrawList& out);
+    void AddInterface(DrawList& out);
+    void FindShadowRegion(const Camera& camera, DrawList& out);
+
+    Options m_Options;
+    std::vector<Component*> m_Components;
+    std::vector<const MeshRenderer*> m_Renderers;
+    std::vector<const Animator*> m_Animators;
+    std::vector<const ParticleSystem*> m_Particles;
+    std::vector<const LineRenderer*> m_Lines;
+    std::vector<const TrailRenderer*> m_Trails;
+    std::vector<Entry> m_Entries;
+    std::vector<glm::mat4> m_PosedMatrices;
+    std::unordered_map<const Transform*, size_t> m_Posed;
+    std::vector<UiDrawItem> m_UiItems;
+    std::vector<glm::vec3> m_RibbonPoints;
+    std::vector<float> m_RibbonWidths;
+    std::vector<glm::vec4> m_RibbonColors;
+    float m_CasterTop = 0.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <string_view>
+
+namespace engine {
+
+class Animator;
+
+// The procedural pose of a character, worked out from its Animator's state
+// when the frame is drawn. It bends only the drawn copy: transforms keep the
+// positions game code set, so game rules never see the animation.
+//
+// A rig is an object with an Animator whose children may be the limbs
+// "LegLeft", "LegRight", "ArmLeft" and "ArmRight" (each placed at its hip or
+// shoulder, hanging down) and a "Hands" point; pieces riding in the hands
+// are children of "Hands". States: "Walk" (bob, leg and arm swing, a slight
+// lean), "Idle" (breathing), "Fall" (tips over backwards, once).
+class RigPose {
+public:
+    enum class Limb { None, LegLeft, LegRight, ArmLeft, ArmRight };
+
+    static constexpr std::string_view HandsName = "Hands";
+
+    struct Pose {
+        glm::vec3 RootOffset{0.0f};               // in the rig's own space
+        glm::quat RootRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float LegSwing = 0.0f;  // radians about the hip's x axis; left leg forward when positive
+        float ArmSwing = 0.0f;  // radians; the arms swing against the legs
+        float ArmRaise = 0.0f;  // radians forward for both arms (carrying)
+    };
+
+    static Limb LimbOf(std::string_view name);
+
+    // The pose of a rig whose animator is in its current state; `carrying`
+    // holds the arms out in front, whatever the legs do.
+    static Pose Evaluate(const Animator& animator, bool carrying);
+    static Pose Evaluate(std::string_view state, float normalizedTime, bool carrying);
+
+    // The turn added to a limb's own rotation, about its joint.
+    static glm::quat LimbRotation(const Pose& pose, Limb limb);
+    // The matrix added to the rig root's own placement.
+    static glm::mat4 RootMatrix(const Pose& pose);
+};
+
+} // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// An offscreen picture to draw into (screenshots, hidden windows): colour
+// and depth, multisampled when asked, resolved when read back.
+class GlFrameTarget {
+public:
+    GlFrameTarget() = default;
+    ~GlFrameTarget();
+    GlFrameTarget(const GlFrameTarget&) = delete;
+    GlFrameTarget& operator=(const GlFrameTarget&) = delete;
+
+    // False, with the reason, when the GPU refuses the size or sample count.
+    bool Create(glm::ivec2 size, int samples, std::string& error);
+
+    GLuint Framebuffer() const { return m_DrawFramebuffer; }
+    glm::ivec2 Size() const { return m_Size; }
+
+    // RGBA bytes, rows from the top, as picture files store them.
+    std::vector<uint8_t> ReadPixels();
+
+private:
+    void Release();
+
+    glm::ivec2 m_Size{0};
+    int m_Samples = 0;
+    GLuint m_DrawFramebuffer = 0;
+    GLuint m_ColorBuffer = 0;
+    GLuint m_DepthBuffer = 0;
+    GLuint m_ResolveFramebuffer = 0;
+    GLuint m_ResolveColor = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+
+// One linked GLSL ES 3.00 program and its uniform locations, looked up once.
+class GlProgram {
+public:
+    GlProgram() = default;
+    ~GlProgram();
+    GlProgram(const GlProgram&) = delete;
+    GlProgram& operator=(const GlProgram&) = delete;
+
+    // False, with the compiler's or linker's log in `error`, when the
+    // sources do not build.
+    bool Build(std::string_view name, const char* vertexSource, const char* fragmentSource, std::string& error);
+
+    GLuint Id() const { return m_Program; }
+    // -1 when the program has no such (active) uniform.
+    GLint Uniform(const char* name);
+
+private:
+    GLuint m_Program = 0;
+    std::unordered_map<std::string, GLint> m_Uniforms;
+};
+
+} // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/render/gl/DrawList.h"
+#include "engine/render/gl/device/GlMeshStore.h"
+#include "engine/render/gl/device/GlProgram.h"
+#include "engine/render/gl/device/GlTextureStore.h"
+
+#include <GLES3/gl3.h>
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace engine {
+
+// Submits a DrawList to OpenGL ES 3.0: the sun's shadow map (3x3 PCF over
+// hardware-filtered depth compares), the sky, opaque instanced meshes,
+// transparent meshes back to front, effects, then the interface (world
+// canvases, then overlays). Needs a current GL context; one per context.
+class GlRenderer {
+public:
+    struct Options {
+        int ShadowMapSize = 2048;
+    };
+    struct Stats {
+        int DrawCalls = 0;
+        size_t Instances = 0;
+        size_t Meshes = 0;
+        uint64_t MeshUploads = 0;
+    };
+
+    GlRenderer() = default;
+    explicit GlRenderer(Options options) : m_Options(options) {}
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Builds the programs and buffers; false, with the reason, when the
+    // context cannot run them.
+    bool Initialize(std::string& error);
+
+    // Draws into `framebuffer` (0: the window) of `size` pixels.
+    void Render(const DrawList& list, GLuint framebuffer, glm::ivec2 size);
+
+    const Stats& LastFrame() const { return m_Stats; }
+
+private:
+    struct MeshUniforms {
+        GLint ViewProjection, ShadowMatrix, NormalOffset, Color, Emission, Lit, FogOn, FogColor, FogRange,
+            CameraPosition, SunDirection, SunColor, ShadowOn, ShadowStrength, ShadowBias, ShadowTexel, ShadowMap,
+            AmbientSky, AmbientEquator, AmbientGround;
+    };
+
+    void UploadInstances(const DrawList& list);
+    void BindInstances(uint32_t firstInstance);
+    void DrawShadows(const DrawList& list);
+    void DrawSky(const DrawList& list);
+    void SetFrameUniforms(const DrawList& list);
+    void DrawMeshes(const std::vector<DrawList::MeshBatch>& batches, const DrawList& list);
+    void DrawEffects(const DrawList& list);
+    void DrawInterface(const DrawList& list, glm::ivec2 size);
+    void Submit(const DrawList::MeshBatch& batch);
+
+    Options m_Options;
+    Stats m_Stats;
+    bool m_Ready = false;
+
+    GlProgram m_Mesh, m_Shadow, m_Sky, m_Effect, m_Interface;
+    MeshUniforms m_U{};
+    GlMeshStore m_Meshes;
+    GlTextureStore m_Textures;
+
+    GLuint m_InstanceBuffer = 0;
+    size_t m_InstanceCapacity = 0;
+    GLuint m_ShadowFramebuffer = 0, m_ShadowMap = 0;
+    GLuint m_EmptyVertexArray = 0;
+    GLuint m_EffectVertexArray = 0, m_EffectVertices = 0, m_EffectIndices = 0;
+    GLuint m_InterfaceVertexArray = 0, m_InterfaceVertices = 0, m_InterfaceIndices = 0;
+    GLuint m_WhiteTexture = 0;
+    bool m_ShadowsDrawn = false;
+    int m_FramesSinceSweep = 0;
+};
+
+} // namespace engine

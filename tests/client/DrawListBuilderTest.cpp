@@ -1,0 +1,248 @@
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/render/Animator.h"
+#include "engine/render/AnimatorController.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/StaticBatching.h"
+#include "engine/render/gl/DrawListBuilder.h"
+
+#include "support/VectorAssertions.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace engine;
+
+namespace {
+
+using testing_support::Near;
+
+constexpr glm::vec2 Screen{540.0f, 960.0f};
+
+// The game's camera and sun over an empty stage.
+class DrawListBuilderTest : public ::testing::Test {
+protected:
+    DrawListBuilderTest() {
+        GameObject& rig = engine.CreateObject("CameraRig");
+        rig.SetTag(std::string(Camera::MainCameraTag));
+        rig.GetTransform().SetPosition({1, 9, -13});
+        rig.GetTransform().SetRotation(glm::angleAxis(glm::radians(32.0f), glm::vec3(1, 0, 0)));
+        camera = &rig.AddComponent<Camera>();
+        camera->SetFieldOfView(45.0f);
+        camera->SetScreenSize(Screen);
+        GameObject& sun = engine.CreateObject("Sun");
+        sun.GetTransform().SetRotation(glm::quat(glm::radians(glm::vec3(50.0f, -30.0f, 0.0f))));
+        light = &sun.AddComponent<Light>();
+    }
+
+    GameObject& Part(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material, glm::vec3 at,
+                     Transform* parent = nullptr) {
+        GameObject& object = engine.CreateObject("part", parent);
+        object.GetTransform().SetLocalPosition(at);
+        object.AddComponent<MeshRenderer>(mesh, material);
+        return object;
+    }
+
+    const DrawList& Build() {
+        builder.Build(engine, Screen, list);
+        return list;
+    }
+
+    HeadlessBackend backend;
+    Engine& engine = backend.GetEngine();
+    Camera* camera = nullptr;
+    Light* light = nullptr;
+    DrawListBuilder builder;
+    DrawList list;
+    std::shared_ptr<Mesh> box = MeshPrimitives::Box(glm::vec3(0.4f));
+    std::shared_ptr<Mesh> ramp = MeshPrimitives::Wedge(glm::vec3(0.4f));
+    std::shared_ptr<Material> wood = Material::Create("wood", glm::vec4(0.78f, 0.55f, 0.35f, 1.0f));
+    std::shared_ptr<Material> roof = Material::Create("roof", glm::vec4(0.85f, 0.33f, 0.31f, 1.0f));
+};
+
+TEST_F(DrawListBuilderTest, PartsOfOneMeshAndMaterialAreOneInstancedBatch) {
+    std::vector<GameObject*> woodBoxes;
+    for (int i = 0; i < 5; ++i) woodBoxes.push_back(&Part(box, wood, {static_cast<float>(i), 0.2f, 2.0f}));
+    Part(box, roof, {0, 1, 3});
+    Part(ramp, wood, {1, 1, 3});
+
+    const DrawList& out = Build();
+    ASSERT_EQ(out.Opaque.size(), 3u);
+    const DrawList::MeshBatch* woodBatch = nullptr;
+    for (const auto& batch : out.Opaque)
+        if (batch.Source.get() == box.get() && batch.Color == wood->Color()) woodBatch = &batch;
+    ASSERT_NE(woodBatch, nullptr);
+    ASSERT_EQ(woodBatch->InstanceCount, 5u);
+    // Every instance is one of the boxes' world matrices, each once.
+    std::set<float> xs;
+    for (uint32_t i = 0; i < woodBatch->InstanceCount; ++i) {
+        const glm::mat4& m = out.Instances[woodBatch->FirstInstance + i];
+        xs.insert(m[3].x);
+        EXPECT_FLOAT_EQ(m[3].z, 2.0f);
+    }
+    EXPECT_EQ(xs, (std::set<float>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(out.Instances.size(), 7u);
+}
+
+TEST_F(DrawListBuilderTest, SkipsWhatIsNotDrawn) {
+    GameObject& hidden = Part(box, wood, {0, 0, 0});
+    hidden.SetActive(false);
+    Part(box, wood, {1, 0, 0}).GetComponent<MeshRenderer>()->SetEnabled(false);
+    // A submesh whose slot is empty is not drawn; the filled one is.
+    auto twoParts = std::make_shared<Mesh>("two parts");
+    twoParts->AppendSubMesh(*box, 0, glm::mat4(1.0f));
+    const auto half = static_cast<uint32_t>(twoParts->Indices().size());
+    twoParts->AppendSubMesh(*ramp, 0, glm::mat4(1.0f));
+    const auto all = static_cast<uint32_t>(twoParts->Indices().size());
+    twoParts->SetIndices(twoParts->Indices(), {{0, half}, {half, all - half}});
+    GameObject& pair = Part(twoParts, nullptr, {2, 0, 0});
+    pair.GetComponent<MeshRenderer>()->SetMaterials({nullptr, roof});
+
+    const DrawList& out = Build();
+    ASSERT_EQ(out.Opaque.size(), 1u);
+    EXPECT_EQ(out.Opaque[0].Source.get(), twoParts.get());
+    EXPECT_EQ(out.Opaque[0].SubMesh, 1u);
+    EXPECT_EQ(out.Opaque[0].Color, roof->Color());
+}
+
+TEST_F(DrawListBuilderTest, StaticBatchesReplaceTheirSources) {
+    GameObject& level = engine.CreateObject("level");
+    std::vector<GameObject*> pieces;
+    for (int i = 0; i < 4; ++i) pieces.push_back(&Part(box, i % 2 ? wood : roof, {i * 0.5f, 0, 0}, &level.GetTransform()));
+    ASSERT_EQ(StaticBatching::Combine(pieces, level), 2);
+
+    const DrawList& out = Build();
+    ASSERT_EQ(out.Opaque.size(), 2u);
+    for (const auto& batch : out.Opaque) {
+        EXPECT_NE(batch.Source.get(), box.get()) << "a batched piece was drawn on its own";
+        EXPECT_EQ(batch.InstanceCount, 1u);
+        EXPECT_EQ(batch.Source->VertexCount(), box->VertexCount() * 2);
+    }
+}
+
+TEST_F(DrawListBuilderTest, TransparentPartsAreDrawnBackToFront) {
+    auto glass = Material::Create("glass", glm::vec4(0.7f, 0.9f, 1.0f, 0.5f), MaterialFlag::Transparent);
+    Part(box, glass, {0, 0, 2});
+    Part(box, glass, {0, 0, 12});
+    Part(box, glass, {0, 0, 6});
+    Part(box, wood, {0, 0, 0});
+
+    const DrawList& out = Build();
+    ASSERT_EQ(out.Transparent.size(), 3u);
+    EXPECT_EQ(out.Opaque.size(), 1u);
+    const float zs[] = {12, 6, 2};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(out.Instances[out.Transparent[i].FirstInstance][3].z, zs[i]);
+        EXPECT_FALSE(out.Transparent[i].CastShadows);
+    }
+    EXPECT_GT(out.Transparent[0].Depth, out.Transparent[1].Depth);
+}
+
+TEST_F(DrawListBuilderTest, ShadowRegionCoversTheViewAndTheTallestCaster) {
+    Part(box, wood, {2, 0.2f, 2});
+    GameObject& tower = Part(MeshPrimitives::Box({1, 6, 1}), wood, {3, 3, 4});
+    Part(MeshPrimitives::Box({1, 20, 1}), roof, {60, 10, 60}); // far outside the view: it must not stretch the box
+    const DrawList& out = Build();
+
+    ASSERT_TRUE(out.Light.Present);
+    const glm::vec3 ahead = camera->ScreenPointToRay(Screen * 0.5f).GetPoint(
+        *camera->ScreenPointToRay(Screen * 0.5f).IntersectPlane(glm::vec3(0), glm::vec3(0, 1, 0)));
+    EXPECT_TRUE(out.ShadowRegion.Contains({ahead.x, 0.0f, ahead.z}));
+    EXPECT_TRUE(out.ShadowRegion.Contains({2, 0, 2}));
+    EXPECT_FLOAT_EQ(out.ShadowRegion.Max.y, tower.GetComponent<MeshRenderer>()->WorldBounds().Max.y);
+    // The matrix maps the whole region into the shadow map's clip box.
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 corner((i & 1) ? out.ShadowRegion.Max.x : out.ShadowRegion.Min.x,
+                               (i & 2) ? out.ShadowRegion.Max.y : out.ShadowRegion.Min.y,
+                               (i & 4) ? out.ShadowRegion.Max.z : out.ShadowRegion.Min.z);
+        const glm::vec4 clip = out.Light.ShadowViewProjection * glm::vec4(corner, 1.0f);
+        for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::fabs(clip[axis] / clip.w), 1.0001f);
+    }
+    EXPECT_EQ(out.DrawCalls(), 1 + 2 * static_cast<int>(out.Opaque.size()));
+
+    light->SetShadows(false);
+    EXPECT_EQ(Build().DrawCalls(), 1 + static_cast<int>(list.Opaque.size()));
+}
+
+TEST_F(DrawListBuilderTest, WithoutACameraOnlyTheClearColourRemains) {
+    Part(box, wood, {0, 0, 0});
+    camera->GetGameObject().SetActive(false);
+    const DrawList& out = Build();
+    EXPECT_FALSE(out.HasCamera);
+    EXPECT_TRUE(out.Opaque.empty());
+    EXPECT_EQ(out.DrawCalls(), 0);
+}
+
+TEST_F(DrawListBuilderTest, ParticlesFaceTheCameraAtTheirSize) {
+    GameObject& puff = engine.CreateObject("puff");
+    puff.GetTransform().SetPosition({2, 1, 2});
+    ParticleSystem::Settings settings;
+    settings.StartSpeed = {0.0f, 0.0f};
+    settings.StartSize = {0.5f, 0.5f};
+    auto& system = puff.AddComponent<ParticleSystem>(settings);
+    system.Emit(3);
+
+    const DrawList& out = Build();
+    ASSERT_EQ(out.Effects.size(), 1u);
+    EXPECT_EQ(out.Effects[0].Kind, DrawList::EffectKind::Particle);
+    EXPECT_EQ(out.Effects[0].IndexCount, 18u);
+    ASSERT_EQ(out.EffectVertices.size(), 12u);
+    const glm::vec3 across = out.EffectVertices[1].Position - out.EffectVertices[0].Position;
+    const glm::vec3 up = out.EffectVertices[3].Position - out.EffectVertices[0].Position;
+    EXPECT_NEAR(glm::length(across), 0.5f, 1e-5f);
+    EXPECT_NEAR(glm::dot(across, out.Camera.Forward), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(up, out.Camera.Forward), 0.0f, 1e-5f);
+}
+
+TEST_F(DrawListBuilderTest, LinesBecomeRibbonsOfTheirWidth) {
+    GameObject& outline = engine.CreateObject("outline");
+    auto& line = outline.AddComponent<LineRenderer>();
+    line.SetPositions({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}});
+    line.SetWidth(0.2f, 0.1f);
+
+    const DrawList& out = Build();
+    ASSERT_EQ(out.Effects.size(), 1u);
+    EXPECT_EQ(out.Effects[0].Kind, DrawList::EffectKind::Ribbon);
+    ASSERT_EQ(out.EffectVertices.size(), 6u);
+    EXPECT_EQ(out.Effects[0].IndexCount, 12u);
+    EXPECT_NEAR(glm::distance(out.EffectVertices[0].Position, out.EffectVertices[1].Position), 0.2f, 1e-5f);
+    EXPECT_NEAR(glm::distance(out.EffectVertices[4].Position, out.EffectVertices[5].Position), 0.1f, 1e-5f);
+    // Each pair straddles its point.
+    EXPECT_TRUE(Near((out.EffectVertices[2].Position + out.EffectVertices[3].Position) * 0.5f, {2, 0, 0}));
+}
+
+// A crowd at the size the game reaches: the frame must stay a few draws.
+TEST_F(DrawListBuilderTest, AHundredWorkersAndTwoThousandPiecesStayUnderFiftyDraws) {
+    auto controller = std::make_shared<AnimatorController>("walker");
+    controller->AddState("Walk", 0.6f);
+    auto body = MeshPrimitives::Capsule(0.18f, 0.5f, 12);
+    auto head = MeshPrimitives::Sphere(0.14f, 6, 12);
+    auto limb = MeshPrimitives::Capsule(0.06f, 0.28f, 8);
+    auto skin = Material::Create("skin", glm::vec4(0.95f, 0.76f, 0.6f, 1.0f));
+    auto shirt = Material::Create("shirt", glm::vec4(0.4f, 0.6f, 0.95f, 1.0f));
+    for (int w = 0; w < 100; ++w) {
+        GameObject& worker = engine.CreateObject("worker");
+        worker.GetTransform().SetPosition({w % 10 * 0.6f, 0, w / 10 * 0.6f});
+        worker.AddComponent<Animator>(controller);
+        Part(body, shirt, {0, 0.5f, 0}, &worker.GetTransform()).SetName("Body");
+        Part(head, skin, {0, 0.88f, 0}, &worker.GetTransform()).SetName("Head");
+        for (const char* name : {"LegLeft", "LegRight", "ArmLeft", "ArmRight"})
+            Part(limb, skin, {0.1f, 0.4f, 0}, &worker.GetTransform()).SetName(name);
+    }
+    const std::shared_ptr<Mesh> shapes[] = {box, ramp, MeshPrimitives::Cylinder(0.2f, 0.4f, 10)};
+    const std::shared_ptr<Material> colours[] = {wood, roof, Material::Create("stone", glm::vec4(0.7f, 0.72f, 0.75f, 1.0f)),
+                                                 Material::Create("trim", glm::vec4(0.3f, 0.35f, 0.4f, 1.0f))};
+    for (int p = 0; p < 2000; ++p) Part(shapes[p % 3], colours[p % 4], {p % 40 * 0.3f, p / 400 * 0.4f, p / 40 % 10 * 0.3f});
+    backend.Step();
+
+    const DrawList& out = Build();
+    EXPECT_EQ(out.Instances.size(), 100u * 6 + 2000);
+    EXPECT_LE(out.DrawCalls(), 50);
+}
+
+} // namespace
