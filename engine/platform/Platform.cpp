@@ -1,5 +1,7 @@
 #include "engine/platform/Platform.h"
 
+#include "engine/audio/HeadlessAudioDevice.h"
+#include "engine/audio/HeadlessHaptics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
@@ -111,6 +113,26 @@ bool Platform::OpenURL(std::string_view url) {
         return false;
     }
     return true;
+}
+
+// Made on first use, so a headless stand-in reads the clock of the engine
+// that runs by then.
+AudioDevice& Platform::Audio() {
+    if (!m_Audio) m_Audio = std::make_unique<HeadlessAudioDevice>();
+    return *m_Audio;
+}
+
+Haptics& Platform::GetHaptics() {
+    if (!m_Haptics) m_Haptics = std::make_unique<HeadlessHaptics>();
+    return *m_Haptics;
+}
+
+void Platform::SetAudio(std::unique_ptr<AudioDevice> device) {
+    if (device) m_Audio = std::move(device);
+}
+
+void Platform::SetHaptics(std::unique_ptr<Haptics> haptics) {
+    if (haptics) m_Haptics = std::move(haptics);
 }
 
 } // namespace engine

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/Haptics.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/WallClock.h"
 
 #include <glm/glm.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +50,14 @@ public:
 
     virtual NetworkReachability Reachability() const = 0;
 
+    // Sound output and the haptic motor: silent, recording ones
+    // (HeadlessAudioDevice, HeadlessHaptics) until the backend hands over the
+    // device's own. A null hand-over keeps what is there.
+    AudioDevice& Audio();
+    Haptics& GetHaptics();
+    void SetAudio(std::unique_ptr<AudioDevice> device);
+    void SetHaptics(std::unique_ptr<Haptics> haptics);
+
     void Quit() { m_QuitRequested = true; }
     bool QuitRequested() const { return m_QuitRequested; }
 
@@ -65,6 +76,8 @@ private:
     WallClock m_Clock;
     std::string m_Version;
     glm::ivec2 m_ScreenSize;
+    std::unique_ptr<AudioDevice> m_Audio;
+    std::unique_ptr<Haptics> m_Haptics;
     bool m_QuitRequested = false;
     int m_AssetUnloads = 0;
     int m_MemoryCollections = 0;
