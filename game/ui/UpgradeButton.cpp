@@ -1,0 +1,215 @@
+#include "game/ui/UpgradeButton.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameController.h"
+#include "game/core/WorldsController.h"
+#include "game/economy/CoinsSystem.h"
+#include "game/economy/LongExtensions.h"
+#include "game/economy/UpgradeSystem.h"
+#include "game/services/RewardedAdButton.h"
+
+namespace game {
+
+void UpgradeButton::SetParts(Parts parts) {
+    m_Type = parts.Track;
+    m_UpgradeFX = parts.UpgradeFX;
+    m_Price = parts.Price;
+    m_Level = parts.Level;
+    m_CanUpgrade = parts.CanUpgrade;
+    m_DollarIcon = parts.DollarIcon;
+    m_Back = parts.Back;
+    m_AdIcon = parts.AdIcon;
+    m_Atlas = std::move(parts.Atlas);
+    m_CanUpgradeBack = std::move(parts.CanUpgradeBack);
+    m_CantUpgradeBack = std::move(parts.CantUpgradeBack);
+    m_CanUpgradePriceMat = parts.CanUpgradePriceMat;
+    m_CantUpgradePriceMat = parts.CantUpgradePriceMat;
+}
+
+const char* UpgradeButton::PlacementOf(Type type) {
+    switch (type) {
+    case Type::Speed: return "upgrade_speed";
+    case Type::Workers: return "upgrade_workers";
+    case Type::Strength: return "upgrade_strength";
+    }
+    return "upgrade_speed";
+}
+
+engine::RectTransform& UpgradeButton::Rect() {
+    if (!m_Rect.Get()) m_Rect = &engine::RectTransform::Of(GetGameObject());
+    return *m_Rect;
+}
+
+void UpgradeButton::Start() {
+    // Authoring and baking build the tree without running it.
+    if (!GetGameObject().GetEngine().IsPlaying()) return;
+    if (CoinsSystem* coins = CoinsSystem::Instance())
+        m_Subscriptions.push_back(coins->CoinsCountChanged.Subscribe([this](uint64_t) { UpdateView(); }));
+    if (GameController* controller = GameController::Instance()) {
+        m_Subscriptions.push_back(controller->LevelStarted.Subscribe([this] { Activate(true); }));
+        m_Subscriptions.push_back(controller->LevelPassed.Subscribe([this] { Activate(false); }));
+    }
+    if (WorldsController* worlds = WorldsController::Instance())
+        m_Subscriptions.push_back(worlds->WorldChanged.Subscribe([this] { OnWorldChanged(); }));
+    UpdateView();
+    m_Subscriptions.push_back(OnClick.Subscribe([this] { Upgrade(); }));
+    if (RewardedAdButton* ad = m_AdIcon.Get()) {
+        m_Subscriptions.push_back(ad->Rewarded.Subscribe([this] { OnAdRewarded(); }));
+        ad->ChangePlacement(PlacementOf(m_Type));
+    }
+    m_StartY = Rect().AnchoredPosition().y;
+    if (UpgradeSystem* upgrades = UpgradeSystem::Instance()) {
+        auto inRow = [this](int32_t count) { OnUpgradeInRowChanged(count); };
+        auto view = [this] { UpdateView(); };
+        switch (m_Type) {
+        case Type::Speed:
+            m_Subscriptions.push_back(upgrades->SpeedUpgraded.Subscribe(view));
+            m_Subscriptions.push_back(upgrades->SpeedUpgradeInRowChanged.Subscribe(inRow));
+            break;
+        case Type::Workers:
+            m_Subscriptions.push_back(upgrades->WorkersUpgraded.Subscribe(view));
+            m_Subscriptions.push_back(upgrades->WorkersUpgradeInRowChanged.Subscribe(inRow));
+            break;
+        case Type::Strength:
+            m_Subscriptions.push_back(upgrades->StrengthUpgraded.Subscribe(view));
+            m_Subscriptions.push_back(upgrades->StrengthUpgradeInRowChanged.Subscribe(inRow));
+            break;
+        }
+    }
+}
+
+bool UpgradeButton::TrackMax() const {
+    UpgradeSystem* u = UpgradeSystem::Instance();
+    if (!u) return true;
+    switch (m_Type) {
+    case Type::Speed: return u->SpeedMax();
+    case Type::Workers: return u->WorkersMax();
+    case Type::Strength: return u->StrengthMax();
+    }
+    return true;
+}
+
+uint64_t UpgradeButton::TrackPrice() const {
+    UpgradeSystem* u = UpgradeSystem::Instance();
+    if (!u) return 0;
+    switch (m_Type) {
+    case Type::Speed: return u->SpeedPrice();
+    case Type::Workers: return u->WorkersPrice();
+    case Type::Strength: return u->StrengthPrice();
+    }
+    return 0;
+}
+
+int UpgradeButton::TrackLevel() const {
+    UpgradeSystem* u = UpgradeSystem::Instance();
+    if (!u) return 0;
+    switch (m_Type) {
+    case Type::Speed: return u->SpeedLevel();
+    case Type::Workers: return u->WorkersLevel();
+    case Type::Strength: return u->StrengthLevel();
+    }
+    return 0;
+}
+
+bool UpgradeButton::TryUpgrade(bool free) const {
+    UpgradeSystem* u = UpgradeSystem::Instance();
+    if (!u) return false;
+    switch (m_Type) {
+    case Type::Speed: return u->TryUpgradeSpeed(free);
+    case Type::Workers: return u->TryUpgradeWorkers(free);
+    case Type::Strength: return u->TryUpgradeStrength(free);
+    }
+    return false;
+}
+
+void UpgradeButton::UpdateView() {
+    const bool max = TrackMax();
+    const uint64_t price = TrackPrice();
+    const int level = TrackLevel();
+    const CoinsSystem* coins = CoinsSystem::Instance();
+    const bool covered = coins && price <= coins->Coins();
+
+    if (engine::GameObject* dollar = m_DollarIcon.Get()) dollar->SetActive(!m_FreeUpgradeActive);
+    if (RewardedAdButton* ad = m_AdIcon.Get()) ad->GetGameObject().SetActive(m_FreeUpgradeActive);
+
+    const bool canUpgrade = m_FreeUpgradeActive || (covered && !max);
+    if (canUpgrade != m_LastCanUpgrade) {
+        if (engine::GameObject* mark = m_CanUpgrade.Get()) mark->SetActive(canUpgrade);
+        if (engine::Image* back = m_Back.Get()) {
+            const std::string& sprite = canUpgrade ? m_CanUpgradeBack : m_CantUpgradeBack;
+            if (!sprite.empty()) {
+                if (m_Atlas) back->SetSprite(m_Atlas, sprite);
+                else back->SetSprite(sprite);
+            }
+        }
+        if (engine::Text* text = m_Price.Get()) text->SetStyle(canUpgrade ? m_CanUpgradePriceMat : m_CantUpgradePriceMat);
+        engine::tween::Scale(GetTransform(), canUpgrade ? 1.0f : CantUpgradeScale, LookSeconds);
+        m_LastCanUpgrade = canUpgrade;
+    }
+
+    if (engine::Text* text = m_Level.Get()) text->SetText(max ? std::string("lv.MAX") : "lv." + std::to_string(level));
+    if (engine::Text* text = m_Price.Get()) {
+        std::string label = max ? std::string("MAX") : LongExtensions::FormatNumber(price);
+        if (m_FreeUpgradeActive) label = "FREE";
+        text->SetText(std::move(label));
+    }
+}
+
+void UpgradeButton::Upgrade() {
+    if (TryUpgrade(false)) {
+        if (engine::ParticleSystem* fx = m_UpgradeFX.Get()) fx->Play(true);
+        return;
+    }
+    engine::tween::ShakePosition(GetTransform(), 0.1f, glm::vec3(30.0f, 0.0f, 0.0f), 50, 0.0f, true);
+}
+
+void UpgradeButton::OnAdRewarded() {
+    m_FreeUpgradeActive = false;
+    TryUpgrade(true);
+    // A refused free step (the track at its top) raises no upgrade event,
+    // so the view would keep reading "FREE".
+    UpdateView();
+}
+
+void UpgradeButton::OnUpgradeInRowChanged(int32_t count) {
+    if (count < 2) return;
+    const CoinsSystem* coins = CoinsSystem::Instance();
+    if (!coins || TrackPrice() <= coins->Coins()) return;
+    const double now = GetGameObject().GetEngine().GetTime().Now();
+    if (now < static_cast<double>(m_NextFreeUpgradeTime)) return;
+    m_FreeUpgradeActive = true;
+    UpdateView();
+    m_NextFreeUpgradeTime = static_cast<float>(now) + FreeOfferCooldown;
+    // Not cancelled when the offer ends sooner: then it only refreshes.
+    engine::tween::DelayReal(
+        FreeOfferSeconds,
+        [this] {
+            m_FreeUpgradeActive = false;
+            UpdateView();
+        },
+        this);
+}
+
+void UpgradeButton::OnWorldChanged() {
+    m_FreeUpgradeActive = false;
+    UpdateView();
+}
+
+void UpgradeButton::Activate(bool active) {
+    const float k = active ? 1.0f : AwayFactor;
+    engine::RectTransform& rect = Rect();
+    engine::tween::AnchorMove(rect, glm::vec2(rect.AnchoredPosition().x, m_StartY * k), SlideSeconds);
+}
+
+void UpgradeButton::OnVisualStateChanged(State state, bool instant) {
+    // A button that cannot buy neither shrinks nor clicks.
+    if (m_LastCanUpgrade) ScalableButton::OnVisualStateChanged(state, instant);
+}
+
+} // namespace game

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/event/Subscription.h"
+#include "engine/ui/TextStyle.h"
+#include "game/ui/ScalableButton.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Image;
+class ParticleSystem;
+class RectTransform;
+class SpriteAtlas;
+class Text;
+} // namespace engine
+
+namespace game {
+
+class RewardedAdButton;
+
+// One of the three buttons at the bottom of the play screen that sells a
+// step of an upgrade track. A player who keeps buying and runs short is
+// offered the next step for a rewarded ad, at most once every 15 s.
+class UpgradeButton final : public ScalableButton {
+public:
+    enum class Type : int32_t { Speed = 0, Workers = 1, Strength = 2 };
+
+    static constexpr float FreeOfferSeconds = 10.0f;   // real time
+    static constexpr float FreeOfferCooldown = 15.0f;  // game time, from the start of an offer
+    static constexpr float CantUpgradeScale = 0.9f;
+    static constexpr float LookSeconds = 0.1f;
+    static constexpr float SlideSeconds = 0.5f;
+    static constexpr float AwayFactor = -2.75f;
+
+    // The authored parts, set before the button starts. Sprites are names in
+    // `atlas` (the interface's own when null). The effect may be null.
+    struct Parts {
+        UpgradeButton::Type Track = UpgradeButton::Type::Speed;
+        engine::ParticleSystem* UpgradeFX = nullptr;
+        engine::Text* Price = nullptr;
+        engine::Text* Level = nullptr;
+        engine::GameObject* CanUpgrade = nullptr;
+        engine::GameObject* DollarIcon = nullptr;
+        engine::Image* Back = nullptr;
+        RewardedAdButton* AdIcon = nullptr;
+        std::shared_ptr<const engine::SpriteAtlas> Atlas;
+        std::string CanUpgradeBack;
+        std::string CantUpgradeBack;
+        engine::TextStyle CanUpgradePriceMat;
+        engine::TextStyle CantUpgradePriceMat;
+    };
+    void SetParts(Parts parts);
+
+    Type GetType() const { return m_Type; }
+    bool LastCanUpgrade() const { return m_LastCanUpgrade; }
+    bool FreeUpgradeActive() const { return m_FreeUpgradeActive; }
+    float NextFreeUpgradeTime() const { return m_NextFreeUpgradeTime; }
+    float StartY() const { return m_StartY; }
+    engine::RectTransform& Rect();
+
+    // The placement of the ad that pays for each track's free step.
+    static const char* PlacementOf(Type type);
+
+protected:
+    void Start() override;
+    void OnVisualStateChanged(State state, bool instant) override;
+
+private:
+    void UpdateView();
+    void Upgrade();
+    void OnAdRewarded();
+    void OnUpgradeInRowChanged(int32_t count);
+    void OnWorldChanged();
+    void Activate(bool active);
+
+    bool TrackMax() const;
+    uint64_t TrackPrice() const;
+    int TrackLevel() const;
+    bool TryUpgrade(bool free) const;
+
+    Type m_Type = Type::Speed;
+    engine::Ref<engine::ParticleSystem> m_UpgradeFX;
+    engine::Ref<engine::Text> m_Price;
+    engine::Ref<engine::Text> m_Level;
+    engine::Ref<engine::GameObject> m_CanUpgrade;
+    engine::Ref<engine::GameObject> m_DollarIcon;
+    engine::Ref<engine::Image> m_Back;
+    engine::Ref<RewardedAdButton> m_AdIcon;
+    std::shared_ptr<const engine::SpriteAtlas> m_Atlas;
+    std::string m_CanUpgradeBack;
+    std::string m_CantUpgradeBack;
+    engine::TextStyle m_CanUpgradePriceMat;
+    engine::TextStyle m_CantUpgradePriceMat;
+    bool m_LastCanUpgrade = true;
+    float m_StartY = 0.0f;
+    bool m_FreeUpgradeActive = false;
+    float m_NextFreeUpgradeTime = 0.0f;
+    engine::Ref<engine::RectTransform> m_Rect;
+    std::vector<engine::Subscription> m_Subscriptions;
+};
+
+} // namespace game
