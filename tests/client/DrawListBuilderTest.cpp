@@ -163,10 +163,33 @@ TEST_F(DrawListBuilderTest, ShadowRegionCoversTheViewAndTheTallestCaster) {
         const glm::vec4 clip = out.Light.ShadowViewProjection * glm::vec4(corner, 1.0f);
         for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::fabs(clip[axis] / clip.w), 1.0001f);
     }
-    EXPECT_EQ(out.DrawCalls(), 1 + 2 * static_cast<int>(out.Opaque.size()));
+    // Shadows cost one draw per mesh: the wood box and the two tall boxes.
+    EXPECT_EQ(out.ShadowCasterBatches(), 3);
+    EXPECT_EQ(out.DrawCalls(), 1 + 3 + static_cast<int>(out.Opaque.size()));
 
     light->SetShadows(false);
     EXPECT_EQ(Build().DrawCalls(), 1 + static_cast<int>(list.Opaque.size()));
+}
+
+TEST_F(DrawListBuilderTest, OneShadowDrawCoversAMeshInEveryMaterialButNotTheNonCasters) {
+    for (int i = 0; i < 3; ++i) {
+        Part(box, wood, {static_cast<float>(i), 0.2f, 2.0f});
+        Part(box, roof, {static_cast<float>(i), 0.6f, 2.0f});
+    }
+    Part(box, Material::Create("glow", glm::vec4(1.0f)), {0, 1, 1}).GetComponent<MeshRenderer>()->SetCastShadows(false);
+    Part(ramp, wood, {1, 1, 3});
+
+    const DrawList& out = Build();
+    EXPECT_EQ(out.Opaque.size(), 4u);
+    uint32_t boxCasters = 0;
+    for (const auto& shadow : out.ShadowCasters) {
+        if (shadow.Source.get() == box.get()) boxCasters += shadow.InstanceCount;
+        // Every instance a shadow draw covers is a caster's.
+        for (uint32_t i = shadow.FirstInstance; i < shadow.FirstInstance + shadow.InstanceCount; ++i)
+            EXPECT_NE(out.Instances[i][3].z, 1.0f) << "the glowing box casts no shadow";
+    }
+    EXPECT_EQ(boxCasters, 6u);
+    EXPECT_LE(out.ShadowCasters.size(), 3u);
 }
 
 TEST_F(DrawListBuilderTest, WithoutACameraOnlyTheClearColourRemains) {

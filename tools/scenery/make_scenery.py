@@ -56,6 +56,18 @@ def spots(rng, count, min_gap=1.4):
     return out
 
 
+def patches(rng, color, count):
+    """Faint discs of a lighter and a darker shade, so the ground is not one
+    flat colour; they lie just above it and stay out of the play area."""
+    shades = [shade(color, 0.94), shade(color, 1.05)]
+    out = []
+    for i, (x, z) in enumerate(spots(rng, count, 2.2)):
+        w = rng.uniform(1.6, 3.4)
+        out.append(part("Patch%d" % i, "cylinder", (1, 0.01, 1), pick(rng, shades), (x, 0.005, z),
+                        (0, rng.uniform(0, 360), 0), segments=10, scale=(w, 1, w * rng.uniform(0.6, 1.0))))
+    return out
+
+
 def ground(palette, road):
     props = [part("Ground", "box", (90, 0.2, 90), palette["Ground"], (1, -0.1, 10))]
     # The road the truck came by, and a trodden path to the structure.
@@ -161,7 +173,7 @@ def main():
         if recipe is None:
             sys.exit("no scenery recipe for world '%s'" % world["Name"])
         rng = random.Random(1000 + index)
-        props = recipe(rng, world["Palette"])
+        props = recipe(rng, world["Palette"]) + patches(random.Random(2000 + index), world["Palette"]["Ground"], 26)
         path = os.path.join(content, "scenery", world["Name"] + ".json")
         with open(path, "w") as f:
             json.dump({"props": props}, f, indent=1)

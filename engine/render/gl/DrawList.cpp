@@ -13,20 +13,13 @@ void DrawList::Clear() {
     Instances.clear();
     Opaque.clear();
     Transparent.clear();
+    ShadowCasters.clear();
     EffectVertices.clear();
     EffectIndices.clear();
     Effects.clear();
     InterfaceVertices.clear();
     InterfaceIndices.clear();
     Interface.clear();
-}
-
-int DrawList::ShadowCasterBatches() const {
-    if (!Light.Present || !Light.Shadows) return 0;
-    int count = 0;
-    for (const MeshBatch& batch : Opaque)
-        if (batch.CastShadows) ++count;
-    return count;
 }
 
 int DrawList::DrawCalls() const {

@@ -69,6 +69,15 @@ struct DrawList {
         float Depth = 0.0f; // distance from the camera, for back-to-front order
     };
 
+    // Depth from the sun needs no colour: one draw per mesh part covers the
+    // casters of every material, whose instances lie next to each other.
+    struct ShadowBatch {
+        std::shared_ptr<const Mesh> Source;
+        uint32_t SubMesh = 0;
+        uint32_t FirstInstance = 0;
+        uint32_t InstanceCount = 0;
+    };
+
     // Camera-facing quads of particles and ribbons of lines and trails.
     struct EffectVertex {
         glm::vec3 Position{0.0f};
@@ -104,6 +113,7 @@ struct DrawList {
     std::vector<glm::mat4> Instances;
     std::vector<MeshBatch> Opaque;
     std::vector<MeshBatch> Transparent; // back to front
+    std::vector<ShadowBatch> ShadowCasters; // empty when the sun casts no shadows
 
     std::vector<EffectVertex> EffectVertices;
     std::vector<uint32_t> EffectIndices;
@@ -118,7 +128,7 @@ struct DrawList {
     // Draw calls the frame costs: sky, shadow casters, opaque, transparent,
     // effects and interface batches.
     int DrawCalls() const;
-    int ShadowCasterBatches() const;
+    int ShadowCasterBatches() const { return static_cast<int>(ShadowCasters.size()); }
     size_t InstanceCount() const { return Instances.size(); }
 };
 

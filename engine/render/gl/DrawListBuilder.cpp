@@ -222,6 +222,19 @@ void DrawListBuilder::AddMeshes(DrawList& out) {
         previous = &entry;
     }
 
+    if (shadows) {
+        for (const DrawList::MeshBatch& batch : out.Opaque) {
+            if (!batch.CastShadows) continue;
+            DrawList::ShadowBatch* last = out.ShadowCasters.empty() ? nullptr : &out.ShadowCasters.back();
+            if (last && last->Source == batch.Source && last->SubMesh == batch.SubMesh &&
+                last->FirstInstance + last->InstanceCount == batch.FirstInstance) {
+                last->InstanceCount += batch.InstanceCount;
+                continue;
+            }
+            out.ShadowCasters.push_back({batch.Source, batch.SubMesh, batch.FirstInstance, batch.InstanceCount});
+        }
+    }
+
     std::stable_sort(out.Transparent.begin(), out.Transparent.end(),
                      [](const DrawList::MeshBatch& a, const DrawList::MeshBatch& b) { return a.Depth > b.Depth; });
 }

@@ -204,20 +204,21 @@ void GlRenderer::BindInstances(uint32_t firstInstance) {
     }
 }
 
-void GlRenderer::Submit(const DrawList::MeshBatch& batch) {
-    const GlMeshStore::Buffers& buffers = m_Meshes.Get(batch.Source);
-    const Mesh::SubMesh& part = batch.Source->SubMeshes()[batch.SubMesh];
+void GlRenderer::Submit(const std::shared_ptr<const Mesh>& mesh, uint32_t subMesh, uint32_t firstInstance,
+                        uint32_t instances) {
+    const GlMeshStore::Buffers& buffers = m_Meshes.Get(mesh);
+    const Mesh::SubMesh& part = mesh->SubMeshes()[subMesh];
     glBindVertexArray(buffers.VertexArray);
-    BindInstances(batch.FirstInstance);
+    BindInstances(firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(part.IndexCount), GL_UNSIGNED_INT,
                             Offset(static_cast<size_t>(part.IndexStart) * sizeof(uint32_t)),
-                            static_cast<GLsizei>(batch.InstanceCount));
+                            static_cast<GLsizei>(instances));
     ++m_Stats.DrawCalls;
 }
 
 void GlRenderer::DrawShadows(const DrawList& list) {
     m_ShadowsDrawn = false;
-    if (!list.HasCamera || !list.Light.Present || !list.Light.Shadows || list.ShadowRegion.IsEmpty()) return;
+    if (!list.HasCamera || list.ShadowCasters.empty() || list.ShadowRegion.IsEmpty()) return;
     const int size = m_Options.ShadowMapSize;
     glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFramebuffer);
     glViewport(0, 0, size, size);
@@ -234,8 +235,8 @@ void GlRenderer::DrawShadows(const DrawList& list) {
     glPolygonOffset(1.1f, 2.0f);
     glUseProgram(m_Shadow.Id());
     Uniform(m_Shadow.Uniform("uShadowMatrix"), list.Light.ShadowViewProjection);
-    for (const DrawList::MeshBatch& batch : list.Opaque)
-        if (batch.CastShadows) Submit(batch);
+    for (const DrawList::ShadowBatch& batch : list.ShadowCasters)
+        Submit(batch.Source, batch.SubMesh, batch.FirstInstance, batch.InstanceCount);
     glDisable(GL_POLYGON_OFFSET_FILL);
     m_ShadowsDrawn = true;
 }
@@ -287,7 +288,6 @@ void GlRenderer::SetFrameUniforms(const DrawList& list) {
 }
 
 void GlRenderer::DrawMeshes(const std::vector<DrawList::MeshBatch>& batches, const DrawList& list) {
-    (void)list;
     if (batches.empty()) return;
     glUseProgram(m_Mesh.Id());
     for (const DrawList::MeshBatch& batch : batches) {
@@ -299,7 +299,7 @@ void GlRenderer::DrawMeshes(const std::vector<DrawList::MeshBatch>& batches, con
         glUniform1f(m_U.Lit, (batch.Flags & MaterialFlag::Unlit) == MaterialFlag::Unlit ? 0.0f : 1.0f);
         const bool fog = list.Sky.Fog && (batch.Flags & MaterialFlag::NoFog) != MaterialFlag::NoFog;
         glUniform1f(m_U.FogOn, fog ? 1.0f : 0.0f);
-        Submit(batch);
+        Submit(batch.Source, batch.SubMesh, batch.FirstInstance, batch.InstanceCount);
     }
 }
 

@@ -58,7 +58,7 @@ private:
     void DrawMeshes(const std::vector<DrawList::MeshBatch>& batches, const DrawList& list);
     void DrawEffects(const DrawList& list);
     void DrawInterface(const DrawList& list, glm::ivec2 size);
-    void Submit(const DrawList::MeshBatch& batch);
+    void Submit(const std::shared_ptr<const Mesh>& mesh, uint32_t subMesh, uint32_t firstInstance, uint32_t instances);
 
     Options m_Options;
     Stats m_Stats;
