@@ -144,10 +144,11 @@ void DrawListBuilder::PoseRigs() {
         const RigPose::Pose pose = RigPose::Evaluate(*animator, carrying);
         PoseNode(root, root.LocalToWorld() * RigPose::RootMatrix(pose), pose);
     }
+    std::sort(m_Posed.begin(), m_Posed.end());
 }
 
 void DrawListBuilder::PoseNode(const Transform& node, const glm::mat4& world, const RigPose::Pose& pose) {
-    m_Posed[&node] = m_PosedMatrices.size();
+    m_Posed.emplace_back(&node, m_PosedMatrices.size());
     m_PosedMatrices.push_back(world);
     for (const Transform* child : node.Children()) {
         glm::mat4 local = LocalMatrix(*child);
@@ -164,8 +165,10 @@ void DrawListBuilder::AddMeshes(DrawList& out) {
     for (const MeshRenderer* renderer : m_Renderers) {
         const glm::mat4* matrix = &renderer->GetTransform().LocalToWorld();
         if (!m_Posed.empty()) {
-            auto posed = m_Posed.find(&renderer->GetTransform());
-            if (posed != m_Posed.end()) matrix = &m_PosedMatrices[posed->second];
+            const Transform* own = &renderer->GetTransform();
+            auto posed = std::lower_bound(m_Posed.begin(), m_Posed.end(), own,
+                                          [](const auto& entry, const Transform* t) { return std::less<>()(entry.first, t); });
+            if (posed != m_Posed.end() && posed->first == own) matrix = &m_PosedMatrices[posed->second];
         }
         const Mesh& mesh = *renderer->GetMesh();
         if (shadows && renderer->CastShadows()) {

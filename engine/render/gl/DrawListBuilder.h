@@ -6,7 +6,7 @@
 
 #include <glm/glm.hpp>
 
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -73,7 +73,9 @@ private:
     std::vector<const TrailRenderer*> m_Trails;
     std::vector<Entry> m_Entries;
     std::vector<glm::mat4> m_PosedMatrices;
-    std::unordered_map<const Transform*, size_t> m_Posed;
+    // Posed transforms and their matrix index, sorted for lookup: rebuilt
+    // each frame without allocating once it has grown.
+    std::vector<std::pair<const Transform*, size_t>> m_Posed;
     std::vector<UiDrawItem> m_UiItems;
     std::vector<glm::vec3> m_RibbonPoints;
     std::vector<float> m_RibbonWidths;
