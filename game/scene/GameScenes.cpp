@@ -16,6 +16,7 @@
 #include "game/economy/UpgradeSystem.h"
 #include "game/scene/ContentReader.h"
 #include "game/scene/PropBuilder.h"
+#include "game/ui/ShellAssembly.h"
 
 namespace game {
 
@@ -48,10 +49,12 @@ ContentResult<std::shared_ptr<const GameScenes::Content>> GameScenes::Load(const
                              missing + "'");
     auto stage = StageLayout::Load(folder, names);
     if (!stage) errors.insert(errors.end(), stage.Errors().begin(), stage.Errors().end());
+    auto shell = ShellAssembly::Load(folder);
+    if (!shell) errors.insert(errors.end(), shell.Errors().begin(), shell.Errors().end());
     if (!errors.empty()) return Result::Failure(std::move(errors));
 
     auto content = std::make_shared<Content>(Content{std::move(structures.Value()), std::move(upgrades.Value()),
-                                                     std::move(stage.Value())});
+                                                     std::move(stage.Value()), std::move(shell.Value())});
     return Result::Success(std::move(content));
 }
 
@@ -114,6 +117,8 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     engine.CreateObject("CoinsSystem").AddComponent<CoinsSystem>();
     engine.CreateObject("UpgradeSystem").AddComponent<UpgradeSystem>().SetData(content.Upgrades);
     engine.CreateObject("AFKIncome").AddComponent<AFKIncome>();
+    ShellAssembly::AddServices(engine, content.Shell);
+    ShellAssembly::AddScreens(engine, content.Shell);
 
     if (extend) extend(engine, content);
 

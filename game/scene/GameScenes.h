@@ -4,6 +4,7 @@
 #include "game/scene/ContentResult.h"
 #include "game/scene/StageLayout.h"
 #include "game/scene/StructureLibrary.h"
+#include "game/ui/ShellAssembly.h"
 
 #include <filesystem>
 #include <functional>
@@ -28,6 +29,7 @@ public:
         StructureLibrary Structures;
         UpgradeData Upgrades;
         StageLayout Stage;
+        ShellAssembly::Content Shell; // sounds, music and the interface font
     };
 
     // Everything or nothing: any broken file gives the errors, naming files
