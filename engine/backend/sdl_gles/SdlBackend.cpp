@@ -1,5 +1,6 @@
 #include "engine/backend/sdl_gles/SdlBackend.h"
 
+#include "engine/backend/sdl_gles/audio/DesktopSound.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/gl/device/GlFrameTarget.h"
@@ -99,6 +100,8 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
     config.Version = options.Version;
     config.ScreenSize = size;
     m_Platform = std::make_unique<SdlPlatform>(std::move(config));
+    // A hidden run (a screenshot) stays silent.
+    if (!options.Hidden) UseDesktopSound(*m_Platform);
     m_Engine = std::make_unique<Engine>(options.Seed);
     m_Engine->SetPlatform(m_Platform.get());
 
