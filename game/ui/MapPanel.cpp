@@ -1,0 +1,44 @@
+#include "game/ui/MapPanel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "game/core/WorldsController.h"
+#include "game/ui/MapScreen.h"
+
+namespace game {
+
+void MapPanel::SetParts(engine::GameObject* closed, engine::GameObject* opened, MapScreen* mapScreen,
+                        engine::Button* button) {
+    m_Closed = closed;
+    m_Opened = opened;
+    m_MapScreen = mapScreen;
+    m_Button = button;
+}
+
+engine::Button* MapPanel::Button() {
+    if (!m_Button.Get()) m_Button = GetGameObject().GetComponent<engine::Button>();
+    return m_Button.Get();
+}
+
+void MapPanel::Start() {
+    if (WorldsController* worlds = WorldsController::Instance())
+        m_Subscriptions.push_back(worlds->WorldChanged.Subscribe([this] { WorldChanged(); }));
+    if (engine::Button* button = Button()) m_Subscriptions.push_back(button->OnClick.Subscribe([this] { OnClick(); }));
+    ShowOpened(false);
+}
+
+void MapPanel::OnClick() {
+    MapScreen* map = m_MapScreen.Get();
+    ShowOpened(map && map->Toggle());
+}
+
+void MapPanel::ShowChangeWorld() { ShowOpened(true); }
+
+void MapPanel::WorldChanged() { ShowOpened(false); }
+
+void MapPanel::ShowOpened(bool opened) {
+    if (engine::GameObject* look = m_Closed.Get()) look->SetActive(!opened);
+    if (engine::GameObject* look = m_Opened.Get()) look->SetActive(opened);
+}
+
+} // namespace game

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/event/Subscription.h"
+#include "engine/routine/Routine.h"
+
+#include <vector>
+
+namespace engine {
+class RectTransform;
+class ScrollRect;
+} // namespace engine
+
+namespace game {
+
+class WorldMapIcon;
+
+// The world map: a scrolling picture with one icon per world, slid in from
+// the left. Tapping an open world changes to it; after the last open world
+// is finished the win screen opens it to unlock the next world and go there.
+class MapScreen final : public engine::Component {
+public:
+    static constexpr float SlideSeconds = 0.25f;
+    // Scroll content height the icons are laid out against: an icon's
+    // anchored y over this is the scroll position that shows it.
+    static constexpr float ScrollHeight = 2920.0f;
+    static constexpr float ChangeDelaySeconds = 2.0f;
+    static constexpr float MarkSeconds = 0.75f;
+
+    // Authored parts, in catalogue order; set before it starts. With
+    // `startClosed` the map switches itself off once wired.
+    void SetParts(std::vector<WorldMapIcon*> worlds, engine::ScrollRect* scroll, bool startClosed);
+
+    bool Toggle();
+    void Show();
+    void Hide();
+    void UpdateView(bool withAnimation);
+    void ShowChangeWorld();
+    void OnChangeWorldClicked(WorldMapIcon* world);
+    engine::Routine DoChangeWorld(int worldIndex);
+
+    bool InTransit() const { return m_InTransit; }
+    engine::RectTransform& Rect();
+    const std::vector<engine::Ref<WorldMapIcon>>& Worlds() const { return m_Worlds; }
+
+protected:
+    void Start() override;
+
+private:
+    std::vector<engine::Ref<WorldMapIcon>> m_Worlds;
+    engine::Ref<engine::ScrollRect> m_Scroll;
+    engine::Ref<engine::RectTransform> m_Rect;
+    bool m_InTransit = false;
+    bool m_StartClosed = false;
+    std::vector<engine::Subscription> m_Subscriptions;
+};
+
+} // namespace game

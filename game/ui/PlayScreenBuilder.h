@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Font;
+class GameObject;
+} // namespace engine
+
+namespace game {
+
+class CoinsPanel;
+class DemontajnikCountUI;
+class MapPanel;
+class MapScreen;
+class UpgradeButton;
+class WinScreen;
+class WorldProgress;
+
+// Lays out the play screen on its own canvas (1080 x 1920): the coins panel
+// and the world bar at the top, the map button and the crew count under
+// them, the three upgrade buttons along the bottom, and the win screen and
+// the world map above it all, both closed.
+class PlayScreenBuilder {
+public:
+    struct PlayScreen {
+        engine::GameObject* Root = nullptr;
+        CoinsPanel* Coins = nullptr;
+        WorldProgress* Progress = nullptr;
+        DemontajnikCountUI* CrewCount = nullptr;
+        std::array<UpgradeButton*, 3> Upgrades{};
+        MapPanel* MapButton = nullptr;
+        MapScreen* Map = nullptr;
+        WinScreen* Win = nullptr;
+    };
+
+    // Above the scene, below the shell's settings and exit screens.
+    static constexpr int CanvasSortOrder = 10;
+    // Map icons stand this far apart on the scroll content.
+    static constexpr float MapIconSpacing = 560.0f;
+
+    // `worldNames` in catalogue order: one map icon each.
+    static PlayScreen Build(engine::Engine& engine, std::shared_ptr<const engine::Font> font,
+                            const std::vector<std::string>& worldNames);
+};
+
+} // namespace game

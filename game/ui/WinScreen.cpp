@@ -1,0 +1,105 @@
+#include "game/ui/WinScreen.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameController.h"
+#include "game/core/WorldsController.h"
+#include "game/economy/LongExtensions.h"
+#include "game/economy/UpgradeSystem.h"
+#include "game/services/AdSystem.h"
+#include "game/services/AudioSystem.h"
+#include "game/services/RateUsScreen.h"
+#include "game/ui/CoinsPanel.h"
+#include "game/ui/CollectX3Button.h"
+#include "game/ui/MapPanel.h"
+#include "game/ui/MapScreen.h"
+#include "game/ui/WorldProgress.h"
+
+namespace game {
+
+void WinScreen::SetParts(const Parts& parts) {
+    m_Shade = parts.Shade;
+    m_Content = parts.Content;
+    m_Close = parts.Close;
+    m_Money = parts.Money;
+    m_CollectX3 = parts.CollectX3;
+    m_CoinPanel = parts.CoinPanel;
+    m_Confetti = parts.Confetti;
+    m_WorldProgress = parts.Progress;
+    m_MapScreen = parts.Map;
+    m_MapPanel = parts.MapButton;
+    m_RateUs = parts.RateUs;
+}
+
+void WinScreen::Start() {
+    if (engine::Button* close = m_Close.Get()) m_Subscriptions.push_back(close->OnClick.Subscribe([this] { Next(); }));
+    if (GameController* controller = GameController::Instance())
+        m_Subscriptions.push_back(controller->LevelPassed.Subscribe([this] { Show(); }));
+    if (CollectX3Button* x3 = m_CollectX3.Get()) {
+        x3->Init(m_CoinPanel.Get());
+        m_Subscriptions.push_back(x3->Rewarded.Subscribe([this] { Close(); }));
+    }
+    if (engine::GameObject* content = m_Content.Get()) content->SetActive(false);
+    if (engine::Image* shade = m_Shade.Get()) {
+        shade->SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+        shade->SetRaycastTarget(false);
+    }
+}
+
+void WinScreen::Show() {
+    UpdateView();
+    if (engine::GameObject* content = m_Content.Get()) content->SetActive(true);
+    if (engine::Image* shade = m_Shade.Get()) {
+        shade->SetRaycastTarget(true);
+        shade->SetColor({0.0f, 0.0f, 0.0f, ShadeAlpha});
+    }
+    if (engine::GameObject* confetti = m_Confetti.Get()) confetti->SetActive(true);
+    if (AudioSystem* audio = AudioSystem::Instance()) audio->PlayWin();
+}
+
+uint64_t WinScreen::RewardFor(uint64_t base, float factor) {
+    return static_cast<uint64_t>(factor * static_cast<float>(base));
+}
+
+void WinScreen::UpdateView() {
+    UpgradeSystem* upgrades = UpgradeSystem::Instance();
+    const uint64_t base = upgrades ? upgrades->MostExpensiveUpgradeLastBought() : UpgradeSystem::DefaultMostExpensiveUpgrade;
+    const float factor = engine::Random::Current().Range(MinRewardFactor, MaxRewardFactor);
+    m_LastReward = RewardFor(base, factor);
+    if (engine::Text* money = m_Money.Get()) money->SetText(LongExtensions::FormatNumber(m_LastReward) + " <sprite=0>");
+    if (CollectX3Button* x3 = m_CollectX3.Get()) x3->UpdateView(3 * m_LastReward);
+}
+
+void WinScreen::Next() {
+    if (CoinsPanel* coins = m_CoinPanel.Get()) coins->AddCoins(m_LastReward);
+    Close();
+}
+
+void WinScreen::Close() {
+    if (engine::Image* shade = m_Shade.Get()) shade->SetRaycastTarget(false);
+    if (engine::GameObject* content = m_Content.Get()) content->SetActive(false);
+    if (WorldProgress* progress = m_WorldProgress.Get()) StartRoutine(progress->ShowProgress([this] { AfterProgress(); }));
+    else AfterProgress();
+}
+
+void WinScreen::AfterProgress() {
+    if (engine::Image* shade = m_Shade.Get())
+        engine::tween::Fade(*shade, shade->Alpha(), 0.0f, ShadeFadeSeconds, [shade](float a) { shade->SetAlpha(a); });
+    WorldsController* worlds = WorldsController::Instance();
+    RateUsScreen* rateUs = m_RateUs.Get() ? m_RateUs.Get() : RateUsScreen::Instance();
+    if (worlds && worlds->CanUnlockNextWorld()) {
+        if (MapScreen* map = m_MapScreen.Get()) map->ShowChangeWorld();
+        if (MapPanel* button = m_MapPanel.Get()) button->ShowChangeWorld();
+    } else if (rateUs && rateUs->CanShow()) {
+        rateUs->Show();
+    } else if (AdSystem* ads = AdSystem::Instance()) {
+        ads->ShowInterstitial(InterstitialPlacement);
+    }
+    if (GameController* controller = GameController::Instance()) controller->PlayLevel();
+}
+
+} // namespace game

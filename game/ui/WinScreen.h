@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/event/Subscription.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Text;
+} // namespace engine
+
+namespace game {
+
+class CoinsPanel;
+class CollectX3Button;
+class MapPanel;
+class MapScreen;
+class RateUsScreen;
+class WorldProgress;
+
+// The reward panel of a won level. Taking the reward (or three times it for
+// a rewarded ad) closes it; the world bar then fills, and one follow-up runs
+// (unlocking the next world on the map, the rate-us question, or an
+// interstitial) before the next level starts.
+class WinScreen final : public engine::Component {
+public:
+    static constexpr float ShadeAlpha = 150.0f / 255.0f;
+    static constexpr float ShadeFadeSeconds = 1.0f;
+    static constexpr float MinRewardFactor = 1.05f;
+    static constexpr float MaxRewardFactor = 1.1f;
+    static constexpr const char* InterstitialPlacement = "after_level";
+
+    // Authored parts, set before it starts. The rate-us screen may be null
+    // (then the service's instance is asked).
+    struct Parts {
+        engine::Image* Shade = nullptr;
+        engine::GameObject* Content = nullptr;
+        engine::Button* Close = nullptr;
+        engine::Text* Money = nullptr;
+        CollectX3Button* CollectX3 = nullptr;
+        CoinsPanel* CoinPanel = nullptr;
+        engine::GameObject* Confetti = nullptr;
+        WorldProgress* Progress = nullptr;
+        MapScreen* Map = nullptr;
+        MapPanel* MapButton = nullptr;
+        RateUsScreen* RateUs = nullptr;
+    };
+    void SetParts(const Parts& parts);
+
+    void Show();
+    void UpdateView();
+    void Next();
+    void Close();
+
+    uint64_t LastReward() const { return m_LastReward; }
+    // The reward for a base amount and a drawn factor: their single-precision
+    // product, the fraction dropped.
+    static uint64_t RewardFor(uint64_t base, float factor);
+
+protected:
+    void Start() override;
+
+private:
+    void AfterProgress();
+
+    engine::Ref<engine::Image> m_Shade;
+    engine::Ref<engine::GameObject> m_Content;
+    engine::Ref<engine::Button> m_Close;
+    engine::Ref<engine::Text> m_Money;
+    engine::Ref<CollectX3Button> m_CollectX3;
+    engine::Ref<CoinsPanel> m_CoinPanel;
+    engine::Ref<engine::GameObject> m_Confetti;
+    engine::Ref<WorldProgress> m_WorldProgress;
+    engine::Ref<MapScreen> m_MapScreen;
+    engine::Ref<MapPanel> m_MapPanel;
+    engine::Ref<RateUsScreen> m_RateUs;
+    uint64_t m_LastReward = 0;
+    std::vector<engine::Subscription> m_Subscriptions;
+};
+
+} // namespace game

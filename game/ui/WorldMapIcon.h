@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/event/Event.h"
+#include "engine/event/Subscription.h"
+#include "engine/routine/Routine.h"
+
+#include <string>
+
+namespace engine {
+class Animator;
+class Button;
+class GameObject;
+class Image;
+class Text;
+} // namespace engine
+
+namespace game {
+
+// One world on the map. It holds no state of its own: every UpdateView
+// rebuilds its look from the world catalogue and the unlock progress.
+class WorldMapIcon final : public engine::Component {
+public:
+    static constexpr float UnlockSeconds = 1.51f; // the authored "Unlock" animation
+    static constexpr float HintShrinkSeconds = 0.5f;
+    static constexpr float MarkShrinkSeconds = 0.75f;
+
+    // Authored parts, set before it starts. Sprites are names in the interface atlas.
+    struct Parts {
+        engine::Image* WorldIcon = nullptr;
+        std::string WorldName;
+        std::string Open;
+        std::string Close;
+        engine::Animator* Lock = nullptr;
+        engine::GameObject* Hint = nullptr;
+        engine::Text* Income = nullptr;
+        engine::Button* ChangeWorldButton = nullptr;
+        engine::GameObject* CurrentWorldMark = nullptr;
+    };
+    void SetParts(Parts parts);
+
+    const std::string& Name() const { return m_WorldName; }
+    bool CurrentWorld() const;
+    bool NextWorld() const;
+
+    void UpdateView(bool open, bool withAnimation);
+    engine::Routine PrepareUnlock();
+    void HideCurrentMark();
+    void BlockClick();
+
+    engine::Event<WorldMapIcon*> ChangeWorldClicked;
+
+protected:
+    void Start() override;
+
+private:
+    void ChangeWorld() { ChangeWorldClicked.Raise(this); }
+
+    engine::Ref<engine::Image> m_WorldIcon;
+    std::string m_WorldName;
+    std::string m_Open;
+    std::string m_Close;
+    engine::Ref<engine::Animator> m_Lock;
+    engine::Ref<engine::GameObject> m_Hint;
+    engine::Ref<engine::Text> m_Income;
+    engine::Ref<engine::Button> m_ChangeWorldButton;
+    engine::Ref<engine::GameObject> m_CurrentWorldMark;
+    engine::Subscription m_Click;
+};
+
+} // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/event/Subscription.h"
+#include "engine/routine/Routine.h"
+
+#include <functional>
+
+namespace engine {
+class GameObject;
+class Image;
+} // namespace engine
+
+namespace game {
+
+// The bar of the current world's passed levels with the next world's icon,
+// and the badge of a finished world. Rebuilt at every level start; after a
+// win it fills up to the new share and pops the badge when the world has
+// just been finished.
+class WorldProgress final : public engine::Component {
+public:
+    static constexpr float HighlightInSeconds = 0.5f;
+    static constexpr float FillDelaySeconds = 0.25f;
+    static constexpr float FillSeconds = 1.0f;
+    static constexpr float HighlightOutSeconds = 0.75f;
+    static constexpr float BadgeSeconds = 0.5f;
+    static constexpr float BadgePopScale = 1.25f;
+    static constexpr float BadgeHoldSeconds = 0.65f;
+
+    // Authored parts, set before it starts.
+    void SetParts(engine::Image* nextWorld, engine::Image* fill, engine::Image* highlight, engine::GameObject* inProgress,
+                  engine::GameObject* completed);
+
+    // (TotalLevelNumber - 1) / LevelsCount of the current world, in single precision.
+    static float ProgressValue();
+
+    void OnLevelStarted();
+    // Animates the bar to the current share, then calls `callback` (may be empty).
+    engine::Routine ShowProgress(std::function<void()> callback);
+
+protected:
+    void Start() override;
+
+private:
+    engine::Ref<engine::Image> m_NextWorld;
+    engine::Ref<engine::Image> m_Fill;
+    engine::Ref<engine::Image> m_Highlight;
+    engine::Ref<engine::GameObject> m_InProgress;
+    engine::Ref<engine::GameObject> m_Completed;
+    engine::Subscription m_LevelStarted;
+};
+
+} // namespace game
