@@ -52,15 +52,26 @@ std::string CommandLine::Usage() {
            "  --version           print the version and exit\n"
            "  --help              print this text and exit\n"
            "\n"
+           "Autoplay (headless; plays levels as a player would, buying upgrades as it goes):\n"
+           "  --autoplay          play and report each level won, then a summary; without\n"
+           "                      --data-dir it plays a fresh game in a folder of its own\n"
+           "  --levels N          levels to win (default 10)\n"
+           "  --world W           play in world W (0 is the first; later worlds are opened)\n"
+           "  --policy P          what to buy: cheapest (default), speed, workers or strength;\n"
+           "                      a track at its top falls back to the cheapest\n"
+           "  --json              report as JSON lines\n"
+           "\n"
            "Examples:\n"
            "  piecework --headless --seconds 120\n"
            "  piecework --headless --data-dir /tmp/piecework-test\n"
-           "  piecework --screenshot level1.png --frames 240 --size 720x1280\n";
+           "  piecework --screenshot level1.png --frames 240 --size 720x1280\n"
+           "  piecework --headless --autoplay --levels 5 --policy speed --seed 7 --json\n";
     return out.str();
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
     CommandLine line;
+    std::string autoplayOnly; // the last autoplay flag seen, to refuse it without --autoplay
     bool framesGiven = false; // --frames only means something with --screenshot
     auto value = [&](size_t& i, const std::string& flag) -> std::optional<std::string> {
         if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
@@ -126,6 +137,41 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             }
         } else if (arg == "--stats") {
             line.Stats = true;
+        } else if (arg == "--autoplay") {
+            line.Autoplay = true;
+        } else if (arg == "--levels") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            if (!ParseInt(*v, line.AutoplayLevels) || line.AutoplayLevels <= 0) {
+                error = "--levels takes a positive whole number, not '" + *v + "'";
+                return std::nullopt;
+            }
+            autoplayOnly = arg;
+        } else if (arg == "--world") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            int world = 0;
+            if (!ParseInt(*v, world) || world < 0) {
+                error = "--world takes a world index (0 is the first), not '" + *v + "'";
+                return std::nullopt;
+            }
+            line.AutoplayWorld = world;
+            autoplayOnly = arg;
+        } else if (arg == "--policy") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            if (*v == "cheapest") line.Policy = UpgradePolicy::Cheapest;
+            else if (*v == "speed") line.Policy = UpgradePolicy::Speed;
+            else if (*v == "workers") line.Policy = UpgradePolicy::Workers;
+            else if (*v == "strength") line.Policy = UpgradePolicy::Strength;
+            else {
+                error = "--policy takes cheapest, speed, workers or strength, not '" + *v + "'";
+                return std::nullopt;
+            }
+            autoplayOnly = arg;
+        } else if (arg == "--json") {
+            line.Json = true;
+            autoplayOnly = arg;
         } else {
             error = "unknown option '" + arg + "' (see --help)";
             return std::nullopt;
@@ -137,6 +183,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
     if (!line.Screenshot.empty() && line.Headless) {
         error = "--screenshot draws the game, so it cannot run with --headless";
+        return std::nullopt;
+    }
+    if (!autoplayOnly.empty() && !line.Autoplay) {
+        error = autoplayOnly + " only applies with --autoplay (see --help)";
         return std::nullopt;
     }
     return line;

@@ -11,10 +11,17 @@ namespace app {
 // name the fix; nothing is guessed.
 struct CommandLine {
     enum class Mode { Play, Help, Version };
+    // What an autoplaying player buys while a level plays.
+    enum class UpgradePolicy { Cheapest, Speed, Workers, Strength };
 
     Mode RunMode = Mode::Play;
     bool Headless = false;
     double Seconds = 60;                   // headless: game seconds to run
+    bool Autoplay = false;                 // play levels as a player would, as fast as possible
+    int AutoplayLevels = 10;               // autoplay: levels to win
+    std::optional<int> AutoplayWorld;      // autoplay: world index to play in
+    UpgradePolicy Policy = UpgradePolicy::Cheapest;
+    bool Json = false;                     // autoplay: report as JSON lines
     std::filesystem::path Screenshot;      // play Frames frames hidden and write the last as a PNG
     int Frames = 180;                      // screenshot: frames of 1/60 s (3 s: level 1 is on screen)
     int Width = 540;                       // window (points) or screenshot (pixels) size

@@ -1,3 +1,4 @@
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessGame.h"
 #ifdef PIECEWORK_HAS_CLIENT
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     case app::CommandLine::Mode::Play: break;
     }
     const std::filesystem::path content = line->ContentFolder.empty() ? PIECEWORK_CONTENT_DIR : line->ContentFolder;
+    if (line->Autoplay) return app::Autoplay(*line, std::cout, std::cerr).Run(content);
 #ifdef PIECEWORK_HAS_CLIENT
     if (!line->Screenshot.empty()) return app::RunScreenshot(*line, content);
     if (!line->Headless)

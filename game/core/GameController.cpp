@@ -4,6 +4,7 @@
 #include "game/core/LevelsSystem.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/WorldsController.h"
+#include "game/crew/Prorab.h"
 #include "game/economy/AFKIncome.h"
 #include "game/economy/SaveSystem.h"
 #include "game/economy/UpgradeSystem.h"
@@ -34,6 +35,7 @@ engine::Routine GameController::StartSequence() {
     co_await engine::NextFrame();
     co_await LevelsSystem::Instance()->SetupLevel();
     if (AFKIncome* afk = AFKIncome::Instance()) co_await afk->CheckAFKIncome();
+    if (Prorab* foreman = Prorab::Instance()) foreman->SetupDemontajnikov();
     m_LevelInProgress = true;
     LevelsSystem::Instance()->LevelCount += 1;
     LevelStarted.Raise();

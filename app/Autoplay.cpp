@@ -1,0 +1,301 @@
+#include "app/Autoplay.h"
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "game/core/GameController.h"
+#include "game/core/LevelsSystem.h"
+#include "game/core/WorldsController.h"
+#include "game/crew/DestroyedObject.h"
+#include "game/crew/Prorab.h"
+#include "game/crew/WorkerTemplates.h"
+#include "game/economy/CoinsSystem.h"
+#include "game/economy/UpgradeSystem.h"
+#include "game/scene/GameScenes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <iomanip>
+#include <ostream>
+#include <system_error>
+
+#include <stdlib.h>
+
+namespace app {
+
+namespace {
+
+// A fresh folder for a game nobody will continue, so autoplay never touches
+// the player's own save. Removed when the run ends.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "piecework-autoplay-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) m_Path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Path() const { return m_Path; }
+
+private:
+    std::filesystem::path m_Path;
+};
+
+struct Upgrades {
+    int Speed, Workers, Strength;
+};
+
+Upgrades LevelsOf(game::UpgradeSystem& upgrades) {
+    return {upgrades.SpeedLevel(), upgrades.WorkersLevel(), upgrades.StrengthLevel()};
+}
+
+} // namespace
+
+Autoplay::Autoplay(const CommandLine& line, std::ostream& out, std::ostream& err)
+    : m_Line(line), m_Out(out), m_Err(err) {}
+
+std::string Autoplay::PolicyName() const {
+    switch (m_Line.Policy) {
+    case CommandLine::UpgradePolicy::Cheapest: return "cheapest";
+    case CommandLine::UpgradePolicy::Speed: return "speed";
+    case CommandLine::UpgradePolicy::Workers: return "workers";
+    case CommandLine::UpgradePolicy::Strength: return "strength";
+    }
+    return "cheapest";
+}
+
+int Autoplay::Run(const std::filesystem::path& contentFolder) {
+    if (!m_Line.DataFolder.empty()) return Play(contentFolder, m_Line.DataFolder);
+    ScratchFolder scratch;
+    if (scratch.Path().empty()) {
+        m_Err << "piecework: autoplay could not make a folder for its game in "
+              << std::filesystem::temp_directory_path().string() << "; pass --data-dir DIR\n";
+        return 1;
+    }
+    return Play(contentFolder, scratch.Path());
+}
+
+int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesystem::path& dataFolder) {
+    auto content = game::GameScenes::Load(contentFolder);
+    auto workers = game::WorkerTemplates::Load(contentFolder);
+    if (!content || !workers) {
+        m_Err << "piecework: the game's content is broken:\n";
+        if (!content) m_Err << content.Message() << "\n";
+        if (!workers) m_Err << workers.Message() << "\n";
+        return 1;
+    }
+    const auto& catalogue = content.Value()->Structures.Worlds();
+    if (m_Line.AutoplayWorld && *m_Line.AutoplayWorld >= static_cast<int>(catalogue.size())) {
+        m_Err << "piecework: --world " << *m_Line.AutoplayWorld << " is not a world of this game (0 to "
+              << catalogue.size() - 1 << ")\n\n"
+              << CommandLine::Usage();
+        return 2;
+    }
+
+    // The report is the output: the game's chatter below warnings would bury it.
+    struct QuietLog {
+        engine::LogLevel Previous = engine::Log::MinimumLevel();
+        QuietLog() { engine::Log::SetMinimumLevel(engine::LogLevel::Warning); }
+        ~QuietLog() { engine::Log::SetMinimumLevel(Previous); }
+    } quiet;
+
+    engine::HeadlessBackend::Options options;
+    options.FrameSeconds = 1.0 / 60.0;
+    options.DataFolder = dataFolder;
+    if (m_Line.Seed) options.Seed = *m_Line.Seed;
+    engine::HeadlessBackend backend(options);
+    engine::Engine& engine = backend.GetEngine();
+
+    // The foreman joins the first scene as the game's own assembly will
+    // place it; when the assembly already has one, it is left alone.
+    auto crew = std::make_shared<game::WorkerTemplates>(std::move(workers.Value()));
+    game::GameScenes::Register(engine, content.Value(), [crew](engine::Engine& e, const game::GameScenes::Content&) {
+        if (e.FindObjectOfType<game::Prorab>(true)) return;
+        engine::GameObject* truck = e.Find("Truck");
+        engine::GameObject* gate = e.Find("Gate");
+        engine::GameObject* spawn = e.Find("SpawnPoint");
+        if (truck && gate && spawn) crew->AddForeman(e, truck->GetTransform(), gate->GetTransform(), spawn->GetTransform());
+    });
+    game::GameScenes::Start(engine);
+
+    auto* controller = game::GameController::Instance();
+    auto* levels = game::LevelsSystem::Instance();
+    auto* worlds = game::WorldsController::Instance();
+    auto* coins = game::CoinsSystem::Instance();
+    auto* upgrades = game::UpgradeSystem::Instance();
+    if (!controller || !levels || !worlds || !coins || !upgrades || !game::Prorab::Instance()) {
+        m_Err << "piecework: the first scene is missing a service\n";
+        return 1;
+    }
+    if (!m_Line.Json)
+        m_Out << "Piecework autoplay: " << m_Line.AutoplayLevels << " levels, policy " << PolicyName() << ", data in "
+              << dataFolder.string() << (m_Line.DataFolder.empty() ? " (a fresh game, removed afterwards)" : "")
+              << "\n";
+
+    const int target = m_Line.AutoplayWorld.value_or(worlds->CurrentWorldIndex());
+    bool levelStarted = false;
+    bool playNext = false;
+    uint64_t balance = coins->Coins();
+    engine::Subscription started = controller->LevelStarted.Subscribe([&] {
+        levelStarted = true;
+        m_Counting = worlds->CurrentWorldIndex() == target;
+        if (!m_Counting) return;
+        m_Level = Level{};
+        m_Level.Number = levels->TotalLevelNumber();
+        m_Level.World = worlds->CurrentData().Name;
+        if (game::DestroyedObject* structure = levels->CurrentLevelInstance()) {
+            m_Level.Structure = structure->GetGameObject().Name();
+            m_Level.Pieces = structure->PiecesCount();
+        }
+        m_Level.StartedAt = engine.GetTime().Now();
+    });
+    engine::Subscription passed = controller->LevelPassed.Subscribe([&] {
+        // The win screen would close later; its close starts the next level.
+        playNext = true;
+        if (!m_Counting) return;
+        m_Counting = false;
+        const double seconds = engine.GetTime().Now() - m_Level.StartedAt;
+        ++m_Totals.Levels;
+        m_Totals.GameSeconds += seconds;
+        m_Totals.Earned += m_Level.Earned;
+        m_Totals.Spent += m_Level.Spent;
+        m_Totals.Purchases += m_Level.Purchases;
+        Report(m_Level, seconds);
+    });
+    engine::Subscription money = coins->CoinsCountChanged.Subscribe([&](uint64_t now) {
+        if (m_Counting) {
+            if (now > balance) m_Level.Earned += now - balance;
+            else m_Level.Spent += balance - now;
+        }
+        balance = now;
+    });
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    bool changing = false;
+    double lastProgress = 0;
+    while (m_Totals.Levels < m_Line.AutoplayLevels) {
+        backend.Step();
+        if (backend.GetPlatform().QuitRequested()) break;
+        const double now = engine.GetTime().Now();
+        if (playNext) {
+            playNext = false;
+            controller->PlayLevel();
+        }
+        // A world other than the current one is reached as through the map:
+        // opened (as if earned) and changed to.
+        if (levelStarted && !changing && worlds->CurrentWorldIndex() != target) {
+            while (worlds->LastOpenWorldIndex() < target) worlds->UnlockNextWorld(true);
+            changing = worlds->ChangeWorld(catalogue[static_cast<size_t>(target)].Name);
+            if (!changing) {
+                m_Err << "piecework: autoplay could not change to world " << target << "\n";
+                return 1;
+            }
+        }
+        if (m_Counting && controller->LevelInProgress()) Shop();
+        if (m_Counting) lastProgress = now;
+        if (now - lastProgress > StallSeconds || (m_Counting && now - m_Level.StartedAt > StallSeconds)) {
+            m_Err << "piecework: autoplay is stuck: no level of " << catalogue[static_cast<size_t>(target)].Name
+                  << " finished in " << StallSeconds << " s of game time\n";
+            return 1;
+        }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    Summarise(wall, engine.GetTime().Now());
+    engine.SendApplicationQuit(); // saves, as closing the game does
+    return 0;
+}
+
+void Autoplay::Shop() {
+    using Policy = CommandLine::UpgradePolicy;
+    game::UpgradeSystem& upgrades = *game::UpgradeSystem::Instance();
+    const uint64_t coins = game::CoinsSystem::Instance()->Coins();
+    struct Track {
+        Policy Name;
+        bool Max;
+        uint64_t Price;
+        bool (game::UpgradeSystem::*Buy)(bool);
+    };
+    const Track tracks[] = {
+        {Policy::Speed, upgrades.SpeedMax(), upgrades.SpeedPrice(), &game::UpgradeSystem::TryUpgradeSpeed},
+        {Policy::Workers, upgrades.WorkersMax(), upgrades.WorkersPrice(), &game::UpgradeSystem::TryUpgradeWorkers},
+        {Policy::Strength, upgrades.StrengthMax(), upgrades.StrengthPrice(), &game::UpgradeSystem::TryUpgradeStrength},
+    };
+    const Track* pick = nullptr;
+    for (const Track& track : tracks) {
+        if (track.Name != m_Line.Policy || track.Max) continue;
+        // A favourite track not at its top: save up for it.
+        if (track.Price > coins) return;
+        pick = &track;
+    }
+    if (!pick)
+        for (const Track& track : tracks)
+            if (!track.Max && track.Price <= coins && (!pick || track.Price < pick->Price)) pick = &track;
+    // The buttons' own call: a paid step.
+    if (pick && (upgrades.*pick->Buy)(false)) ++m_Level.Purchases;
+}
+
+void Autoplay::Report(const Level& level, double seconds) {
+    const Upgrades now = LevelsOf(*game::UpgradeSystem::Instance());
+    const uint64_t balance = game::CoinsSystem::Instance()->Coins();
+    if (m_Line.Json) {
+        nlohmann::ordered_json line;
+        line["level"] = level.Number;
+        line["world"] = level.World;
+        line["structure"] = level.Structure;
+        line["pieces"] = level.Pieces;
+        line["seconds"] = seconds;
+        line["earned"] = level.Earned;
+        line["spent"] = level.Spent;
+        line["purchases"] = level.Purchases;
+        line["balance"] = balance;
+        line["speed"] = now.Speed;
+        line["workers"] = now.Workers;
+        line["strength"] = now.Strength;
+        m_Out << line.dump() << "\n";
+        return;
+    }
+    m_Out << "level " << std::setw(3) << level.Number << "  " << level.World << " " << std::left << std::setw(11)
+          << level.Structure << std::right << std::setw(4) << level.Pieces << " pieces  " << std::fixed
+          << std::setprecision(1) << std::setw(7) << seconds << " s  earned " << level.Earned << ", spent "
+          << level.Spent << " (" << level.Purchases << " upgrades), balance " << balance << "  speed " << now.Speed
+          << ", workers " << now.Workers << ", strength " << now.Strength << "\n";
+    m_Out.unsetf(std::ios::fixed);
+}
+
+void Autoplay::Summarise(double wallSeconds, double gameSeconds) {
+    const Upgrades now = LevelsOf(*game::UpgradeSystem::Instance());
+    const uint64_t balance = game::CoinsSystem::Instance()->Coins();
+    const double pace = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+    if (m_Line.Json) {
+        nlohmann::ordered_json line;
+        line["summary"] = true;
+        line["levels"] = m_Totals.Levels;
+        line["policy"] = PolicyName();
+        line["level_seconds"] = m_Totals.GameSeconds;
+        line["game_seconds"] = gameSeconds;
+        line["wall_seconds"] = wallSeconds;
+        line["times_real_time"] = pace;
+        line["earned"] = m_Totals.Earned;
+        line["spent"] = m_Totals.Spent;
+        line["purchases"] = m_Totals.Purchases;
+        line["balance"] = balance;
+        line["speed"] = now.Speed;
+        line["workers"] = now.Workers;
+        line["strength"] = now.Strength;
+        m_Out << line.dump() << "\n";
+        return;
+    }
+    m_Out << std::fixed << std::setprecision(1) << m_Totals.Levels << " levels won in " << m_Totals.GameSeconds
+          << " s of play (" << gameSeconds << " s of game time, " << std::setprecision(2) << wallSeconds
+          << " s on the clock, " << std::setprecision(0) << pace << "x real time); earned " << m_Totals.Earned
+          << ", spent " << m_Totals.Spent << " on " << m_Totals.Purchases << " upgrades, balance " << balance
+          << "; speed " << now.Speed << ", workers " << now.Workers << ", strength " << now.Strength << "\n";
+    m_Out.unsetf(std::ios::fixed);
+}
+
+} // namespace app

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/core/Template.h"
+#include "engine/event/Event.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/RoutineHandle.h"
+#include "game/core/Singleton.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+class ParticleSystem;
+class Transform;
+} // namespace engine
+
+namespace game {
+
+class Demontajnik;
+
+// The foreman: owns the crew of the running level. At each level start it
+// creates one worker per workers-upgrade level at the truck and releases
+// them towards the gate one after another; a workers upgrade bought during
+// the level adds one more, who comes in from the spawn point and starts at
+// once. It pays for every placed piece, counts the piece down towards the
+// win, and removes the whole crew when the level is won or the world changes.
+class Prorab final : public Singleton<Prorab> {
+public:
+    // The pause between two releases, and before the first.
+    static constexpr float ReleaseSeconds = 0.3f;
+    // Coins a placed piece earns in the first world; each world pays ten times the one before.
+    static constexpr int CoinsPerPiece = 4;
+
+    // Authored scene data: the worker types (at least one) and the stage.
+    void SetPrefabs(std::vector<engine::Template> prefabs);
+    void SetStage(engine::Transform& truck, engine::Transform& gate, engine::Transform& spawnPosition);
+    void SetSpawnFX(engine::ParticleSystem* spawnFX);
+
+    // Called by the level-start sequence once the structure stands.
+    void SetupDemontajnikov();
+
+    // Coins for `pieces` (double profit already counted in) placed in world
+    // `worldIndex`: 10^worldIndex in single precision, times 4 per piece,
+    // the fraction dropped.
+    static uint64_t PayFor(int worldIndex, int pieces);
+
+    // The crew of the running level, in creation order.
+    const std::vector<engine::Ref<Demontajnik>>& Guys() const { return m_Guys; }
+    // Still waiting at the truck for their release.
+    const std::vector<engine::Ref<Demontajnik>>& Unreleased() const { return m_Unreleased; }
+    const std::vector<engine::Template>& Prefabs() const { return m_Prefabs; }
+    int LastType() const { return m_LastType; }
+
+    // A worker was added by a workers upgrade.
+    engine::Event<> DemontajnikSpawned;
+
+protected:
+    void OnAwake() override;
+
+private:
+    const engine::Template& GetPrefab();
+    Demontajnik& Hire(const engine::Template& prefab, bool atSpawn);
+    engine::Routine Release();
+    void OnPiecesDelivered(Demontajnik* guy, int count);
+    void OnLevelPassed();
+    void OnWorldChanged();
+    void OnWorkersUpgraded();
+    void RemoveCrew();
+
+    // The double-profit bonus is not in the game yet, so pay is never
+    // doubled; payment already asks, and doubles once the bonus answers here.
+    static bool DoubleProfitActive() { return false; }
+
+    std::vector<engine::Template> m_Prefabs;
+    engine::Ref<engine::Transform> m_Truck;
+    engine::Ref<engine::Transform> m_Gate;
+    engine::Ref<engine::Transform> m_SpawnPosition;
+    engine::Ref<engine::ParticleSystem> m_SpawnFX;
+
+    std::vector<engine::Ref<Demontajnik>> m_Guys;
+    std::vector<engine::Subscription> m_GuysDelivered; // one per entry of m_Guys
+    int m_LastType = 0;
+    std::vector<engine::Ref<Demontajnik>> m_Unreleased;
+    engine::RoutineHandle m_Release;
+
+    std::vector<engine::Subscription> m_Subscriptions;
+};
+
+} // namespace game
