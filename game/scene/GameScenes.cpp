@@ -16,6 +16,7 @@
 #include "game/economy/UpgradeSystem.h"
 #include "game/scene/ContentReader.h"
 #include "game/scene/PropBuilder.h"
+#include "game/ui/PlayScreenBuilder.h"
 #include "game/ui/ShellAssembly.h"
 
 namespace game {
@@ -119,6 +120,9 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     engine.CreateObject("AFKIncome").AddComponent<AFKIncome>();
     ShellAssembly::AddServices(engine, content.Shell);
     ShellAssembly::AddScreens(engine, content.Shell);
+    std::vector<std::string> worldNames;
+    for (const WorldInfo& info : content.Structures.Worlds()) worldNames.push_back(info.Name);
+    PlayScreenBuilder::Build(engine, content.Shell.Font, worldNames);
 
     if (extend) extend(engine, content);
 
