@@ -46,14 +46,14 @@ ExitScreen& ExitScreenPanel::Build(engine::Transform& canvas, std::shared_ptr<co
     engine::GameObject& card = ShellLook::Place(content.GetTransform(), "Card", Middle, {0, 0}, {CardWidth, CardHeight});
     ShellLook::Sprite(card, "panel");
 
-    engine::GameObject& title = ShellLook::Place(card.GetTransform(), "Title", Top, {0, -70}, {CardWidth - 100, 110});
+    engine::GameObject& title = ShellLook::Place(card.GetTransform(), "Title", Top, {0, -60}, {CardWidth - 100, 110});
     ShellLook::Label(title, font, "Leave the game?", 68.0f, ShellLook::Ink, engine::HorizontalAlignment::Center);
-    engine::GameObject& body = ShellLook::Place(card.GetTransform(), "Body", Top, {0, -210}, {CardWidth - 100, 90});
+    engine::GameObject& body = ShellLook::Place(card.GetTransform(), "Body", Top, {0, -190}, {CardWidth - 100, 90});
     ShellLook::Label(body, font, "Your progress is saved.", 44.0f, ShellLook::Ink, engine::HorizontalAlignment::Center);
 
     const float spread = ButtonWidth / 2 + 30;
-    ScalableButton& stay = MakeButton(card.GetTransform(), "CancelButton", Bottom, {-spread, 70}, "Stay", ShellLook::Leaf, font);
-    ScalableButton& leave = MakeButton(card.GetTransform(), "ExitButton", Bottom, {spread, 70}, "Leave", ShellLook::Coral, font);
+    ScalableButton& stay = MakeButton(card.GetTransform(), "CancelButton", Bottom, {-spread, 60}, "Stay", ShellLook::Leaf, font);
+    ScalableButton& leave = MakeButton(card.GetTransform(), "ExitButton", Bottom, {spread, 60}, "Leave", ShellLook::Coral, font);
     ScalableButton& clear = MakeButton(content.GetTransform(), "ClearProgress", Bottom, {0, 120}, "Clear progress",
                                        ShellLook::Coral, font);
     clear.GetGameObject().SetActive(false);

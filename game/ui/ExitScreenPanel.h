@@ -19,7 +19,7 @@ class ExitScreen;
 class ExitScreenPanel {
 public:
     static constexpr float CardWidth = 860.0f;
-    static constexpr float CardHeight = 640.0f;
+    static constexpr float CardHeight = 560.0f;
     static constexpr float ButtonWidth = 340.0f;
     static constexpr float ButtonHeight = 150.0f;
 
