@@ -52,10 +52,13 @@ ContentResult<std::shared_ptr<const GameScenes::Content>> GameScenes::Load(const
     if (!stage) errors.insert(errors.end(), stage.Errors().begin(), stage.Errors().end());
     auto shell = ShellAssembly::Load(folder);
     if (!shell) errors.insert(errors.end(), shell.Errors().begin(), shell.Errors().end());
+    auto workers = WorkerTemplates::Load(folder);
+    if (!workers) errors.insert(errors.end(), workers.Errors().begin(), workers.Errors().end());
     if (!errors.empty()) return Result::Failure(std::move(errors));
 
     auto content = std::make_shared<Content>(Content{std::move(structures.Value()), std::move(upgrades.Value()),
-                                                     std::move(stage.Value()), std::move(shell.Value())});
+                                                     std::move(stage.Value()), std::move(shell.Value()),
+                                                     std::move(workers.Value())});
     return Result::Success(std::move(content));
 }
 
@@ -90,8 +93,9 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     PropBuilder props;
     const StageLayout& stage = content.Stage;
     engine::GameObject& truck = Place(engine, "Truck", stage.Truck, props);
-    Place(engine, "Gate", stage.Gate, props);
-    Place(engine, "SpawnPoint", stage.SpawnPoint, props);
+    engine::GameObject& gate = Place(engine, "Gate", stage.Gate, props);
+    engine::GameObject& spawn = Place(engine, "SpawnPoint", stage.SpawnPoint, props);
+    content.Workers.AddForeman(engine, truck.GetTransform(), gate.GetTransform(), spawn.GetTransform());
 
     engine::GameObject& rig = engine.CreateObject("CameraRig");
     rig.SetTag(std::string(engine::Camera::MainCameraTag));

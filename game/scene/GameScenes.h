@@ -3,6 +3,7 @@
 #include "game/economy/UpgradeData.h"
 #include "game/scene/ContentResult.h"
 #include "game/scene/StageLayout.h"
+#include "game/crew/WorkerTemplates.h"
 #include "game/scene/StructureLibrary.h"
 #include "game/ui/ShellAssembly.h"
 
@@ -30,6 +31,7 @@ public:
         UpgradeData Upgrades;
         StageLayout Stage;
         ShellAssembly::Content Shell; // sounds, music and the interface font
+        WorkerTemplates Workers;      // the crew's worker types
     };
 
     // Everything or nothing: any broken file gives the errors, naming files

@@ -13,6 +13,8 @@ import sys
 
 # The area the crew works in (truck, gate, structure) stays clear.
 PLAY = (-4.6, 5.8, -4.5, 7.2)  # x min, x max, z min, z max
+ROAD = (-4.5, -0.3, 1.5)
+FOREGROUND = 1.0  # big, flat props (dunes, ice, snowbanks) stay behind this z: up close they are blobs  # x min, x max, z from where it runs away from the camera
 
 
 def part(name, shape, size, color, position, rotation=(0, 0, 0), segments=None, children=None, scale=(1, 1, 1)):
@@ -39,16 +41,21 @@ def pick(rng, choices):
     return choices[int(rng.random() * len(choices))]
 
 
-def spots(rng, count, min_gap=1.4):
+def spots(rng, count, min_gap=1.4, z_min=-1.0):
     """Places around the play area, dense at the sides, sparse far back."""
     out = []
     tries = 0
     while len(out) < count and tries < count * 200:
         tries += 1
-        z = rng.uniform(-7, 26)
+        # Out to where the far camera (for big structures) still sees before the fog.
+        # Nothing tall stands in front of the play area (z_min), where the
+        # interface sits and a near prop would hide the crew.
+        z = rng.uniform(z_min, 44)
         half = 3.2 + (z + 13) * 0.25  # the view widens with distance
         x = rng.uniform(1 - half - 2, 1 + half + 2)
         if PLAY[0] - 0.6 < x < PLAY[1] + 0.6 and PLAY[2] - 0.6 < z < PLAY[3] + 0.6:
+            continue
+        if ROAD[0] < x < ROAD[1] and z > ROAD[2]:  # the road and its fence stay clear
             continue
         if any((x - a) ** 2 + (z - b) ** 2 < min_gap ** 2 for a, b in out):
             continue
@@ -59,9 +66,14 @@ def spots(rng, count, min_gap=1.4):
 def patches(rng, color, count):
     """Faint discs of a lighter and a darker shade, so the ground is not one
     flat colour; they lie just above it and stay out of the play area."""
-    shades = [shade(color, 0.94), shade(color, 1.05)]
+    r, g, b = (int(color[i:i + 2], 16) for i in (1, 3, 5))
+    if min(r, g, b) > 225:
+        # Snow has no darker shade that does not look dirty: a cool, blue-grey one instead.
+        shades = ["#E3ECF5", "#EAF1F8"]
+    else:
+        shades = [shade(color, 0.94), shade(color, 1.05)]
     out = []
-    for i, (x, z) in enumerate(spots(rng, count, 2.2)):
+    for i, (x, z) in enumerate(spots(rng, count, 2.2, -7.0)):
         w = rng.uniform(1.6, 3.4)
         out.append(part("Patch%d" % i, "cylinder", (1, 0.01, 1), pick(rng, shades), (x, 0.005, z),
                         (0, rng.uniform(0, 360), 0), segments=10, scale=(w, 1, w * rng.uniform(0.6, 1.0))))
@@ -71,7 +83,8 @@ def patches(rng, color, count):
 def ground(palette, road):
     props = [part("Ground", "box", (90, 0.2, 90), palette["Ground"], (1, -0.1, 10))]
     # The road the truck came by, and a trodden path to the structure.
-    props.append(part("Road", "box", (2.4, 0.02, 40), palette["Road"], (-2.3, 0.01, 22)))
+    # It runs on under the fog, so the far camera never sees it end.
+    props.append(part("Road", "box", (2.4, 0.02, 54), palette["Road"], (-2.3, 0.01, 29)))
     props.append(part("Path", "box", (4.2, 0.02, 1.1), road, (0.7, 0.012, 2.4)))
     return props
 
@@ -81,7 +94,7 @@ def meadow(rng, palette):
     crowns = [shade(palette["Foliage"], k) for k in (0.92, 1.02, 1.12)]
     bushes = [shade(palette["Foliage"], k) for k in (1.1, 1.25)]
     rocks = [shade(palette["Accent"], k) for k in (0.86, 1.0)]
-    for i, (x, z) in enumerate(spots(rng, 46)):
+    for i, (x, z) in enumerate(spots(rng, 80)):
         kind = rng.random()
         if kind < 0.55:
             h = rng.uniform(0.9, 1.6)
@@ -101,7 +114,7 @@ def meadow(rng, palette):
         else:
             props.append(part("Flowers%d" % i, "cylinder", (0.35, 0.12, 0.35), "#F2D34B", (x, 0.06, z), segments=6))
     # A fence along the road.
-    for k in range(12):
+    for k in range(24):
         z = 9 + k * 1.4
         props.append(part("Fence%d" % k, "box", (0.1, 0.6, 0.1), "#A47148", (-3.8, 0.3, z)))
         props.append(part("Rail%d" % k, "box", (0.06, 0.08, 1.4), "#B98555", (-3.8, 0.45, z + 0.7)))
@@ -117,7 +130,7 @@ def desert(rng, palette):
     greens = [shade(palette["Foliage"], k) for k in (0.92, 1.06)]
     rocks = [shade(palette["Trim"], k) for k in (0.9, 1.05)]
     dunes = [shade(palette["Ground"], k) for k in (0.95, 1.02)]
-    for i, (x, z) in enumerate(spots(rng, 34, 1.8)):
+    for i, (x, z) in enumerate(spots(rng, 58, 1.8)):
         kind = rng.random()
         if kind < 0.4:
             h = pick(rng, (1.0, 1.4, 1.8))
@@ -129,7 +142,7 @@ def desert(rng, palette):
             s = rng.uniform(0.4, 1.1)
             props.append(part("Rock%d" % i, "sphere", (1, 1, 1), pick(rng, rocks), (x, s * 0.22, z),
                               (0, rng.uniform(0, 360), 0), segments=6, scale=(s, s * 0.75, s * 0.9)))
-        else:
+        elif z > FOREGROUND:
             w = rng.uniform(2.0, 4.0)
             props.append(part("Dune%d" % i, "sphere", (1, 1, 1), pick(rng, dunes), (x, -w * 0.3, z), segments=12,
                               scale=(w, w * 0.8, w)))
@@ -139,7 +152,7 @@ def desert(rng, palette):
 def north(rng, palette):
     props = ground(palette, shade(palette["Road"], 1.02))
     pines = [shade(palette["Foliage"], k) for k in (0.92, 1.06)]
-    for i, (x, z) in enumerate(spots(rng, 44)):
+    for i, (x, z) in enumerate(spots(rng, 76)):
         kind = rng.random()
         if kind < 0.65:
             h = pick(rng, (1.5, 1.9, 2.3))
@@ -149,11 +162,11 @@ def north(rng, palette):
             tiers.append(part("Snow", "cone", (0.45, h * 0.22, 0.45), "#FFFFFF", (0, 0.2 + 2 * h * 0.22 + h * 0.16, 0), segments=8))
             props.append(part("Pine%d" % i, "cylinder", (0.18, 0.5, 0.18), "#6B4A32", (x, 0.25, z),
                               (0, rng.uniform(0, 360), 0), segments=6, children=tiers))
-        elif kind < 0.85:
+        elif kind < 0.85 and z > FOREGROUND:
             s = rng.uniform(0.7, 1.5)
             props.append(part("Snowbank%d" % i, "sphere", (1, 1, 1), "#FFFFFF", (x, -s * 0.2, z), segments=10,
                               scale=(s, s * 0.8, s)))
-        else:
+        elif z > FOREGROUND:
             w = rng.uniform(1.2, 2.4)
             props.append(part("Ice%d" % i, "cylinder", (1, 0.03, 1), palette["Accent"], (x, 0.015, z), segments=12,
                               scale=(w, 1, w)))
@@ -173,7 +186,7 @@ def main():
         if recipe is None:
             sys.exit("no scenery recipe for world '%s'" % world["Name"])
         rng = random.Random(1000 + index)
-        props = recipe(rng, world["Palette"]) + patches(random.Random(2000 + index), world["Palette"]["Ground"], 26)
+        props = recipe(rng, world["Palette"]) + patches(random.Random(2000 + index), world["Palette"]["Ground"], 40)
         path = os.path.join(content, "scenery", world["Name"] + ".json")
         with open(path, "w") as f:
             json.dump({"props": props}, f, indent=1)

@@ -52,6 +52,13 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
         return false;
     }
     m_SdlStarted = true;
+    // With no desktop to talk to, SDL falls back to drivers that show nothing;
+    // a window there would run unseen and could never be closed.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options.Hidden && (driver == "offscreen" || driver == "dummy")) {
+        error = "SDL found no display, only its '" + driver + "' video driver";
+        return false;
+    }
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
