@@ -49,6 +49,9 @@ std::string CommandLine::Usage() {
            "                      without --data-dir it plays a fresh game in a folder of its own\n"
            "  --frames N          screenshot: frames of 1/60 s to play first (default 180)\n"
            "  --stats             print the time to the first drawn frame and resident memory\n"
+           "  --ad-fill F         house ads: share of ad loads that find an ad, 0 to 1\n"
+           "  --ad-latency S      house ads: seconds from an ad request to its answer\n"
+           "                      (both also in house_ads.json in the data folder)\n"
            "  --version           print the version and exit\n"
            "  --help              print this text and exit\n"
            "\n"
@@ -137,6 +140,24 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             }
         } else if (arg == "--stats") {
             line.Stats = true;
+        } else if (arg == "--ad-fill") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            double fill = 0;
+            if (!ParseDouble(*v, fill) || fill < 0 || fill > 1) {
+                error = "--ad-fill takes a share of loads between 0 and 1, not '" + *v + "'";
+                return std::nullopt;
+            }
+            line.AdFill = fill;
+        } else if (arg == "--ad-latency") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            double latency = 0;
+            if (!ParseDouble(*v, latency) || latency < 0 || latency > 600) {
+                error = "--ad-latency takes seconds between 0 and 600, not '" + *v + "'";
+                return std::nullopt;
+            }
+            line.AdLatency = latency;
         } else if (arg == "--autoplay") {
             line.Autoplay = true;
         } else if (arg == "--levels") {

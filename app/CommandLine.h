@@ -27,6 +27,10 @@ struct CommandLine {
     int Width = 540;                       // window (points) or screenshot (pixels) size
     int Height = 960;
     bool Stats = false;                    // print the time to the first frame and resident memory
+    // House ads (desktop): over the data folder's house_ads.json, so pacing
+    // and retries can be watched with scarce or slow ads.
+    std::optional<double> AdFill;          // share of ad loads that find an ad, 0..1
+    std::optional<double> AdLatency;       // seconds from an ad request to its answer
     std::optional<uint64_t> Seed;
     std::filesystem::path DataFolder;      // empty: the platform's own
     std::filesystem::path ContentFolder;   // empty: the built-in one

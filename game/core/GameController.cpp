@@ -8,6 +8,7 @@
 #include "game/economy/AFKIncome.h"
 #include "game/economy/SaveSystem.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/services/AdSystem.h"
 
 namespace game {
 
@@ -22,6 +23,14 @@ void GameController::OnAwake() {
         m_Subscriptions.push_back(upgrades->WorkersUpgraded.Subscribe([this] { OnUpgrade(); }));
         m_Subscriptions.push_back(upgrades->StrengthUpgraded.Subscribe([this] { OnUpgrade(); }));
     }
+}
+
+void GameController::Update() {
+    if (m_UpgradeCount <= kUpgradesPerInterstitial) return;
+    // Only an interstitial actually shown resets the count; until then the
+    // request repeats every frame.
+    AdSystem* ads = AdSystem::Instance();
+    if (ads && ads->ShowInterstitial("upgrade")) m_UpgradeCount = 0;
 }
 
 void GameController::PlayLevel() {

@@ -27,6 +27,9 @@ public:
 
 protected:
     void OnAwake() override;
+    // Asks for the "upgrade" interstitial while more than three upgrades
+    // wait for one.
+    void Update() override;
 
 private:
     engine::Routine StartSequence();

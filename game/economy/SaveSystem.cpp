@@ -8,6 +8,8 @@
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/SaveFileCodec.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/services/AdSystem.h"
+#include "game/services/RateUsScreen.h"
 
 #include <chrono>
 #include <ctime>
@@ -20,29 +22,18 @@ using Json = SaveJson::Json;
 
 namespace {
 
-Json DefaultAdRecord(bool firstPlay) {
-    Json json = Json::object();
-    json["FirstPlay"] = firstPlay;
-    return json;
+// What the ad and rate-us services hold before any save reached them, for a
+// scene that runs without them: no first play yet, never asked to rate.
+AdSystem::SaveData FreshAdRecord() {
+    AdSystem::SaveData record;
+    record.FirstPlay = true;
+    return record;
 }
 
-Json DefaultRateUsRecord(int64_t status) {
-    Json json = Json::object();
-    json["Status"] = status;
-    return json;
-}
-
-// The records of the ad and rate-us services, checked field by field.
-Json ReadAdRecord(const Json& root) {
-    bool firstPlay = false;
-    SaveJson::Read(SaveJson::Object(root, "AdSystem", "SaveFile"), "FirstPlay", firstPlay, "SaveFile.AdSystem");
-    return DefaultAdRecord(firstPlay);
-}
-
-Json ReadRateUsRecord(const Json& root) {
-    int64_t status = 0;
-    SaveJson::Read(SaveJson::Object(root, "RateUs", "SaveFile"), "Status", status, "SaveFile.RateUs");
-    return DefaultRateUsRecord(status);
+RateUsScreen::SaveData FreshRateUsRecord() {
+    RateUsScreen::SaveData record;
+    record.Status = RateUsScreen::NeverAnswered;
+    return record;
 }
 
 } // namespace
@@ -54,8 +45,8 @@ struct SaveSystem::Document {
     UpgradeSystem::SaveData Upgrades;
     AFKIncome::SaveData Afk;
     WorldsController::SaveData Worlds;
-    Json AdSystem = DefaultAdRecord(false);
-    Json RateUs = DefaultRateUsRecord(0);
+    AdSystem::SaveData Ads;
+    RateUsScreen::SaveData RateUs;
 };
 
 void SaveSystem::Awake() {
@@ -90,8 +81,10 @@ std::string SaveSystem::Serialize() const {
     root["UpgradeSystem"] = (upgrades ? upgrades->Serialize() : UpgradeSystem::SaveData{}).ToJson();
     root["AFKIncome"] = (afk ? afk->Serialize() : AFKIncome::SaveData{}).ToJson();
     root["WorldsController"] = (worlds ? worlds->Serialize() : WorldsController::SaveData{}).ToJson();
-    root["AdSystem"] = m_KeptAdSystem.is_null() ? DefaultAdRecord(true) : m_KeptAdSystem;
-    root["RateUs"] = m_KeptRateUs.is_null() ? DefaultRateUsRecord(-1) : m_KeptRateUs;
+    AdSystem* ads = AdSystem::Instance();
+    RateUsScreen* rateUs = RateUsScreen::Instance();
+    root["AdSystem"] = (ads ? ads->Serialize() : FreshAdRecord()).ToJson();
+    root["RateUs"] = (rateUs ? rateUs->Serialize() : FreshRateUsRecord()).ToJson();
     return root.dump();
 }
 
@@ -113,8 +106,8 @@ std::optional<SaveSystem::Document> SaveSystem::Parse(const std::string& jsonTex
         doc.Upgrades = UpgradeSystem::SaveData::FromJson(SaveJson::Object(root, "UpgradeSystem", "SaveFile"), "SaveFile.UpgradeSystem");
         doc.Afk = AFKIncome::SaveData::FromJson(SaveJson::Object(root, "AFKIncome", "SaveFile"), "SaveFile.AFKIncome");
         doc.Worlds = WorldsController::SaveData::FromJson(SaveJson::Object(root, "WorldsController", "SaveFile"), "SaveFile.WorldsController");
-        doc.AdSystem = ReadAdRecord(root);
-        doc.RateUs = ReadRateUsRecord(root);
+        doc.Ads = AdSystem::SaveData::FromJson(SaveJson::Object(root, "AdSystem", "SaveFile"), "SaveFile.AdSystem");
+        doc.RateUs = RateUsScreen::SaveData::FromJson(SaveJson::Object(root, "RateUs", "SaveFile"), "SaveFile.RateUs");
         return doc;
     } catch (const SaveFormatError& error) {
         problem = error.what();
@@ -148,8 +141,8 @@ void SaveSystem::Apply(const Document& doc) {
     if (UpgradeSystem* upgrades = UpgradeSystem::Instance()) upgrades->Deserialize(doc.Upgrades);
     if (AFKIncome* afk = AFKIncome::Instance()) afk->Deserialize(doc.Afk);
     if (WorldsController* worlds = WorldsController::Instance()) worlds->Deserialize(doc.Worlds);
-    m_KeptAdSystem = doc.AdSystem;
-    m_KeptRateUs = doc.RateUs;
+    if (AdSystem* ads = AdSystem::Instance()) ads->Deserialize(doc.Ads);
+    if (RateUsScreen* rateUs = RateUsScreen::Instance()) rateUs->Deserialize(doc.RateUs);
 }
 
 bool SaveSystem::Deserialize(const std::string& jsonText) {
@@ -239,7 +232,7 @@ void SaveSystem::SaveGame() { WriteLocalSave(Serialize()); }
 
 void SaveSystem::ClearSaveableData() {
     Document fresh;
-    fresh.RateUs = DefaultRateUsRecord(-1);
+    fresh.RateUs.Status = RateUsScreen::NeverAnswered;
     Apply(fresh);
 }
 

@@ -59,10 +59,6 @@ private:
     void Apply(const Document& document);
     void MoveAside(const std::filesystem::path& path) const;
 
-    // Records of services this build does not run yet, kept as read so a
-    // save written now does not lose them.
-    SaveJson::Json m_KeptAdSystem;
-    SaveJson::Json m_KeptRateUs;
     bool m_PrimaryKnownGood = false;
     std::string m_LastLoadProblem;
 };

@@ -1,6 +1,7 @@
 #include "game/scene/GameScenes.h"
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
@@ -18,6 +19,8 @@
 #include "game/scene/PropBuilder.h"
 #include "game/ui/PlayScreenBuilder.h"
 #include "game/ui/ShellAssembly.h"
+#include "game/services/SdkServicesBuilder.h"
+#include "game/services/SdkSet.h"
 
 namespace game {
 
@@ -127,6 +130,8 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     std::vector<std::string> worldNames;
     for (const WorldInfo& info : content.Structures.Worlds()) worldNames.push_back(info.Name);
     PlayScreenBuilder::Build(engine, content.Shell.Font, worldNames);
+    SdkServicesBuilder::Build(engine, SdkSet::Desktop(engine.GetPlatform().DataFolder(), content.Structures.Worlds()),
+                              content.Shell.Font);
 
     if (extend) extend(engine, content);
 

@@ -1,0 +1,160 @@
+#include "game/services/AdSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
+#include "sdk/ads/AdNetwork.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+double AdSystem::Now() { return engine::Time::Current().Now(); }
+
+double AdSystem::RetryDelay(int attempt) { return std::ldexp(1.0, std::clamp(attempt, 0, MaxRetryExponent)); }
+
+void AdSystem::OnAwake() {
+    if (m_Network) {
+        m_Subscriptions.push_back(m_Network->SdkInitialized.Subscribe([this] { OnSdkInitialized(); }));
+        m_Network->SetSdkKey(std::string(SdkKey));
+        m_Network->InitializeSdk();
+    } else {
+        engine::Log::Error("AdSystem has no ad network; the game runs without ads");
+    }
+    if (m_FirstPlay) {
+        m_FirstPlay = false;
+        m_NextInterstitialTime = Now() + FirstPlayHoldSeconds;
+    }
+}
+
+void AdSystem::OnSdkInitialized() {
+    InitializeBanner();
+    InitializeRewarded();
+    InitializeInterstitial();
+}
+
+void AdSystem::InitializeBanner() {
+    m_Network->CreateBanner(std::string(BannerAdUnitId), sdk::AdNetwork::BannerPosition::BottomCenter);
+    m_Network->ShowBanner(std::string(BannerAdUnitId));
+    m_Subscriptions.push_back(m_Network->BannerLoaded.Subscribe([this](const std::string&) { BannerWatched.Raise(); }));
+}
+
+void AdSystem::InitializeRewarded() {
+    sdk::AdNetwork& n = *m_Network;
+    m_Subscriptions.push_back(n.RewardedAdLoaded.Subscribe([this](const std::string&) { m_LoadRewardedRetryAttempt = 0; }));
+    m_Subscriptions.push_back(n.RewardedAdLoadFailed.Subscribe([this](const std::string&, int) { OnRewardedLoadFailed(); }));
+    m_Subscriptions.push_back(n.RewardedAdDisplayFailed.Subscribe([this](const std::string&, int) { LoadRewardedAd(); }));
+    m_Subscriptions.push_back(n.RewardedAdHidden.Subscribe([this](const std::string&) { OnRewardedHidden(); }));
+    m_Subscriptions.push_back(n.RewardedAdReceivedReward.Subscribe(
+        [this](const std::string&, const std::string&, int) { OnRewardReceived(); }));
+    LoadRewardedAd();
+}
+
+void AdSystem::InitializeInterstitial() {
+    sdk::AdNetwork& n = *m_Network;
+    m_Subscriptions.push_back(n.InterstitialLoaded.Subscribe([this](const std::string&) { m_LoadInterstitialRetryAttempt = 0; }));
+    m_Subscriptions.push_back(n.InterstitialLoadFailed.Subscribe([this](const std::string&, int) { OnInterstitialLoadFailed(); }));
+    m_Subscriptions.push_back(n.InterstitialDisplayFailed.Subscribe([this](const std::string&, int) { LoadInterstitial(); }));
+    m_Subscriptions.push_back(n.InterstitialHidden.Subscribe([this](const std::string&) { LoadInterstitial(); }));
+    m_Subscriptions.push_back(n.InterstitialDisplayed.Subscribe([this](const std::string&) { OnInterstitialDisplayed(); }));
+    LoadInterstitial();
+}
+
+void AdSystem::LoadInterstitial() {
+    if (m_Network) m_Network->LoadInterstitial(std::string(InterstitialAdUnitId));
+}
+
+void AdSystem::LoadRewardedAd() {
+    if (m_Network) m_Network->LoadRewardedAd(std::string(RewardedAdUnitId));
+}
+
+bool AdSystem::IsRewardedReady() const { return m_Network && m_Network->IsRewardedAdReady(std::string(RewardedAdUnitId)); }
+
+bool AdSystem::IsInterstitialReady() const {
+    return m_Network && m_Network->IsInterstitialReady(std::string(InterstitialAdUnitId));
+}
+
+// Retries count real time, as a network does, and die with this object.
+void AdSystem::OnInterstitialLoadFailed() {
+    ++m_LoadInterstitialRetryAttempt;
+    engine::tween::DelayReal(static_cast<float>(RetryDelay(m_LoadInterstitialRetryAttempt)), [this] { LoadInterstitial(); },
+                             this);
+}
+
+void AdSystem::OnRewardedLoadFailed() {
+    ++m_LoadRewardedRetryAttempt;
+    engine::tween::DelayReal(static_cast<float>(RetryDelay(m_LoadRewardedRetryAttempt)), [this] { LoadRewardedAd(); },
+                             this);
+}
+
+void AdSystem::HoldInterstitialsFor(double seconds) {
+    m_NextInterstitialTime = std::max(m_NextInterstitialTime, Now() + seconds);
+}
+
+bool AdSystem::ShowInterstitial(const std::string& placement) {
+    if (m_NextInterstitialTime > Now()) return false;
+    if (!IsInterstitialReady()) {
+        InterstitialRequested.Raise(placement, false);
+        engine::Log::Info("Interstitial Ad doesn't ready");
+        return false;
+    }
+    m_LastInterstitialPlacement = placement;
+    m_Network->ShowInterstitial(std::string(InterstitialAdUnitId));
+    InterstitialRequested.Raise(placement, true);
+    HoldInterstitialsFor(m_InterstitialPeriod);
+    return true;
+}
+
+void AdSystem::OnInterstitialDisplayed() {
+    const std::string placement = m_LastInterstitialPlacement.value_or("");
+    InterstitialStarted.Raise(placement);
+    InterstitialWatched.Raise(placement);
+}
+
+void AdSystem::ShowRewarded(const std::string& placement, std::function<void()> applyReward) {
+    bool success = false;
+    if (IsRewardedReady()) {
+        m_ApplyRewardCallback = std::move(applyReward);
+        m_LastRewardPlacement = placement;
+        RewardedStarted.Raise(placement);
+        m_Network->ShowRewardedAd(std::string(RewardedAdUnitId));
+        success = true;
+    }
+    RewardedRequested.Raise(placement, success);
+}
+
+void AdSystem::OnRewardReceived() {
+    if (m_ApplyRewardCallback) m_ApplyRewardCallback();
+    // A rewarded ad holds interstitials off for a full period.
+    HoldInterstitialsFor(m_InterstitialPeriod);
+    RewardedWatched.Raise(m_LastRewardPlacement.value_or(""), true);
+    m_LastRewardPlacement.reset();
+}
+
+void AdSystem::OnRewardedHidden() {
+    if (m_LastRewardPlacement) RewardedWatched.Raise(*m_LastRewardPlacement, false);
+    LoadRewardedAd();
+}
+
+AdSystem::SaveData AdSystem::Serialize() const {
+    SaveData record;
+    record.FirstPlay = m_FirstPlay;
+    return record;
+}
+
+void AdSystem::Deserialize(const SaveData& record) { m_FirstPlay = record.FirstPlay; }
+
+SaveJson::Json AdSystemSaveData::ToJson() const {
+    SaveJson::Json json = SaveJson::Json::object();
+    json["FirstPlay"] = FirstPlay;
+    return json;
+}
+
+AdSystemSaveData AdSystemSaveData::FromJson(const SaveJson::Json& json, const std::string& where) {
+    AdSystemSaveData record;
+    SaveJson::Read(json, "FirstPlay", record.FirstPlay, where);
+    return record;
+}
+
+} // namespace game

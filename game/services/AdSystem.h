@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/event/Event.h"
+#include "engine/event/Subscription.h"
+#include "game/core/Singleton.h"
+#include "game/economy/ISaveData.h"
+#include "game/economy/ISaveable.h"
+#include "game/economy/SaveJson.h"
+#include "sdk/ads/AdBuildSettings.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sdk {
+class AdNetwork;
+}
+
+namespace game {
+
+struct AdSystemSaveData;
+
+// The one way the game shows ads. It starts the ad SDK, keeps the banner up
+// and one interstitial and one rewarded ad loaded (a failed load is retried
+// after 2, 4, 8 ... 64 s), paces interstitials (none in the first 120 s of a
+// first start, none within a period of the last one or of a granted
+// reward), hands a rewarded ad's reward back to whoever asked, and raises an
+// event for every step so analytics can follow.
+class AdSystem final : public Singleton<AdSystem>, public ISaveable<AdSystemSaveData> {
+public:
+    using SaveData = AdSystemSaveData;
+
+    // Build settings (sdk/CMakeLists.txt).
+    static constexpr std::string_view RewardedAdUnitId = sdk::AdBuildSettings::RewardedAdUnitId;
+    static constexpr std::string_view InterstitialAdUnitId = sdk::AdBuildSettings::InterstitialAdUnitId;
+    static constexpr std::string_view BannerAdUnitId = sdk::AdBuildSettings::BannerAdUnitId;
+    static constexpr std::string_view SdkKey = sdk::AdBuildSettings::SdkKey;
+
+    static constexpr double FirstPlayHoldSeconds = 120;
+    static constexpr int DefaultInterstitialPeriod = 60;
+    static constexpr int MaxRetryExponent = 6;
+
+    // Authored on the scene object, before it wakes.
+    void SetNetwork(std::shared_ptr<sdk::AdNetwork> network) { m_Network = std::move(network); }
+    sdk::AdNetwork* Network() const { return m_Network.get(); }
+    void SetInterstitialPeriod(int seconds) { m_InterstitialPeriod = seconds; }
+    int InterstitialPeriod() const { return m_InterstitialPeriod; }
+
+    // True when this call showed an interstitial.
+    bool ShowInterstitial(const std::string& placement);
+    // Starts a rewarded ad if one is ready; `applyReward` runs when (and
+    // only if) the reward is granted, on a later frame.
+    void ShowRewarded(const std::string& placement, std::function<void()> applyReward);
+    bool IsRewardedReady() const;
+    bool IsInterstitialReady() const;
+    void LoadInterstitial();
+    void LoadRewardedAd();
+
+    // Seconds before the next load after `attempt` failures in a row.
+    static double RetryDelay(int attempt);
+
+    bool FirstPlay() const { return m_FirstPlay; }
+    double NextInterstitialTime() const { return m_NextInterstitialTime; }
+    int LoadInterstitialRetryAttempt() const { return m_LoadInterstitialRetryAttempt; }
+    int LoadRewardedRetryAttempt() const { return m_LoadRewardedRetryAttempt; }
+    const std::optional<std::string>& LastRewardPlacement() const { return m_LastRewardPlacement; }
+
+    SaveData Serialize() const override;
+    void Deserialize(const SaveData& record) override;
+
+    engine::Event<std::string, bool> RewardedRequested; // placement, an ad was started
+    engine::Event<std::string> RewardedStarted;
+    engine::Event<std::string, bool> RewardedWatched;   // placement, rewarded (false: closed first)
+    engine::Event<std::string, bool> InterstitialRequested; // placement, shown
+    engine::Event<std::string> InterstitialStarted;
+    engine::Event<std::string> InterstitialWatched;
+    engine::Event<> BannerWatched;
+
+protected:
+    void OnAwake() override;
+
+private:
+    void OnSdkInitialized();
+    void InitializeBanner();
+    void InitializeRewarded();
+    void InitializeInterstitial();
+    void OnRewardedLoadFailed();
+    void OnInterstitialLoadFailed();
+    void OnRewardedHidden();
+    void OnRewardReceived();
+    void OnInterstitialDisplayed();
+    void HoldInterstitialsFor(double seconds);
+    static double Now();
+
+    std::shared_ptr<sdk::AdNetwork> m_Network;
+    int m_InterstitialPeriod = DefaultInterstitialPeriod;
+    bool m_FirstPlay = true;
+    double m_NextInterstitialTime = 0;
+    std::function<void()> m_ApplyRewardCallback;
+    std::optional<std::string> m_LastRewardPlacement;
+    std::optional<std::string> m_LastInterstitialPlacement;
+    int m_LoadInterstitialRetryAttempt = 0;
+    int m_LoadRewardedRetryAttempt = 0;
+    std::vector<engine::Subscription> m_Subscriptions;
+};
+
+struct AdSystemSaveData : ISaveData {
+    bool FirstPlay = false;
+
+    SaveJson::Json ToJson() const;
+    static AdSystemSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+};
+
+} // namespace game

@@ -1,0 +1,78 @@
+#include "game/services/RateUsScreen.h"
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/WallClock.h"
+#include "engine/ui/Button.h"
+#include "game/core/LevelsSystem.h"
+#include "sdk/social/ApplicationId.h"
+
+namespace game {
+
+namespace {
+
+int64_t LocalNowTicks() { return engine::Platform::Current().Clock().NowTicks(); }
+
+} // namespace
+
+void RateUsScreen::SetButtons(engine::Button* close, engine::Button* notVery, engine::Button* excellent) {
+    m_Close = close;
+    m_NotVery = notVery;
+    m_Excellent = excellent;
+}
+
+void RateUsScreen::Start() {
+    if (engine::Button* b = m_Close.Get()) m_Clicks.push_back(b->OnClick.Subscribe([this] { Close(false); }));
+    if (engine::Button* b = m_NotVery.Get()) m_Clicks.push_back(b->OnClick.Subscribe([this] { Close(false); }));
+    if (engine::Button* b = m_Excellent.Get()) m_Clicks.push_back(b->OnClick.Subscribe([this] { OpenStore(); }));
+    GetGameObject().SetActive(false);
+}
+
+bool RateUsScreen::CanShow() const {
+    if (m_Status == RatedForGood) return false;
+    if (m_Status == NeverAnswered) {
+        LevelsSystem* levels = LevelsSystem::Instance();
+        return levels && levels->TotalLevelNumber() == FirstOfferLevel;
+    }
+    // Compared with the device's clock now, so a change of time zone or
+    // clock moves the next offer.
+    return LocalNowTicks() > m_Status;
+}
+
+void RateUsScreen::Show() { GetGameObject().SetActive(true); }
+
+void RateUsScreen::Close(bool excellent) {
+    constexpr int64_t Day = 86'400 * engine::WallClock::TicksPerSecond;
+    m_Status = excellent ? RatedForGood : LocalNowTicks() + PostponeDays * Day;
+    Rated.Raise(excellent);
+    GetGameObject().SetActive(false);
+}
+
+void RateUsScreen::OpenStore() {
+    Close(true);
+    engine::Platform::Current().OpenURL(StoreUrl());
+}
+
+std::string RateUsScreen::StoreUrl() { return "market://details?id=" + std::string(sdk::ApplicationId); }
+
+RateUsScreen::SaveData RateUsScreen::Serialize() const {
+    SaveData record;
+    record.Status = m_Status;
+    return record;
+}
+
+void RateUsScreen::Deserialize(const SaveData& record) { m_Status = record.Status; }
+
+SaveJson::Json RateUsScreenSaveData::ToJson() const {
+    SaveJson::Json json = SaveJson::Json::object();
+    json["Status"] = Status;
+    return json;
+}
+
+RateUsScreenSaveData RateUsScreenSaveData::FromJson(const SaveJson::Json& json, const std::string& where) {
+    RateUsScreenSaveData record;
+    SaveJson::Read(json, "Status", record.Status, where);
+    return record;
+}
+
+} // namespace game

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/event/Event.h"
+#include "engine/event/Subscription.h"
+#include "game/core/Singleton.h"
+#include "game/economy/ISaveData.h"
+#include "game/economy/ISaveable.h"
+#include "game/economy/SaveJson.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Button;
+}
+
+namespace game {
+
+struct RateUsScreenSaveData;
+
+// The small screen that asks the player to rate the game: first at level 5
+// of a world, then, if the player put it off, again three days later. The
+// excellent answer opens the game's store page and ends the asking for good.
+class RateUsScreen final : public Singleton<RateUsScreen>, public ISaveable<RateUsScreenSaveData> {
+public:
+    using SaveData = RateUsScreenSaveData;
+
+    static constexpr int64_t NeverAnswered = -1;
+    static constexpr int64_t RatedForGood = 0;
+    static constexpr int FirstOfferLevel = 5;
+    static constexpr int PostponeDays = 3;
+
+    // Authored buttons, set before the screen starts.
+    void SetButtons(engine::Button* close, engine::Button* notVery, engine::Button* excellent);
+
+    bool CanShow() const;
+    void Show();
+    void OpenStore();
+    void Close(bool excellent);
+
+    // -1 never answered, 0 rated, otherwise the local time (ticks) after
+    // which to ask again.
+    int64_t Status() const { return m_Status; }
+    // "market://details?id=" and the application identifier of the build.
+    static std::string StoreUrl();
+
+    SaveData Serialize() const override;
+    void Deserialize(const SaveData& record) override;
+
+    engine::Event<bool> Rated; // excellent
+
+protected:
+    void Start() override;
+
+private:
+    engine::Ref<engine::Button> m_Close;
+    engine::Ref<engine::Button> m_NotVery;
+    engine::Ref<engine::Button> m_Excellent;
+    int64_t m_Status = NeverAnswered;
+    std::vector<engine::Subscription> m_Clicks;
+};
+
+struct RateUsScreenSaveData : ISaveData {
+    int64_t Status = 0;
+
+    SaveJson::Json ToJson() const;
+    static RateUsScreenSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+};
+
+} // namespace game

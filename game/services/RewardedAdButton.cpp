@@ -1,0 +1,57 @@
+#include "game/services/RewardedAdButton.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/services/AdSystem.h"
+
+namespace game {
+
+void RewardedAdButton::SetLook(engine::Image* buttonBack, const glm::vec4& active, const glm::vec4& inactive,
+                               engine::GameObject* loading, engine::GameObject* ad) {
+    m_ButtonBack = buttonBack;
+    m_Active = active;
+    m_Inactive = inactive;
+    m_Loading = loading;
+    m_Ad = ad;
+}
+
+void RewardedAdButton::Start() {
+    if (auto* button = GetGameObject().GetComponent<engine::Button>())
+        m_Click = button->OnClick.Subscribe([this] { Click(); });
+    else
+        engine::Log::Warning("rewarded ad button '", GetGameObject().Name(), "' has no Button to listen to");
+    // From the initial "ready" this applies the not-ready look; the icon
+    // stays on beside the loading indicator until an ad is first ready.
+    SetIsAdReady(false);
+    if (engine::GameObject* ad = m_Ad.Get()) ad->SetActive(true);
+}
+
+void RewardedAdButton::Update() {
+    const AdSystem* ads = AdSystem::Instance();
+    SetIsAdReady(ads && ads->IsRewardedReady());
+}
+
+void RewardedAdButton::SetIsAdReady(bool ready) {
+    if (ready == m_IsAdReady) return;
+    m_IsAdReady = ready;
+    if (engine::Image* back = m_ButtonBack.Get()) back->SetColor(ready ? m_Active : m_Inactive);
+    if (engine::GameObject* loading = m_Loading.Get()) loading->SetActive(!ready);
+    if (engine::GameObject* ad = m_Ad.Get()) ad->SetActive(ready);
+}
+
+void RewardedAdButton::Click() {
+    if (!m_IsAdReady) return;
+    AdSystem* ads = AdSystem::Instance();
+    if (!ads) return;
+    // The reward comes frames later; the button may be gone by then.
+    engine::Ref<RewardedAdButton> self(this);
+    ads->ShowRewarded(m_Placement, [self] {
+        RewardedAdButton* button = self.Get();
+        if (!button) return;
+        button->OnRewarded();
+        button->Rewarded.Raise();
+    });
+}
+
+} // namespace game

@@ -1,0 +1,120 @@
+#include "ServicesFixture.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "game/services/RewardedAdButton.h"
+
+using namespace services;
+
+namespace {
+
+// A derived button that pays its own reward, as the collect-three-times
+// button does.
+class PayingButton : public game::RewardedAdButton {
+public:
+    explicit PayingButton(std::vector<std::string>& journal) : m_Journal(journal) {}
+
+protected:
+    void OnRewarded() override { m_Journal.push_back("OnRewarded"); }
+
+private:
+    std::vector<std::string>& m_Journal;
+};
+
+const glm::vec4 Active{0.2f, 0.8f, 0.3f, 1.0f};
+const glm::vec4 Inactive{0.5f, 0.5f, 0.5f, 1.0f};
+
+class RewardedAdButtonTest : public ServicesTest {
+protected:
+    std::vector<std::string> journal;
+    engine::Subscription rewarded;
+    engine::GameObject* object = nullptr;
+    engine::Image* back = nullptr;
+    engine::GameObject* loading = nullptr;
+    engine::GameObject* icon = nullptr;
+    PayingButton* button = nullptr;
+
+    void SetUp() override {
+        ServicesTest::SetUp();
+        Script = [](Fakes& f) { f.Ads->HoldInitialization(); };
+        Boot();
+        object = &Engine().CreateObject("UpgradeWorkersAd");
+        back = &object->AddComponent<engine::Image>();
+        object->AddComponent<engine::Button>();
+        loading = &Engine().CreateObject("Loading", &object->GetTransform());
+        icon = &Engine().CreateObject("AdIcon", &object->GetTransform());
+        button = &object->AddComponent<PayingButton>(journal);
+        button->SetLook(back, Active, Inactive, loading, icon);
+        button->ChangePlacement("upgrade_workers");
+        rewarded = button->Rewarded.Subscribe([this] { journal.push_back("Rewarded"); });
+    }
+
+    void Tap() { object->GetComponent<engine::Button>()->OnClick.Raise(); }
+    void MakeReady() {
+        sdks.Ads->ReportInitialized();
+        Backend().RunFrames(3);
+        ASSERT_TRUE(Ads().IsRewardedReady());
+    }
+};
+
+TEST_F(RewardedAdButtonTest, ShowsBothIconsUntilAnAdIsFirstReadyThenFollowsReadiness) {
+    Backend().Step(); // the button starts and looks at the ad service
+    EXPECT_FALSE(button->IsAdReady());
+    EXPECT_EQ(back->Color(), Inactive);
+    EXPECT_TRUE(loading->ActiveSelf());
+    EXPECT_TRUE(icon->ActiveSelf()) << "until the first ready frame both show";
+
+    MakeReady();
+    EXPECT_TRUE(button->IsAdReady());
+    EXPECT_EQ(back->Color(), Active);
+    EXPECT_FALSE(loading->ActiveSelf());
+    EXPECT_TRUE(icon->ActiveSelf());
+
+    Tap(); // the ad goes on screen: none is ready now
+    Backend().Step();
+    EXPECT_FALSE(button->IsAdReady());
+    EXPECT_EQ(back->Color(), Inactive);
+    EXPECT_TRUE(loading->ActiveSelf());
+    EXPECT_FALSE(icon->ActiveSelf());
+}
+
+TEST_F(RewardedAdButtonTest, ATapWhileNotReadyDoesNothing) {
+    Backend().Step();
+    Tap();
+    Backend().RunFrames(3);
+    EXPECT_TRUE(sdks.Ads->CallsNamed("ShowRewardedAd").empty());
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(RewardedAdButtonTest, AWatchedAdPaysTheButtonFirstThenRaisesRewarded) {
+    MakeReady();
+    std::vector<std::string> placements;
+    engine::Subscription s =
+        Ads().RewardedStarted.Subscribe([&](const std::string& placement) { placements.push_back(placement); });
+    Tap();
+    EXPECT_EQ(placements, std::vector<std::string>{"upgrade_workers"});
+    EXPECT_TRUE(journal.empty()) << "nothing is paid before the reward arrives";
+    sdks.Ads->WatchToEnd();
+    Backend().Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"OnRewarded", "Rewarded"}));
+}
+
+TEST_F(RewardedAdButtonTest, AnAdClosedEarlyPaysNothing) {
+    MakeReady();
+    Tap();
+    sdks.Ads->CloseEarly();
+    Backend().RunFrames(3);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(RewardedAdButtonTest, AButtonGoneBeforeTheRewardIsSkippedQuietly) {
+    MakeReady();
+    Tap();
+    engine::Destroy(*object);
+    Backend().Step(); // the button is removed at the end of this frame
+    sdks.Ads->WatchToEnd();
+    Backend().Step();
+    EXPECT_TRUE(journal.empty());
+}
+
+} // namespace
