@@ -18,7 +18,9 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -102,14 +104,35 @@ public:
 
     engine::Engine& GetEngine() { return m_Backend.GetEngine(); }
 
-    // A point on the top of a part, on the screen: `across` moves it from the
-    // middle toward the edges (fractions of the part's size in x and z).
-    glm::vec2 TopOf(const engine::MeshRenderer& renderer, glm::vec2 across = glm::vec2(0.0f)) const {
-        const engine::Aabb box = renderer.WorldBounds();
-        const glm::vec3 top(box.Center().x + across.x * box.Size().x, box.Max.y,
-                            box.Center().z + across.y * box.Size().z);
-        return glm::vec2(engine::Camera::Main()->WorldToScreenPoint(top));
+    // Points on top of `target` that nothing else stands in front of (by the
+    // boxes of everything drawn), nearest the middle first: workers wait in
+    // the truck, and pieces may stand on anything.
+    std::vector<glm::vec2> VisibleTopOf(const engine::MeshRenderer& target) {
+        const engine::Camera& camera = *engine::Camera::Main();
+        const engine::Aabb box = target.WorldBounds();
+        std::vector<std::pair<float, glm::vec2>> found;
+        const std::vector<engine::MeshRenderer*> all = GetEngine().FindObjectsOfType<engine::MeshRenderer>();
+        for (float fx = -0.35f; fx <= 0.351f; fx += 0.0875f) {
+            for (float fz = -0.35f; fz <= 0.351f; fz += 0.0875f) {
+                const glm::vec3 top(box.Center().x + fx * box.Size().x, box.Max.y, box.Center().z + fz * box.Size().z);
+                const glm::vec2 screen(camera.WorldToScreenPoint(top));
+                const engine::Ray ray = camera.ScreenPointToRay(screen);
+                const float reach = glm::dot(top - ray.Origin, ray.Direction);
+                bool hidden = false;
+                for (const engine::MeshRenderer* other : all) {
+                    if (other == &target || !other->ShouldDraw()) continue;
+                    const std::optional<float> hit = ray.Intersect(other->WorldBounds());
+                    if (hit && *hit < reach - 0.02f) hidden = true;
+                }
+                if (!hidden) found.emplace_back(fx * fx + fz * fz, screen);
+            }
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<glm::vec2> out;
+        for (const auto& [distance, screen] : found) out.push_back(screen);
+        return out;
     }
+
     const engine::MeshRenderer* Part(const char* object, const char* part) {
         engine::GameObject* found = GetEngine().Find(object);
         if (!found) return nullptr;
@@ -169,6 +192,13 @@ void ExpectColour(const Picture& picture, glm::vec2 screen, glm::vec3 expected, 
 
 glm::vec3 ColourOf(const engine::MeshRenderer& renderer) { return glm::vec3(renderer.SharedMaterial()->Color()); }
 
+// The part shows its colour wherever the camera sees its top (up to three points).
+void ExpectVisibleColour(const Picture& picture, Stage& stage, const engine::MeshRenderer& part, const char* what) {
+    const std::vector<glm::vec2> points = stage.VisibleTopOf(part);
+    ASSERT_FALSE(points.empty()) << "nothing of " << what << " can be seen from the camera";
+    for (size_t i = 0; i < points.size() && i < 3; ++i) ExpectColour(picture, points[i], ColourOf(part), what);
+}
+
 TEST_F(ScreenshotTest, LevelOneShowsTheStageWhereTheCameraSaysItIs) {
     ASSERT_EQ(picture.W, Width);
     ASSERT_EQ(picture.H, Height);
@@ -180,14 +210,13 @@ TEST_F(ScreenshotTest, LevelOneShowsTheStageWhereTheCameraSaysItIs) {
         colours.insert(picture.Rgba[i] << 16 | picture.Rgba[i + 1] << 8 | picture.Rgba[i + 2]);
     EXPECT_GT(colours.size(), 200u);
 
-    const engine::MeshRenderer* cab = stage.Part("Truck", "Cab");
+    const engine::MeshRenderer* cab = stage.Part("Truck", "CabRoof");
     const engine::MeshRenderer* bed = stage.Part("Truck", "Bed");
     const engine::MeshRenderer* beam = stage.Part("Gate", "Beam");
     ASSERT_TRUE(cab && bed && beam) << "the stage's truck or gate has changed its parts";
-    ExpectColour(picture, stage.TopOf(*cab), ColourOf(*cab), "the truck's cab");
-    // The cab hides the front of the bed from this high camera; its back shows.
-    ExpectColour(picture, stage.TopOf(*bed, {0.0f, 0.35f}), ColourOf(*bed), "the truck's bed");
-    ExpectColour(picture, stage.TopOf(*beam), ColourOf(*beam), "the gate's beam");
+    ExpectVisibleColour(picture, stage, *cab, "the truck's cab roof");
+    ExpectVisibleColour(picture, stage, *bed, "the truck's bed");
+    ExpectVisibleColour(picture, stage, *beam, "the gate's beam");
 
     // The level's structure: its largest part that shows from the start.
     const auto* levels = game::LevelsSystem::Instance();
@@ -204,7 +233,7 @@ TEST_F(ScreenshotTest, LevelOneShowsTheStageWhereTheCameraSaysItIs) {
         }
     }
     ASSERT_NE(widest, nullptr) << "nothing of the structure shows";
-    ExpectColour(picture, stage.TopOf(*widest), ColourOf(*widest), "the structure");
+    ExpectVisibleColour(picture, stage, *widest, "the structure");
 
     // Open ground in front of the structure, clear of props.
     const engine::RenderSettings* sky = engine::RenderSettings::Find(stage.GetEngine());
