@@ -36,6 +36,7 @@ protected:
     std::unique_ptr<engine::HeadlessBackend> m_Backend;
     float soundsVolume = 0.8f; // authored, and not 1, so "restored" can be told from "reset"
     bool withMusic = true;
+    bool musicPlaysOnAwake = true;
     bool withSounds = true;
     // Runs before the first scene wakes: preferences left by an earlier run.
     std::function<void(engine::Preferences&)> before;
@@ -67,6 +68,7 @@ protected:
             music.SetClip(Tone("music", 2.0));
             music.SetLoop(true);
             music.SetVolume(0.35f);
+            music.SetPlayOnAwake(musicPlaysOnAwake);
             audio.SetMusicSource(&music);
         }
         if (withSounds) {
@@ -131,6 +133,16 @@ TEST_F(AudioSystemTest, MusicSwitchedBackOnStartsFromTheBeginningOfItsClip) {
     EXPECT_EQ(Music().Time(), 0.0);
     m_Backend->RunFrames(5);
     EXPECT_NEAR(Music().Time(), 0.5, 1e-6);
+}
+
+TEST_F(AudioSystemTest, SwitchingMusicOnStartsItEvenWhereItsSourceWaitsToBeStarted) {
+    musicPlaysOnAwake = false;
+    Restart();
+    EXPECT_FALSE(Music().IsPlaying()) << "as authored: this source does not start by itself";
+    Audio().SetMusicActive(false);
+    Audio().SetMusicActive(true);
+    EXPECT_TRUE(Music().IsPlaying());
+    EXPECT_EQ(Music().Time(), 0.0);
 }
 
 TEST_F(AudioSystemTest, StoredOffTheMusicSourceStartsDisabledAndTheOffIsWrittenAgain) {

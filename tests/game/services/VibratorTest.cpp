@@ -66,7 +66,7 @@ TEST_F(VibratorTest, ImpactsAreAtLeastAFifthOfASecondApart) {
         Service().Vibrate();
         RunTo(1.0 + c.Gap);
         Service().Vibrate();
-        EXPECT_EQ(Pulses(), c.Pulses) << "gap " << c.Gap;
+        ASSERT_EQ(Pulses(), c.Pulses) << "gap " << c.Gap;
         EXPECT_EQ(Haptics().Pulses()[0].Impact, engine::HapticImpact::Medium);
     }
 }
