@@ -29,6 +29,9 @@ void AdSystem::OnAwake() {
 }
 
 void AdSystem::OnSdkInitialized() {
+    // A second report would subscribe every callback twice.
+    if (m_SdkInitialized) return;
+    m_SdkInitialized = true;
     InitializeBanner();
     InitializeRewarded();
     InitializeInterstitial();

@@ -96,6 +96,7 @@ private:
     static double Now();
 
     std::shared_ptr<sdk::AdNetwork> m_Network;
+    bool m_SdkInitialized = false;
     int m_InterstitialPeriod = DefaultInterstitialPeriod;
     bool m_FirstPlay = true;
     double m_NextInterstitialTime = 0;

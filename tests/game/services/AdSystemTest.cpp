@@ -78,6 +78,14 @@ TEST_F(AdSystemTest, StartsTheSdkWithItsKeyAndLoadsNothingBeforeItReportsIn) {
     sdks.Ads->LoadBannerNow();
     Backend().Step();
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "banner"), 2);
+
+    // An SDK that reports in again starts nothing twice.
+    sdks.Ads->ReportInitialized();
+    Backend().Step();
+    EXPECT_EQ(sdks.Ads->CallsNamed("LoadRewardedAd").size(), 1u);
+    sdks.Ads->LoadBannerNow();
+    Backend().Step();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "banner"), 3);
     EXPECT_EQ(rewards, 0);
 }
 
