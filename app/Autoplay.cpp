@@ -8,7 +8,7 @@
 #include "game/core/WorldsController.h"
 #include "game/crew/DestroyedObject.h"
 #include "game/crew/Prorab.h"
-#include "game/crew/WorkerTemplates.h"
+#include "game/services/HouseAdOverlay.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/scene/GameScenes.h"
@@ -82,11 +82,8 @@ int Autoplay::Run(const std::filesystem::path& contentFolder) {
 
 int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesystem::path& dataFolder) {
     auto content = game::GameScenes::Load(contentFolder);
-    auto workers = game::WorkerTemplates::Load(contentFolder);
-    if (!content || !workers) {
-        m_Err << "piecework: the game's content is broken:\n";
-        if (!content) m_Err << content.Message() << "\n";
-        if (!workers) m_Err << workers.Message() << "\n";
+    if (!content) {
+        m_Err << "piecework: the game's content is broken:\n" << content.Message() << "\n";
         return 1;
     }
     const auto& catalogue = content.Value()->Structures.Worlds();
@@ -111,17 +108,9 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
     engine::HeadlessBackend backend(options);
     engine::Engine& engine = backend.GetEngine();
 
-    // The foreman joins the first scene as the game's own assembly will
-    // place it; when the assembly already has one, it is left alone.
-    auto crew = std::make_shared<game::WorkerTemplates>(std::move(workers.Value()));
-    game::GameScenes::Register(engine, content.Value(), [crew](engine::Engine& e, const game::GameScenes::Content&) {
-        if (e.FindObjectOfType<game::Prorab>(true)) return;
-        engine::GameObject* truck = e.Find("Truck");
-        engine::GameObject* gate = e.Find("Gate");
-        engine::GameObject* spawn = e.Find("SpawnPoint");
-        if (truck && gate && spawn) crew->AddForeman(e, truck->GetTransform(), gate->GetTransform(), spawn->GetTransform());
-    });
+    game::GameScenes::Register(engine, content.Value());
     game::GameScenes::Start(engine);
+    if (m_Line.AdFill || m_Line.AdLatency) game::HouseAdOverlay::OverrideSettings(engine, m_Line.AdFill, m_Line.AdLatency);
 
     auto* controller = game::GameController::Instance();
     auto* levels = game::LevelsSystem::Instance();

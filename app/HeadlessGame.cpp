@@ -9,6 +9,7 @@
 #include "game/crew/DestroyedObject.h"
 #include "game/economy/LongExtensions.h"
 #include "game/scene/GameScenes.h"
+#include "game/services/HouseAdOverlay.h"
 
 #include <cstdio>
 #include <iostream>
@@ -32,6 +33,7 @@ int RunHeadlessGame(const CommandLine& line, const std::filesystem::path& conten
 
     game::GameScenes::Register(engine, content.Value());
     game::GameScenes::Start(engine);
+    if (line.AdFill || line.AdLatency) game::HouseAdOverlay::OverrideSettings(engine, line.AdFill, line.AdLatency);
 
     auto* controller = game::GameController::Instance();
     auto* levels = game::LevelsSystem::Instance();
