@@ -192,6 +192,34 @@ TEST_F(DrawListBuilderTest, OneShadowDrawCoversAMeshInEveryMaterialButNotTheNonC
     EXPECT_LE(out.ShadowCasters.size(), 3u);
 }
 
+TEST_F(DrawListBuilderTest, TreeCrownsSwayInTheDrawnCopyOnly) {
+    GameObject& crown = Part(MeshPrimitives::Sphere(0.5f), wood, {3, 2, 5});
+    crown.SetName("Crown7");
+    GameObject& trunk = Part(box, roof, {3, 1, 5});
+    trunk.SetName("Tree7");
+    const glm::mat4 placed = crown.GetTransform().LocalToWorld();
+    auto drawn = [&](const Material& material) {
+        Build();
+        for (const auto& batch : list.Opaque)
+            if (batch.Color == material.Color()) return list.Instances[batch.FirstInstance];
+        return glm::mat4(0.0f);
+    };
+    std::vector<glm::mat4> crowns;
+    for (int frame = 0; frame < 30; ++frame) {
+        crowns.push_back(drawn(*wood));
+        EXPECT_EQ(drawn(*roof), trunk.GetTransform().LocalToWorld()) << "a trunk stands still";
+        backend.Step();
+    }
+    EXPECT_EQ(crown.GetTransform().LocalToWorld(), placed);
+    float most = 0.0f;
+    for (const glm::mat4& m : crowns) {
+        EXPECT_TRUE(Near(glm::vec3(m[3]), glm::vec3(placed[3]))) << "it leans about its own middle";
+        most = std::max(most, glm::length(glm::vec3(m[1]) - glm::vec3(placed[1])));
+    }
+    EXPECT_GT(most, 0.005f) << "it moves";
+    EXPECT_LT(most, 0.1f) << "slightly";
+}
+
 TEST_F(DrawListBuilderTest, WithoutACameraOnlyTheClearColourRemains) {
     Part(box, wood, {0, 0, 0});
     camera->GetGameObject().SetActive(false);

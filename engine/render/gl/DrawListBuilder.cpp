@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <typeinfo>
 
 namespace engine {
@@ -40,6 +41,7 @@ bool OverlapsXZ(const Aabb& a, const Aabb& b) {
 void DrawListBuilder::Build(const Engine& engine, glm::vec2 screenSize, DrawList& out) {
     out.Clear();
     out.Camera.ScreenSize = glm::max(screenSize, glm::vec2(1.0f));
+    m_Seconds = engine.GetTime().Now();
     Collect(engine);
 
     const Camera* camera = Camera::Main();
@@ -158,8 +160,25 @@ void DrawListBuilder::PoseNode(const Transform& node, const glm::mat4& world, co
     }
 }
 
+namespace {
+
+// Tree crowns and pine tiers in the scenery lean a little in the wind,
+// each tree on its own beat; only the drawn copy moves.
+bool Sways(const std::string& name) { return name.rfind("Crown", 0) == 0 || name.rfind("Tier", 0) == 0; }
+
+glm::mat4 Swayed(const glm::mat4& world, double seconds) {
+    const glm::vec3 at(world[3]);
+    const float beat = static_cast<float>(seconds) * 1.3f + at.x * 0.61f + at.z * 0.37f;
+    const float lean = 0.035f * std::sin(beat) + 0.012f * std::sin(beat * 2.3f + 1.0f);
+    return world * glm::mat4_cast(glm::angleAxis(lean, glm::normalize(glm::vec3(0.8f, 0.0f, 0.6f))));
+}
+
+} // namespace
+
 void DrawListBuilder::AddMeshes(DrawList& out) {
     m_Entries.clear();
+    m_Swayed.clear();
+    m_Swayed.reserve(m_Renderers.size()); // entries point into it: it must not move
     m_CasterTop = out.ShadowRegion.Min.y;
     const bool shadows = out.Light.Present && out.Light.Shadows;
     for (const MeshRenderer* renderer : m_Renderers) {
@@ -169,6 +188,10 @@ void DrawListBuilder::AddMeshes(DrawList& out) {
             auto posed = std::lower_bound(m_Posed.begin(), m_Posed.end(), own,
                                           [](const auto& entry, const Transform* t) { return std::less<>()(entry.first, t); });
             if (posed != m_Posed.end() && posed->first == own) matrix = &m_PosedMatrices[posed->second];
+        }
+        if (Sways(renderer->GetGameObject().Name())) {
+            m_Swayed.push_back(Swayed(*matrix, m_Seconds));
+            matrix = &m_Swayed.back();
         }
         const Mesh& mesh = *renderer->GetMesh();
         if (shadows && renderer->CastShadows()) {

@@ -26,6 +26,8 @@ class Transform;
 // instanced batch (workers, loose pieces, props), static batches as they
 // are, transparent parts sorted back to front, effects as camera-facing
 // geometry, the interface in drawing order, and the sun's shadow region.
+// Drawn copies only, never the transforms: characters are posed (RigPose)
+// and scenery parts named "Crown..." or "Tier..." sway in the wind.
 // Needs no GPU, so tests and benchmarks can run it.
 class DrawListBuilder {
 public:
@@ -73,6 +75,8 @@ private:
     std::vector<const TrailRenderer*> m_Trails;
     std::vector<Entry> m_Entries;
     std::vector<glm::mat4> m_PosedMatrices;
+    std::vector<glm::mat4> m_Swayed;
+    double m_Seconds = 0;
     // Posed transforms and their matrix index, sorted for lookup: rebuilt
     // each frame without allocating once it has grown.
     std::vector<std::pair<const Transform*, size_t>> m_Posed;
