@@ -202,8 +202,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         error = "--frames only applies with --screenshot (see --help)";
         return std::nullopt;
     }
-    if (!line.Screenshot.empty() && line.Headless) {
-        error = "--screenshot draws the game, so it cannot run with --headless";
+    if (!line.Screenshot.empty() && (line.Headless || line.Autoplay)) {
+        error = "--screenshot draws the game, so it cannot run with --headless or --autoplay";
         return std::nullopt;
     }
     if (!autoplayOnly.empty() && !line.Autoplay) {
