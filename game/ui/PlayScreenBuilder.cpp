@@ -161,7 +161,8 @@ DemontajnikCountUI& BuildCrewCount(engine::GameObject& root, const std::shared_p
 
 UpgradeButton& BuildUpgrade(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font,
                             UpgradeButton::Type type, float x, const char* icon, const char* title) {
-    engine::GameObject& object = Place(root, title, {0.5f, 0.0f}, {x, 60}, {320, 280});
+    // Above the bottom banner ad (169 reference pixels tall), never under it.
+    engine::GameObject& object = Place(root, title, {0.5f, 0.0f}, {x, 200}, {320, 280});
     engine::Image& back = Sprite(object, "button", Grass);
     Sprite(Place(object, "Icon", {0.5f, 1.0f}, {0, -20}, {110, 110}), icon);
     engine::Text& level = Label(Place(object, "Level", {0.5f, 1.0f}, {0, -135}, {300, 56}), Lettering(font, 44), "");
