@@ -3,6 +3,7 @@
 #include "engine/backend/sdl_gles/PngFile.h"
 #include "engine/backend/sdl_gles/SdlBackend.h"
 #include "game/scene/GameScenes.h"
+#include "game/services/HouseAdOverlay.h"
 
 #include <unistd.h>
 
@@ -120,6 +121,7 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
     engine::Engine& engine = backend->GetEngine();
     game::GameScenes::Register(engine, content.Value());
     game::GameScenes::Start(engine);
+    if (line.AdFill || line.AdLatency) game::HouseAdOverlay::OverrideSettings(engine, line.AdFill, line.AdLatency);
 
     backend->Run([&] {
         if (!line.Stats || backend->FramesDrawn() != 1) return;
@@ -164,6 +166,7 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
     engine::Engine& engine = backend->GetEngine();
     game::GameScenes::Register(engine, content.Value());
     game::GameScenes::Start(engine);
+    if (line.AdFill || line.AdLatency) game::HouseAdOverlay::OverrideSettings(engine, line.AdFill, line.AdLatency);
 
     int frames = 0;
     double firstFrame = -1;
