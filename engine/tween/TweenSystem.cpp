@@ -55,7 +55,7 @@ void TweenSystem::Reserve(size_t count) {
 
 double TweenSystem::ClockNow(bool realTime) const { return realTime ? m_Time.RealNow() : m_Time.Now(); }
 
-Tween TweenSystem::Start(Spec&& spec) {
+Tween TweenSystem::Start(Request&& request) {
     uint32_t slotIndex;
     if (!m_FreeSlots.empty()) {
         slotIndex = m_FreeSlots.back();
@@ -75,50 +75,50 @@ Tween TweenSystem::Start(Spec&& spec) {
     slot.Used = true;
     ++m_Live;
 
-    const float duration = std::max(spec.Duration, 0.0f);
+    const float duration = std::max(request.Duration, 0.0f);
     Hot& hot = m_Hot[dense];
-    hot.Start = ClockNow(spec.RealTime);
+    hot.Start = ClockNow(request.RealTime);
     hot.End = hot.Start + duration - Time::Tolerance(duration);
     hot.Duration = duration;
     hot.InvDuration = duration > 0 ? 1.0f / duration : 0.0f;
-    hot.Target = spec.Target;
-    hot.Target3D = spec.TargetTransform;
-    hot.From = spec.From;
-    hot.To = spec.To;
+    hot.Target = request.Target;
+    hot.Target3D = request.TargetTransform;
+    hot.From = request.From;
+    hot.To = request.To;
     hot.Sparse = slotIndex;
-    hot.Kind = spec.Kind;
-    hot.Axes = spec.Axes;
-    hot.RealTime = spec.RealTime;
+    hot.Kind = request.Kind;
+    hot.Axes = request.Axes;
+    hot.RealTime = request.RealTime;
     hot.Dead = false;
 
     Cold& cold = m_Cold[dense];
-    cold.OnComplete = std::move(spec.OnComplete);
-    cold.SetFloat = std::move(spec.SetFloat);
-    cold.SetVec2 = std::move(spec.SetVec2);
-    cold.SetVec3 = std::move(spec.SetVec3);
-    cold.SetInt64 = std::move(spec.SetInt64);
-    cold.FromInt = spec.FromInt;
-    cold.ToInt = spec.ToInt;
-    cold.Strength = spec.Strength;
-    cold.Vibrato = spec.Vibrato;
-    cold.Elasticity = spec.Elasticity;
+    cold.OnComplete = std::move(request.OnComplete);
+    cold.SetFloat = std::move(request.SetFloat);
+    cold.SetVec2 = std::move(request.SetVec2);
+    cold.SetVec3 = std::move(request.SetVec3);
+    cold.SetInt64 = std::move(request.SetInt64);
+    cold.FromInt = request.FromInt;
+    cold.ToInt = request.ToInt;
+    cold.Strength = request.Strength;
+    cold.Vibrato = request.Vibrato;
+    cold.Elasticity = request.Elasticity;
     cold.Points.clear();
     cold.Lengths.clear();
 
-    switch (spec.Kind) {
+    switch (request.Kind) {
     case TweenKind::ShakePosition:
     case TweenKind::ShakeRotation:
     case TweenKind::ShakeScale: {
         // Key offsets, alternating along the strength, turned by up to
         // `Randomness` degrees, fading to zero; the last key is the start.
-        const int segments = std::max(2, static_cast<int>(std::lround(static_cast<float>(spec.Vibrato) * duration)));
+        const int segments = std::max(2, static_cast<int>(std::lround(static_cast<float>(request.Vibrato) * duration)));
         Random& random = Random::Current();
         cold.Points.push_back(glm::vec3(0.0f));
         for (int k = 1; k < segments; ++k) {
-            const float fade = spec.FadeOut ? 1.0f - static_cast<float>(k) / static_cast<float>(segments) : 1.0f;
-            glm::vec3 offset = spec.Strength * ((k % 2 == 1) ? 1.0f : -1.0f);
-            if (spec.Randomness > 0 && glm::length(offset) > 0) {
-                const float angle = glm::radians(random.Range(-spec.Randomness, spec.Randomness));
+            const float fade = request.FadeOut ? 1.0f - static_cast<float>(k) / static_cast<float>(segments) : 1.0f;
+            glm::vec3 offset = request.Strength * ((k % 2 == 1) ? 1.0f : -1.0f);
+            if (request.Randomness > 0 && glm::length(offset) > 0) {
+                const float angle = glm::radians(random.Range(-request.Randomness, request.Randomness));
                 glm::vec3 axis = glm::cross(glm::normalize(offset), random.OnUnitSphere());
                 if (glm::length(axis) > 1e-4f) offset = glm::angleAxis(angle, glm::normalize(axis)) * offset;
             }
@@ -131,16 +131,16 @@ Tween TweenSystem::Start(Spec&& spec) {
         // Polyline from the current position through every waypoint;
         // curved paths are subdivided `Resolution` times per segment.
         std::vector<glm::vec3>& points = cold.Points;
-        const glm::vec3 startPoint = glm::vec3(spec.From);
+        const glm::vec3 startPoint = glm::vec3(request.From);
         std::vector<glm::vec3> way;
-        way.reserve(spec.WaypointCount + 1);
+        way.reserve(request.WaypointCount + 1);
         way.push_back(startPoint);
-        for (size_t i = 0; i < spec.WaypointCount; ++i)
-            if (i > 0 || spec.Waypoints[i] != startPoint) way.push_back(spec.Waypoints[i]);
-        if (spec.Path == PathType::Linear || way.size() < 3) {
+        for (size_t i = 0; i < request.WaypointCount; ++i)
+            if (i > 0 || request.Waypoints[i] != startPoint) way.push_back(request.Waypoints[i]);
+        if (request.Path == PathType::Linear || way.size() < 3) {
             points.assign(way.begin(), way.end());
         } else {
-            const int resolution = std::max(1, spec.Resolution);
+            const int resolution = std::max(1, request.Resolution);
             points.push_back(way.front());
             for (size_t i = 0; i + 1 < way.size(); ++i) {
                 const glm::vec3& p0 = way[i == 0 ? 0 : i - 1];

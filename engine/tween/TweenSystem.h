@@ -44,7 +44,7 @@ enum Axis : uint8_t { AxisX = 1, AxisY = 2, AxisZ = 4, AxisAll = 7 };
 // completion action.
 class TweenSystem {
 public:
-    struct Spec {
+    struct Request {
         TweenKind Kind = TweenKind::Delay;
         float Duration = 0;
         ObjectId Target;
@@ -79,7 +79,7 @@ public:
 
     static TweenSystem& Current();
 
-    Tween Start(Spec&& spec);
+    Tween Start(Request&& request);
     void Update();
 
     bool IsRunning(Tween tween) const;

@@ -6,49 +6,49 @@ namespace engine::tween {
 
 namespace {
 
-TweenSystem::Spec TransformSpec(TweenKind kind, Transform& t, float duration) {
-    TweenSystem::Spec spec;
-    spec.Kind = kind;
-    spec.Duration = duration;
-    spec.Target = t.Id();
-    spec.TargetTransform = &t;
-    return spec;
+TweenSystem::Request TransformSpec(TweenKind kind, Transform& t, float duration) {
+    TweenSystem::Request request;
+    request.Kind = kind;
+    request.Duration = duration;
+    request.Target = t.Id();
+    request.TargetTransform = &t;
+    return request;
 }
 
 Tween Vector(TweenKind kind, Transform& t, const glm::vec3& from, const glm::vec3& to, float duration, uint8_t axes) {
-    auto spec = TransformSpec(kind, t, duration);
-    spec.From = glm::vec4(from, 0);
-    spec.To = glm::vec4(to, 0);
-    spec.Axes = axes;
-    return TweenSystem::Current().Start(std::move(spec));
+    auto request = TransformSpec(kind, t, duration);
+    request.From = glm::vec4(from, 0);
+    request.To = glm::vec4(to, 0);
+    request.Axes = axes;
+    return TweenSystem::Current().Start(std::move(request));
 }
 
 Tween Turn(TweenKind kind, Transform& t, const glm::quat& from, const glm::quat& to, float duration) {
-    auto spec = TransformSpec(kind, t, duration);
-    spec.From = {from.x, from.y, from.z, from.w};
-    spec.To = {to.x, to.y, to.z, to.w};
-    return TweenSystem::Current().Start(std::move(spec));
+    auto request = TransformSpec(kind, t, duration);
+    request.From = {from.x, from.y, from.z, from.w};
+    request.To = {to.x, to.y, to.z, to.w};
+    return TweenSystem::Current().Start(std::move(request));
 }
 
 Tween Punch(TweenKind kind, Transform& t, const glm::vec3& start, const glm::vec3& punch, float duration, int vibrato,
             float elasticity) {
-    auto spec = TransformSpec(kind, t, duration);
-    spec.From = glm::vec4(start, 0);
-    spec.Strength = punch;
-    spec.Vibrato = vibrato;
-    spec.Elasticity = elasticity;
-    return TweenSystem::Current().Start(std::move(spec));
+    auto request = TransformSpec(kind, t, duration);
+    request.From = glm::vec4(start, 0);
+    request.Strength = punch;
+    request.Vibrato = vibrato;
+    request.Elasticity = elasticity;
+    return TweenSystem::Current().Start(std::move(request));
 }
 
 Tween Shake(TweenKind kind, Transform& t, const glm::vec4& start, float duration, const glm::vec3& strength,
             int vibrato, float randomness, bool fadeOut) {
-    auto spec = TransformSpec(kind, t, duration);
-    spec.From = start;
-    spec.Strength = strength;
-    spec.Vibrato = vibrato;
-    spec.Randomness = randomness;
-    spec.FadeOut = fadeOut;
-    return TweenSystem::Current().Start(std::move(spec));
+    auto request = TransformSpec(kind, t, duration);
+    request.From = start;
+    request.Strength = strength;
+    request.Vibrato = vibrato;
+    request.Randomness = randomness;
+    request.FadeOut = fadeOut;
+    return TweenSystem::Current().Start(std::move(request));
 }
 
 ObjectId IdOf(const Object* target) { return target ? target->Id() : ObjectId{}; }
@@ -120,59 +120,59 @@ Tween ShakeScale(Transform& t, float duration, const glm::vec3& strength, int vi
 }
 
 Tween Path(Transform& t, std::span<const glm::vec3> waypoints, float duration, PathType type, int resolution) {
-    auto spec = TransformSpec(TweenKind::PathWorld, t, duration);
-    spec.From = glm::vec4(t.Position(), 0);
-    spec.Waypoints = waypoints.data();
-    spec.WaypointCount = waypoints.size();
-    spec.Path = type;
-    spec.Resolution = resolution;
-    return TweenSystem::Current().Start(std::move(spec));
+    auto request = TransformSpec(TweenKind::PathWorld, t, duration);
+    request.From = glm::vec4(t.Position(), 0);
+    request.Waypoints = waypoints.data();
+    request.WaypointCount = waypoints.size();
+    request.Path = type;
+    request.Resolution = resolution;
+    return TweenSystem::Current().Start(std::move(request));
 }
 
 Tween Float(float from, float to, float duration, std::function<void(float)> setter, const Object* target) {
-    TweenSystem::Spec spec;
-    spec.Kind = TweenKind::Float;
-    spec.Duration = duration;
-    spec.Target = IdOf(target);
-    spec.From.x = from;
-    spec.To.x = to;
-    spec.SetFloat = std::move(setter);
-    return TweenSystem::Current().Start(std::move(spec));
+    TweenSystem::Request request;
+    request.Kind = TweenKind::Float;
+    request.Duration = duration;
+    request.Target = IdOf(target);
+    request.From.x = from;
+    request.To.x = to;
+    request.SetFloat = std::move(setter);
+    return TweenSystem::Current().Start(std::move(request));
 }
 
 Tween Vec2(const glm::vec2& from, const glm::vec2& to, float duration, std::function<void(glm::vec2)> setter,
            const Object* target) {
-    TweenSystem::Spec spec;
-    spec.Kind = TweenKind::Vec2;
-    spec.Duration = duration;
-    spec.Target = IdOf(target);
-    spec.From = glm::vec4(from, 0, 0);
-    spec.To = glm::vec4(to, 0, 0);
-    spec.SetVec2 = std::move(setter);
-    return TweenSystem::Current().Start(std::move(spec));
+    TweenSystem::Request request;
+    request.Kind = TweenKind::Vec2;
+    request.Duration = duration;
+    request.Target = IdOf(target);
+    request.From = glm::vec4(from, 0, 0);
+    request.To = glm::vec4(to, 0, 0);
+    request.SetVec2 = std::move(setter);
+    return TweenSystem::Current().Start(std::move(request));
 }
 
 Tween Vec3(const glm::vec3& from, const glm::vec3& to, float duration, std::function<void(glm::vec3)> setter,
            const Object* target) {
-    TweenSystem::Spec spec;
-    spec.Kind = TweenKind::Vec3;
-    spec.Duration = duration;
-    spec.Target = IdOf(target);
-    spec.From = glm::vec4(from, 0);
-    spec.To = glm::vec4(to, 0);
-    spec.SetVec3 = std::move(setter);
-    return TweenSystem::Current().Start(std::move(spec));
+    TweenSystem::Request request;
+    request.Kind = TweenKind::Vec3;
+    request.Duration = duration;
+    request.Target = IdOf(target);
+    request.From = glm::vec4(from, 0);
+    request.To = glm::vec4(to, 0);
+    request.SetVec3 = std::move(setter);
+    return TweenSystem::Current().Start(std::move(request));
 }
 
 Tween Int64(int64_t from, int64_t to, float duration, std::function<void(int64_t)> setter, const Object* target) {
-    TweenSystem::Spec spec;
-    spec.Kind = TweenKind::Int64;
-    spec.Duration = duration;
-    spec.Target = IdOf(target);
-    spec.FromInt = from;
-    spec.ToInt = to;
-    spec.SetInt64 = std::move(setter);
-    return TweenSystem::Current().Start(std::move(spec));
+    TweenSystem::Request request;
+    request.Kind = TweenKind::Int64;
+    request.Duration = duration;
+    request.Target = IdOf(target);
+    request.FromInt = from;
+    request.ToInt = to;
+    request.SetInt64 = std::move(setter);
+    return TweenSystem::Current().Start(std::move(request));
 }
 
 Tween Fade(const Object& target, float current, float to, float duration, std::function<void(float)> setter) {
@@ -180,22 +180,22 @@ Tween Fade(const Object& target, float current, float to, float duration, std::f
 }
 
 Tween Delay(float seconds, std::function<void()> action, const Object* target) {
-    TweenSystem::Spec spec;
-    spec.Kind = TweenKind::Delay;
-    spec.Duration = seconds;
-    spec.Target = IdOf(target);
-    spec.OnComplete = std::move(action);
-    return TweenSystem::Current().Start(std::move(spec));
+    TweenSystem::Request request;
+    request.Kind = TweenKind::Delay;
+    request.Duration = seconds;
+    request.Target = IdOf(target);
+    request.OnComplete = std::move(action);
+    return TweenSystem::Current().Start(std::move(request));
 }
 
 Tween DelayReal(float seconds, std::function<void()> action, const Object* target) {
-    TweenSystem::Spec spec;
-    spec.Kind = TweenKind::Delay;
-    spec.Duration = seconds;
-    spec.Target = IdOf(target);
-    spec.RealTime = true;
-    spec.OnComplete = std::move(action);
-    return TweenSystem::Current().Start(std::move(spec));
+    TweenSystem::Request request;
+    request.Kind = TweenKind::Delay;
+    request.Duration = seconds;
+    request.Target = IdOf(target);
+    request.RealTime = true;
+    request.OnComplete = std::move(action);
+    return TweenSystem::Current().Start(std::move(request));
 }
 
 int KillAll(const Object& target, bool complete) { return TweenSystem::Current().KillTarget(target.Id(), complete); }

@@ -40,7 +40,7 @@ public:
     const std::string& LastLoadProblem() const { return m_LastLoadProblem; }
 
     // Whether a document is a valid save, and if not why; what the save
-    // inspector uses, so it judges files exactly as the game does.
+    // tool uses, so it judges files exactly as the game does.
     static bool Check(const std::string& jsonText, std::string& problem);
     // The JSON text inside a save file, or nullopt with the reason.
     static std::optional<std::string> DecodeFile(const std::filesystem::path& path, std::string& problem);

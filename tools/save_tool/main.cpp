@@ -1,7 +1,7 @@
 // Looks into save files with exactly the game's own code:
-//   save_inspector decode FILE        prints the JSON document
-//   save_inspector encode JSON FILE   writes JSON (a file, or - for stdin) as a save
-//   save_inspector check FILE         says whether the game would load it, and why not
+//   save_tool decode FILE        prints the JSON document
+//   save_tool encode JSON FILE   writes JSON (a file, or - for stdin) as a save
+//   save_tool check FILE         says whether the game would load it, and why not
 #include "game/economy/SaveFileCodec.h"
 #include "game/economy/SaveSystem.h"
 
@@ -14,9 +14,9 @@
 namespace {
 
 int Usage() {
-    std::cerr << "usage: save_inspector decode FILE\n"
-                 "       save_inspector encode JSON-FILE|- SAVE-FILE\n"
-                 "       save_inspector check FILE\n";
+    std::cerr << "usage: save_tool decode FILE\n"
+                 "       save_tool encode JSON-FILE|- SAVE-FILE\n"
+                 "       save_tool check FILE\n";
     return 2;
 }
 
