@@ -3,6 +3,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/ScratchFolder.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
@@ -25,26 +26,6 @@
 namespace app {
 
 namespace {
-
-// A fresh folder for a game nobody will continue, so autoplay never touches
-// the player's own save. Removed when the run ends.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "piecework-autoplay-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_Path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
-};
 
 struct Upgrades {
     int Speed, Workers, Strength;
@@ -71,7 +52,7 @@ std::string Autoplay::PolicyName() const {
 
 int Autoplay::Run(const std::filesystem::path& contentFolder) {
     if (!m_Line.DataFolder.empty()) return Play(contentFolder, m_Line.DataFolder);
-    ScratchFolder scratch;
+    engine::ScratchFolder scratch("piecework-autoplay");
     if (scratch.Path().empty()) {
         m_Err << "piecework: autoplay could not make a folder for its game in "
               << std::filesystem::temp_directory_path().string() << "; pass --data-dir DIR\n";

@@ -2,6 +2,7 @@
 
 #include "engine/backend/sdl_gles/PngFile.h"
 #include "engine/backend/sdl_gles/SdlBackend.h"
+#include "engine/platform/ScratchFolder.h"
 #include "game/scene/GameScenes.h"
 #include "game/services/HouseAdOverlay.h"
 
@@ -80,25 +81,6 @@ engine::SdlBackend::Options BackendOptions(const CommandLine& line, bool hidden)
     return options;
 }
 
-// A folder of its own for a run that must not touch the player's save.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "piecework-shot-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_Path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
-};
-
 } // namespace
 
 std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesystem::path& contentFolder) {
@@ -148,7 +130,7 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
         std::cerr << "piecework: the game's content is broken:\n" << content.Message() << "\n";
         return 1;
     }
-    ScratchFolder scratch;
+    engine::ScratchFolder scratch("piecework-shot");
     CommandLine shot = line;
     if (shot.DataFolder.empty()) {
         if (scratch.Path().empty()) {

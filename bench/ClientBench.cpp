@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/DrawListBuilder.h"
+#include "engine/platform/ScratchFolder.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/crew/DestroyedObject.h"
@@ -167,25 +168,6 @@ BENCHMARK(BM_ClientBuildDrawList)->ArgNames({"workers", "pieces"})->Args({100, 2
 // The repository's content folder, found from this file's own place.
 std::filesystem::path ContentFolder() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
 
-// A data folder of the run's own: the game saves, and the player's save is not ours to touch.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "piecework-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_Path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& Path() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
-};
-
 double ResidentMegabytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -209,7 +191,7 @@ void BM_ClientMemoryAfterLevels(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        ScratchFolder data;
+        engine::ScratchFolder data("piecework-bench");
         if (data.Path().empty()) {
             state.SkipWithError("no scratch data folder");
             return;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/routine/Wait.h"
 #include "engine/tween/Tweens.h"
+#include "engine/platform/ScratchFolder.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/SceneLoader.h"
@@ -62,22 +63,6 @@ double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "piecework-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_Path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ec);
-    }
-    const std::filesystem::path& Path() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
-};
-
 // How the first scene is made: the game's own, or only what the crew meets.
 enum class Scene { Game, CrewOnly };
 
@@ -126,7 +111,7 @@ void CrewLevel(benchmark::State& state, Scene scene) {
     uint64_t frames = 0;
     int pieces = 0;
     for (auto _ : state) {
-        ScratchFolder data;
+        engine::ScratchFolder data("piecework-bench");
         engine::HeadlessBackend::Options options;
         options.FrameSeconds = 1.0 / 60.0;
         options.DataFolder = data.Path();

@@ -1,31 +1,13 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
-#include <system_error>
-
-#include <stdlib.h>
+#include "engine/platform/ScratchFolder.h"
 
 namespace testing_support {
 
-// A fresh empty folder, removed with everything in it when this dies.
-class TempFolder {
+// A fresh empty folder for one test case, removed when it ends.
+class TempFolder : public engine::ScratchFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "piecework-case-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) m_Path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return m_Path; }
-
-private:
-    std::filesystem::path m_Path;
+    TempFolder() : engine::ScratchFolder("piecework-case") {}
 };
 
 } // namespace testing_support
