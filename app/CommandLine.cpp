@@ -62,7 +62,14 @@ std::string CommandLine::Usage() {
            "  --world W           play in world W (0 is the first; later worlds are opened)\n"
            "  --policy P          what to buy: cheapest (default), speed, workers or strength;\n"
            "                      a track at its top falls back to the cheapest\n"
+           "  --bonuses B         always: take every bonus offer as it appears (watching the\n"
+           "                      ad); never (default): take none\n"
            "  --json              report as JSON lines\n"
+           "\n"
+           "Monkey (headless; random taps, back keys, pauses, restarts, ad outcomes and clock\n"
+           "jumps, with the game's invariants checked every frame):\n"
+           "  --monkey            play at random for --seconds of game time (with --seed and\n"
+           "                      --data-dir); stops with a report on the first broken rule\n"
            "\n"
            "Examples:\n"
            "  piecework --headless --seconds 120\n"
@@ -190,6 +197,19 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             autoplayOnly = arg;
+        } else if (arg == "--bonuses") {
+            auto v = value(i, arg);
+            if (!v) return std::nullopt;
+            if (*v == "always") line.Bonuses = BonusPolicy::Always;
+            else if (*v == "never") line.Bonuses = BonusPolicy::Never;
+            else {
+                error = "--bonuses takes always or never, not '" + *v + "'";
+                return std::nullopt;
+            }
+            autoplayOnly = arg;
+        } else if (arg == "--monkey") {
+            line.Monkey = true;
+            line.Headless = true;
         } else if (arg == "--json") {
             line.Json = true;
             autoplayOnly = arg;
@@ -204,6 +224,10 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     }
     if (!line.Screenshot.empty() && (line.Headless || line.Autoplay)) {
         error = "--screenshot draws the game, so it cannot run with --headless or --autoplay";
+        return std::nullopt;
+    }
+    if (line.Monkey && (line.Autoplay || !line.Screenshot.empty())) {
+        error = "--monkey plays on its own, so it cannot run with --autoplay or --screenshot";
         return std::nullopt;
     }
     if (!autoplayOnly.empty() && !line.Autoplay) {

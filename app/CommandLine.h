@@ -13,6 +13,8 @@ struct CommandLine {
     enum class Mode { Play, Help, Version };
     // What an autoplaying player buys while a level plays.
     enum class UpgradePolicy { Cheapest, Speed, Workers, Strength };
+    // Whether an autoplaying player takes the bonus offers.
+    enum class BonusPolicy { Never, Always };
 
     Mode RunMode = Mode::Play;
     bool Headless = false;
@@ -21,6 +23,8 @@ struct CommandLine {
     int AutoplayLevels = 10;               // autoplay: levels to win
     std::optional<int> AutoplayWorld;      // autoplay: world index to play in
     UpgradePolicy Policy = UpgradePolicy::Cheapest;
+    BonusPolicy Bonuses = BonusPolicy::Never;
+    bool Monkey = false;                   // headless: random input, invariants checked every frame
     bool Json = false;                     // autoplay: report as JSON lines
     std::filesystem::path Screenshot;      // play Frames frames hidden and write the last as a PNG
     int Frames = 180;                      // screenshot: frames of 1/60 s (3 s: level 1 is on screen)
