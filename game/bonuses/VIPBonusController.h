@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/event/Subscription.h"
+#include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
+#include "game/core/Singleton.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+namespace engine {
+class Animator;
+class Button;
+class GameObject;
+class Image;
+class ParticleSystem;
+class Transform;
+} // namespace engine
+
+namespace game {
+
+class CoinsPanel;
+
+// The VIP: a character who walks in with a bag of money, waits for 30 s and
+// walks out again. A tap (while a rewarded ad is ready) opens the claim
+// panel; a paid claim sends the bag onto the truck and pays its value
+// through the coins panel. BonusKing decides when the VIP comes.
+// Its object is the character.
+class VIPBonusController final : public Singleton<VIPBonusController> {
+public:
+    static constexpr float WalkSeconds = 7.0f;
+    static constexpr float WaitSeconds = 30.0f;
+    static constexpr float FXDelaySeconds = 0.4f; // real time
+    static constexpr float BagFlightSeconds = 1.0f;
+    static constexpr float StandX = -0.5f;
+    static constexpr float OffStageX = -5.0f;
+    static constexpr float RewardFactorMin = 2.1f;
+    static constexpr float RewardFactorMax = 2.2f;
+
+    // The authored parts of the character; set before the object wakes.
+    struct Parts {
+        engine::Animator* Animator = nullptr;
+        engine::Transform* Bag = nullptr;
+        engine::Transform* Truck = nullptr;
+        engine::ParticleSystem* MoneyGatheringFX = nullptr;
+        engine::Image* Fill = nullptr;
+        engine::GameObject* FillBack = nullptr;
+        engine::GameObject* UI = nullptr;
+        engine::Button* Button = nullptr;
+        CoinsPanel* Coins = nullptr;
+    };
+    void SetParts(const Parts& parts);
+
+    // True while the character's object is active, also while it waits for
+    // an ad off-stage or walks out.
+    bool Shown() const;
+
+    // The bag's value; every read draws a new factor.
+    uint64_t Reward() const;
+
+    // Makes the character appear and walk in (BonusKing calls this only while
+    // the character is hidden).
+    void Show();
+    // Makes the character walk out.
+    void Hide();
+    // The tap on the character: opens the claim panel when an ad is ready.
+    void Click();
+    // The claim panel's payout: the bag flies onto the truck and pays.
+    void Claim();
+
+    bool IsAdReady() const { return m_IsAdReady; }
+    // The running 30-second countdown (not running outside the wait).
+    const engine::Tween& Countdown() const { return m_Show; }
+
+protected:
+    void OnAwake() override;
+    void Update() override;
+
+private:
+    engine::Routine DoShow();
+    void PlayState(const char* state);
+    void Land();
+
+    engine::Ref<engine::Animator> m_Animator;
+    engine::Ref<engine::Transform> m_Bag;
+    engine::Ref<engine::Transform> m_Truck;
+    engine::Ref<engine::ParticleSystem> m_MoneyGatheringFX;
+    engine::Ref<engine::Image> m_Fill;
+    engine::Ref<engine::GameObject> m_FillBack;
+    engine::Ref<engine::GameObject> m_UI;
+    engine::Ref<engine::Button> m_Button;
+    engine::Ref<CoinsPanel> m_CoinsPanel;
+    bool m_IsAdReady = true;
+    glm::vec3 m_BagStartPosition{0.0f};
+    engine::Tween m_Show;
+    engine::Ref<engine::Animator> m_BagAnimator;
+    engine::Subscription m_Click;
+};
+
+} // namespace game
