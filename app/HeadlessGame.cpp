@@ -1,5 +1,6 @@
 #include "app/HeadlessGame.h"
 
+#include "app/BuildInfo.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "game/core/GameController.h"
@@ -26,6 +27,7 @@ int RunHeadlessGame(const CommandLine& line, const std::filesystem::path& conten
     engine::HeadlessBackend::Options options;
     options.FrameSeconds = 1.0 / 60.0;
     options.DataFolder = line.DataFolder;
+    options.Version = std::string(build::Version);
     if (line.Seed) options.Seed = *line.Seed;
     engine::HeadlessBackend backend(options);
     engine::Engine& engine = backend.GetEngine();

@@ -1,5 +1,6 @@
 #include "app/WindowedGame.h"
 
+#include "app/BuildInfo.h"
 #include "engine/backend/sdl_gles/PngFile.h"
 #include "engine/backend/sdl_gles/SdlBackend.h"
 #include "engine/platform/ScratchFolder.h"
@@ -17,10 +18,6 @@
 #include <sstream>
 #include <string>
 #include <system_error>
-
-#ifndef PIECEWORK_VERSION
-#define PIECEWORK_VERSION "0.0.0"
-#endif
 
 namespace app {
 
@@ -76,7 +73,7 @@ engine::SdlBackend::Options BackendOptions(const CommandLine& line, bool hidden)
     options.WindowSize = {line.Width, line.Height};
     options.Hidden = hidden;
     options.DataFolder = line.DataFolder;
-    options.Version = PIECEWORK_VERSION;
+    options.Version = std::string(build::Version);
     if (line.Seed) options.Seed = *line.Seed;
     return options;
 }

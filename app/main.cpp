@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
+#include "app/BuildInfo.h"
 #include "app/CommandLine.h"
+#include "app/ContentLocation.h"
 #include "app/HeadlessGame.h"
 #ifdef PIECEWORK_HAS_CLIENT
 #include "app/WindowedGame.h"
@@ -9,27 +11,25 @@
 #include <string>
 #include <vector>
 
-#ifndef PIECEWORK_VERSION
-#define PIECEWORK_VERSION "0.0.0"
-#endif
-#ifndef PIECEWORK_CONTENT_DIR
-#define PIECEWORK_CONTENT_DIR "content"
-#endif
-
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto line = app::CommandLine::Parse(args, error);
     if (!line) {
-        std::cerr << "piecework: " << error << "\n\n" << app::CommandLine::Usage();
+        std::cerr << "piecework: " << error << "\nrun 'piecework --help' for the options\n";
         return 2;
     }
     switch (line->RunMode) {
     case app::CommandLine::Mode::Help: std::cout << app::CommandLine::Usage(); return 0;
-    case app::CommandLine::Mode::Version: std::cout << "piecework " << PIECEWORK_VERSION << "\n"; return 0;
+    case app::CommandLine::Mode::Version: std::cout << "piecework " << app::build::Version << "\n"; return 0;
     case app::CommandLine::Mode::Play: break;
     }
-    const std::filesystem::path content = line->ContentFolder.empty() ? PIECEWORK_CONTENT_DIR : line->ContentFolder;
+    const std::filesystem::path content = app::ContentLocation::Resolve(
+        line->ContentFolder, app::ContentLocation::RunningProgram(), app::build::ContentBesideProgram, error);
+    if (content.empty()) {
+        std::cerr << "piecework: " << error << "\n";
+        return 1;
+    }
     if (line->Autoplay) return app::Autoplay(*line, std::cout, std::cerr).Run(content);
 #ifdef PIECEWORK_HAS_CLIENT
     if (!line->Screenshot.empty()) return app::RunScreenshot(*line, content);

@@ -1,0 +1,61 @@
+# What `cmake --install` puts where, under the install prefix:
+#   bin/piecework                                   the game (app/CMakeLists.txt)
+#   share/piecework/content/                        worlds, structures, sounds, fonts
+#   share/applications/piecework.desktop            the menu entry
+#   share/icons/hicolor/<N>x<N>/apps/piecework.png  icons drawn by tools/icon_gen
+#   share/man/man6/piecework.6.gz                   the manual, made from --help
+#   share/doc/piecework/                            copyright and changelog
+# The game finds its content from its own location, so the prefix can be
+# anything (/usr for the package, a folder in $HOME for a local install).
+include(GNUInstallDirs)
+set(PIECEWORK_PACKAGE_MAINTAINER "Piecework developers <developers@piecework.example>"
+    CACHE STRING "Maintainer of the Debian package (its control file and changelog)")
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/piecework/content)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/piecework.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# Icons in the desktop's sizes, drawn at build time.
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools/icon_gen ${CMAKE_BINARY_DIR}/tools/icon_gen)
+set(PIECEWORK_ICON_SIZES 16 32 48 64 128 256 512)
+set(_icons_folder ${CMAKE_BINARY_DIR}/packaging/icons)
+set(_icons)
+foreach(size IN LISTS PIECEWORK_ICON_SIZES)
+  list(APPEND _icons ${_icons_folder}/${size}x${size}/apps/piecework.png)
+endforeach()
+add_custom_command(OUTPUT ${_icons}
+  COMMAND icon_gen ${_icons_folder} ${PIECEWORK_ICON_SIZES}
+  DEPENDS icon_gen
+  COMMENT "Drawing the icons")
+add_custom_target(piecework_icons ALL DEPENDS ${_icons})
+install(DIRECTORY ${_icons_folder}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+
+# The manual page is the --help text, so it can never disagree with it.
+find_program(HELP2MAN help2man DOC "help2man (Debian: help2man), which makes the manual page from --help")
+find_program(GZIP gzip REQUIRED)
+set(_man ${CMAKE_BINARY_DIR}/packaging/piecework.6)
+if(HELP2MAN)
+  add_custom_command(OUTPUT ${_man}.gz
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            ${HELP2MAN} --no-info --section=6 --source=Piecework
+                        "--name=a casual 3D idle builder game" --output=${_man} $<TARGET_FILE:piecework>
+    COMMAND ${GZIP} -9 -n -f ${_man}
+    DEPENDS piecework
+    COMMENT "Writing the manual page from piecework --help")
+  add_custom_target(piecework_manual ALL DEPENDS ${_man}.gz)
+  install(FILES ${_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+else()
+  message(STATUS "help2man not found: no manual page (scripts/setup installs it)")
+endif()
+
+# Debian keeps the licence and the history of every package in its doc folder.
+set(_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${_changelog} @ONLY)
+add_custom_command(OUTPUT ${_changelog}.gz
+  COMMAND ${GZIP} -9 -n -c ${_changelog} > ${_changelog}.gz
+  DEPENDS ${_changelog}
+  VERBATIM)
+add_custom_target(piecework_changelog ALL DEPENDS ${_changelog}.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${_changelog}.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/piecework)
+
+include(${PROJECT_SOURCE_DIR}/cmake/Package.cmake)

@@ -1,0 +1,267 @@
+#include "app/BuildInfo.h"
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using app::CommandLine;
+using Args = std::vector<std::string>;
+
+std::string Joined(const Args& args) {
+    std::string text;
+    for (const auto& arg : args) text += (text.empty() ? "" : " ") + (arg.empty() ? std::string("''") : arg);
+    return text;
+}
+
+TEST(CommandLineTest, NoArgumentsPlaysInAWindowWithTheDefaults) {
+    std::string error;
+    const auto line = CommandLine::Parse({}, error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_EQ(line->RunMode, CommandLine::Mode::Play);
+    EXPECT_FALSE(line->Headless);
+    EXPECT_FALSE(line->Autoplay);
+    EXPECT_FALSE(line->Monkey);
+    EXPECT_TRUE(line->Screenshot.empty());
+    EXPECT_EQ(line->Seconds, 60);
+    EXPECT_EQ(line->Frames, 180);
+    EXPECT_EQ(line->Width, 540);
+    EXPECT_EQ(line->Height, 960);
+    EXPECT_EQ(line->AutoplayLevels, 10);
+    EXPECT_FALSE(line->AutoplayWorld);
+    EXPECT_EQ(line->Policy, CommandLine::UpgradePolicy::Cheapest);
+    EXPECT_EQ(line->Bonuses, CommandLine::BonusPolicy::Never);
+    EXPECT_FALSE(line->Seed);
+    EXPECT_FALSE(line->AdFill);
+    EXPECT_FALSE(line->AdLatency);
+    EXPECT_TRUE(line->DataFolder.empty());
+    EXPECT_TRUE(line->ContentFolder.empty());
+    EXPECT_TRUE(error.empty());
+}
+
+TEST(CommandLineTest, EveryFlagReachesItsField) {
+    using Check = std::function<void(const CommandLine&)>;
+    const struct {
+        Args Line;
+        Check Expect;
+    } cases[] = {
+        {{"--help"}, [](const CommandLine& l) { EXPECT_EQ(l.RunMode, CommandLine::Mode::Help); }},
+        {{"-h"}, [](const CommandLine& l) { EXPECT_EQ(l.RunMode, CommandLine::Mode::Help); }},
+        {{"--version"}, [](const CommandLine& l) { EXPECT_EQ(l.RunMode, CommandLine::Mode::Version); }},
+        {{"--headless"}, [](const CommandLine& l) { EXPECT_TRUE(l.Headless); }},
+        {{"--headless", "--seconds", "2.5"}, [](const CommandLine& l) { EXPECT_EQ(l.Seconds, 2.5); }},
+        {{"--seconds", "1e3", "--headless"}, [](const CommandLine& l) { EXPECT_EQ(l.Seconds, 1000); }},
+        {{"--seed", "18446744073709551615"},
+         [](const CommandLine& l) { EXPECT_EQ(l.Seed, uint64_t{18446744073709551615u}); }},
+        {{"--seed", "0"}, [](const CommandLine& l) { EXPECT_EQ(l.Seed, uint64_t{0}); }},
+        {{"--data-dir", "/tmp/pw data"}, [](const CommandLine& l) { EXPECT_EQ(l.DataFolder, "/tmp/pw data"); }},
+        {{"--content", "some/where"}, [](const CommandLine& l) { EXPECT_EQ(l.ContentFolder, "some/where"); }},
+        {{"--screenshot", "a.png"},
+         [](const CommandLine& l) {
+             EXPECT_EQ(l.Screenshot, "a.png");
+             EXPECT_FALSE(l.Headless);
+         }},
+        {{"--screenshot", "a.png", "--frames", "600", "--size", "16x8192"},
+         [](const CommandLine& l) {
+             EXPECT_EQ(l.Frames, 600);
+             EXPECT_EQ(l.Width, 16);
+             EXPECT_EQ(l.Height, 8192);
+         }},
+        {{"--size", "720x1280", "--stats"},
+         [](const CommandLine& l) {
+             EXPECT_EQ(l.Width, 720);
+             EXPECT_EQ(l.Height, 1280);
+             EXPECT_TRUE(l.Stats);
+         }},
+        {{"--ad-fill", "0", "--ad-latency", "600"},
+         [](const CommandLine& l) {
+             EXPECT_EQ(l.AdFill, 0.0);
+             EXPECT_EQ(l.AdLatency, 600.0);
+         }},
+        {{"--headless", "--ad-fill", "1", "--ad-latency", "0"},
+         [](const CommandLine& l) {
+             EXPECT_EQ(l.AdFill, 1.0);
+             EXPECT_EQ(l.AdLatency, 0.0);
+         }},
+        {{"--autoplay"},
+         [](const CommandLine& l) {
+             EXPECT_TRUE(l.Autoplay);
+             EXPECT_FALSE(l.Monkey);
+         }},
+        {{"--autoplay", "--levels", "3", "--world", "2", "--policy", "workers", "--bonuses", "always", "--json"},
+         [](const CommandLine& l) {
+             EXPECT_EQ(l.AutoplayLevels, 3);
+             EXPECT_EQ(l.AutoplayWorld, 2);
+             EXPECT_EQ(l.Policy, CommandLine::UpgradePolicy::Workers);
+             EXPECT_EQ(l.Bonuses, CommandLine::BonusPolicy::Always);
+             EXPECT_TRUE(l.Json);
+         }},
+        {{"--levels", "1", "--autoplay", "--world", "0", "--policy", "speed"},
+         [](const CommandLine& l) {
+             EXPECT_EQ(l.AutoplayWorld, 0) << "flags before --autoplay count too";
+             EXPECT_EQ(l.Policy, CommandLine::UpgradePolicy::Speed);
+         }},
+        {{"--autoplay", "--policy", "strength", "--bonuses", "never"},
+         [](const CommandLine& l) {
+             EXPECT_EQ(l.Policy, CommandLine::UpgradePolicy::Strength);
+             EXPECT_EQ(l.Bonuses, CommandLine::BonusPolicy::Never);
+         }},
+        {{"--autoplay", "--policy", "speed", "--policy", "cheapest"},
+         [](const CommandLine& l) { EXPECT_EQ(l.Policy, CommandLine::UpgradePolicy::Cheapest) << "the last wins"; }},
+        {{"--monkey", "--seconds", "600", "--seed", "42", "--data-dir", "d"},
+         [](const CommandLine& l) {
+             EXPECT_TRUE(l.Monkey);
+             EXPECT_TRUE(l.Headless) << "the monkey plays headless";
+             EXPECT_EQ(l.Seconds, 600);
+             EXPECT_EQ(l.Seed, uint64_t{42});
+         }},
+        {{"--headless", "--monkey"}, [](const CommandLine& l) { EXPECT_TRUE(l.Monkey && l.Headless); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.Line));
+        std::string error;
+        const auto line = CommandLine::Parse(c.Line, error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_TRUE(error.empty());
+        c.Expect(*line);
+    }
+}
+
+// Each wrong line is refused with a message that says what to do instead.
+TEST(CommandLineTest, WrongLinesAreRefusedWithTheFix) {
+    const struct {
+        Args Line;
+        std::string Fix;
+    } cases[] = {
+        // values
+        {{"--seconds"}, "--seconds needs a value: a positive number of seconds, such as 120"},
+        {{"--seconds", "--headless"}, "--seconds needs a value: a positive number of seconds"},
+        {{"--seconds", ""}, "--seconds needs a value"},
+        {{"--seconds", "0"}, "--seconds takes a positive number of seconds, such as 120, not '0'"},
+        {{"--seconds", "-5"}, "not '-5'"},
+        {{"--seconds", "ten"}, "not 'ten'"},
+        {{"--seconds", "5s"}, "not '5s'"},
+        {{"--seconds", "inf"}, "not 'inf'"},
+        {{"--seconds", "nan"}, "not 'nan'"},
+        {{"--seconds", "1e999"}, "not '1e999'"},
+        {{"--seed", "-1"}, "--seed takes a whole number from 0 up, such as 7, not '-1'"},
+        {{"--seed", "1.5"}, "not '1.5'"},
+        {{"--seed", "18446744073709551616"}, "not '18446744073709551616'"},
+        {{"--data-dir"}, "--data-dir needs a value: a folder for saves and preferences, such as /tmp/piecework"},
+        {{"--data-dir", ""}, "--data-dir needs a value"},
+        {{"--content"}, "--content needs a value: the folder that holds the game's worlds.json"},
+        {{"--screenshot"}, "--screenshot needs a value: the PNG file to write, such as shot.png"},
+        {{"--screenshot", "a.png", "--frames", "0"}, "--frames takes a positive whole number of frames, such as 600, not '0'"},
+        {{"--screenshot", "a.png", "--frames", "1.5"}, "not '1.5'"},
+        {{"--screenshot", "a.png", "--frames", "99999999999"}, "not '99999999999'"},
+        {{"--size", "540"}, "--size takes WIDTHxHEIGHT, each 16 to 8192, such as 540x960, not '540'"},
+        {{"--size", "15x960"}, "not '15x960'"},
+        {{"--size", "540x8193"}, "not '540x8193'"},
+        {{"--size", "540X960"}, "not '540X960'"},
+        {{"--size", "x960"}, "not 'x960'"},
+        {{"--size", "540x960x2"}, "not '540x960x2'"},
+        {{"--ad-fill", "1.01"}, "--ad-fill takes a share of ad loads between 0 and 1, such as 0.7, not '1.01'"},
+        {{"--ad-fill", "-0.1"}, "not '-0.1'"},
+        {{"--ad-latency", "601"}, "--ad-latency takes seconds between 0 and 600, such as 1.5, not '601'"},
+        {{"--ad-latency", "-1"}, "not '-1'"},
+        {{"--autoplay", "--levels", "0"}, "--levels takes a positive whole number of levels, such as 5, not '0'"},
+        {{"--autoplay", "--world", "-1"}, "--world takes a world index, 0 for the first world, not '-1'"},
+        {{"--autoplay", "--world", "first"}, "not 'first'"},
+        {{"--autoplay", "--policy", "fastest"}, "--policy takes cheapest, speed, workers or strength, not 'fastest'"},
+        {{"--autoplay", "--policy"}, "--policy needs a value: cheapest, speed, workers or strength"},
+        {{"--autoplay", "--bonuses", "sometimes"}, "--bonuses takes always or never, not 'sometimes'"},
+        // unknown words
+        {{"--secnds", "5"}, "unknown option '--secnds'; did you mean --seconds?"},
+        {{"-headless"}, "unknown option '-headless'; did you mean --headless?"},
+        {{"headless"}, "unexpected 'headless' (every mode and option is a flag, each value right after its flag); "
+                       "did you mean --headless?"},
+        {{"--screenshot", "a.png", "b.png"}, "unexpected 'b.png' (every mode and option is a flag"},
+        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+        // flags that belong to another mode, and modes that exclude each other
+        {{"--monkey", "--autoplay"}, "--monkey and --autoplay are two different players; pick one of them"},
+        {{"--screenshot", "a.png", "--autoplay"},
+         "--screenshot draws the game, so it cannot run with --autoplay; drop one of them"},
+        {{"--screenshot", "a.png", "--headless"},
+         "--screenshot draws the game, so it cannot run with --headless; drop one of them"},
+        {{"--monkey", "--screenshot", "a.png"},
+         "--screenshot draws the game, so it cannot run with --monkey; drop one of them"},
+        {{"--headless", "--size", "100x100"},
+         "--size is for the window and screenshots, so it cannot run with --headless; drop one of them"},
+        {{"--stats", "--monkey"},
+         "--stats is for the window and screenshots, so it cannot run with --monkey; drop one of them"},
+        {{"--autoplay", "--stats"},
+         "--stats is for the window and screenshots, so it cannot run with --autoplay; drop one of them"},
+        {{"--autoplay", "--seconds", "5"},
+         "--autoplay plays until --levels levels are won, so --seconds does not apply; drop --seconds"},
+        {{"--frames", "10"}, "--frames counts the frames before a screenshot; add --screenshot FILE, or drop --frames"},
+        {{"--headless", "--frames", "10"}, "add --screenshot FILE, or drop --frames"},
+        {{"--levels", "3"}, "--levels only applies with --autoplay; add --autoplay, or drop --levels"},
+        {{"--world", "1"}, "--world only applies with --autoplay; add --autoplay, or drop --world"},
+        {{"--policy", "speed"}, "--policy only applies with --autoplay; add --autoplay, or drop --policy"},
+        {{"--bonuses", "always"}, "--bonuses only applies with --autoplay; add --autoplay, or drop --bonuses"},
+        {{"--headless", "--json"}, "--json only applies with --autoplay; add --autoplay, or drop --json"},
+        {{"--monkey", "--bonuses", "always"}, "--bonuses only applies with --autoplay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.Line));
+        std::string error;
+        EXPECT_FALSE(CommandLine::Parse(c.Line, error));
+        EXPECT_NE(error.find(c.Fix), std::string::npos) << "the message was: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+}
+
+TEST(CommandLineTest, UsageListsEveryModeAndFlagWithExamples) {
+    const std::string usage = CommandLine::Usage();
+    for (const char* flag : {"--headless", "--seconds", "--seed", "--data-dir", "--content", "--size", "--screenshot",
+                             "--frames", "--stats", "--ad-fill", "--ad-latency", "--autoplay", "--levels", "--world",
+                             "--policy", "--bonuses", "--json", "--monkey", "--version", "--help"})
+        EXPECT_NE(usage.find(std::string("  ") + flag + " "), std::string::npos) << flag << " is not described";
+    const size_t examples = usage.find("\nExamples:\n");
+    ASSERT_NE(examples, std::string::npos);
+    const std::string shown = usage.substr(examples);
+    for (const char* mode : {"\n  piecework\n", "--headless --seconds", "--autoplay", "--monkey", "--screenshot"})
+        EXPECT_NE(shown.find(mode), std::string::npos) << "no example of " << mode;
+    // Every example must itself be a line the game accepts.
+    std::istringstream lines(usage.substr(examples + std::string("\nExamples:\n").size()));
+    std::string text;
+    int checked = 0;
+    while (std::getline(lines, text)) {
+        const size_t at = text.find("piecework");
+        ASSERT_NE(at, std::string::npos) << text;
+        std::istringstream words(text.substr(at + 9));
+        Args args;
+        for (std::string word; words >> word;) args.push_back(word);
+        std::string error;
+        EXPECT_TRUE(CommandLine::Parse(args, error)) << text << ": " << error;
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+    EXPECT_NE(usage.find(std::string(app::build::ContentBesideProgram)), std::string::npos);
+    EXPECT_EQ(usage.rfind("Usage: piecework", 0), 0u);
+    std::istringstream all(usage);
+    while (std::getline(all, text)) EXPECT_LE(text.size(), 80u) << "wider than a terminal: " << text;
+}
+
+// The version comes from the project's version in the root CMakeLists.txt,
+// through the generated header; a stale or hand-written one fails here.
+TEST(CommandLineTest, VersionIsTheProjectVersion) {
+    std::ifstream root(PIECEWORK_SOURCE_DIR "/CMakeLists.txt");
+    ASSERT_TRUE(root);
+    std::stringstream text;
+    text << root.rdbuf();
+    const std::string cmake = text.str();
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(cmake, found, std::regex(R"(project\(Piecework\s+VERSION\s+([0-9.]+))")));
+    EXPECT_EQ(app::build::Version, found[1].str());
+    EXPECT_TRUE(std::regex_match(std::string(app::build::Version), std::regex(R"([0-9]+\.[0-9]+\.[0-9]+)")));
+}
+
+} // namespace
