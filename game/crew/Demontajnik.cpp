@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/routine/Wait.h"
 #include "engine/tween/Tweens.h"
+#include "game/bonuses/DoubleSpeedBonusController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/crew/CollectionsExtensions.h"
 #include "game/crew/DestroyedObject.h"
@@ -64,8 +65,10 @@ void Demontajnik::Init(const glm::vec3& truck, const glm::vec3& gate, bool activ
     m_Subscriptions.clear();
     m_Subscriptions.push_back(upgrades.SpeedUpgraded.Subscribe([this] { OnSpeedUpgraded(); }));
     m_Subscriptions.push_back(upgrades.StrengthUpgraded.Subscribe([this] { OnStrengthUpgraded(); }));
-    // Once the double-speed bonus exists, its BonusActiveChanged is
-    // subscribed here to ShowDoubleSpeedTrail.
+    m_DoubleSpeed = DoubleSpeedBonusController::Instance();
+    if (DoubleSpeedBonusController* speed = m_DoubleSpeed.Get())
+        m_Subscriptions.push_back(
+            speed->BonusActiveChanged.Subscribe([this](bool running) { ShowDoubleSpeedTrail(running); }));
 
     ShowDoubleSpeedTrail(DoubleSpeedActive());
     SetAnimationSpeed();
@@ -204,6 +207,11 @@ engine::Tween Demontajnik::RotateTo(const glm::vec3& target) {
 }
 
 engine::Routine Demontajnik::WaitForRotateTo(glm::vec3 target) { co_await RotateTo(target); }
+
+bool Demontajnik::DoubleSpeedActive() const {
+    const DoubleSpeedBonusController* speed = m_DoubleSpeed.Get();
+    return speed && speed->BonusActive();
+}
 
 glm::vec3 Demontajnik::GateRnd() const {
     return m_Gate + engine::Random::Current().InsideUnitSphere() * GateRadius;

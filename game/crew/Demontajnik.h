@@ -24,6 +24,7 @@ class Transform;
 namespace game {
 
 class DestroyedObject;
+class DoubleSpeedBonusController;
 class Piece;
 
 // One worker of the crew. It waits at the truck until the foreman releases
@@ -114,10 +115,9 @@ private:
     void OnSpeedUpgraded();
     void OnStrengthUpgraded();
 
-    // The double-speed bonus is not in the game yet, so it never runs; the
-    // walking, turning and trail code already asks, and takes effect once
-    // the bonus answers here.
-    static bool DoubleSpeedActive() { return false; }
+    // Read at every use, so a bonus starting or ending mid-walk counts on
+    // the next frame.
+    bool DoubleSpeedActive() const;
 
     engine::Ref<engine::Transform> m_Hands;
     engine::Ref<engine::Animator> m_Animator;
@@ -136,6 +136,10 @@ private:
 
     int m_FallID = 0;
     int m_SpeedID = 0;
+
+    // Found at Init: asking the singleton each frame would search the scene
+    // every time where the game runs without bonuses.
+    engine::Ref<DoubleSpeedBonusController> m_DoubleSpeed;
 
     std::vector<engine::Subscription> m_Subscriptions;
 };

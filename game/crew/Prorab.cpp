@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/routine/Wait.h"
+#include "game/bonuses/DoubleProfitBonusController.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
@@ -106,6 +107,11 @@ uint64_t Prorab::PayFor(int worldIndex, int pieces) {
     const float power = std::pow(10.0f, static_cast<float>(worldIndex));
     const float amount = power * static_cast<float>(CoinsPerPiece * pieces);
     return static_cast<uint64_t>(amount);
+}
+
+bool Prorab::DoubleProfitActive() {
+    const DoubleProfitBonusController* profit = DoubleProfitBonusController::Instance();
+    return profit && profit->BonusActive();
 }
 
 void Prorab::OnPiecesDelivered(Demontajnik* guy, int count) {

@@ -68,9 +68,8 @@ private:
     void OnWorkersUpgraded();
     void RemoveCrew();
 
-    // The double-profit bonus is not in the game yet, so pay is never
-    // doubled; payment already asks, and doubles once the bonus answers here.
-    static bool DoubleProfitActive() { return false; }
+    // Whether the double-profit bonus runs now.
+    static bool DoubleProfitActive();
 
     std::vector<engine::Template> m_Prefabs;
     engine::Ref<engine::Transform> m_Truck;

@@ -313,7 +313,7 @@ void WorkerTemplates::BuildPrefabs() {
     controller->SetDefaultState("Idle");
     assets->Controller = controller;
 
-    m_Prefabs.clear();
+    m_Characters.clear();
     for (const WorkerType& type : m_Types) {
         struct Look {
             std::shared_ptr<engine::Material> Hat, Trim;
@@ -328,9 +328,7 @@ void WorkerTemplates::BuildPrefabs() {
                 engine::Material::Create(type.Name + " body " + std::to_string(k + 1), type.StrengthColors[k]));
         look->SpeedModifier = type.SpeedModifier;
 
-        engine::Template prefab;
-        prefab.Name = "Worker " + type.Name;
-        prefab.Build = [assets, look](engine::GameObject& root) {
+        m_Characters.push_back([assets, look](engine::GameObject& root) {
             engine::Engine& engine = root.GetEngine();
             engine::Transform& rt = root.GetTransform();
             const Character& shape = assets->Shape;
@@ -379,10 +377,26 @@ void WorkerTemplates::BuildPrefabs() {
             rig.BodyMaterials = look->Strength;
             rig.Body = &body;
             rig.SpeedModifier = look->SpeedModifier;
-            root.AddComponent<Demontajnik>().SetRig(rig);
-        };
-        m_Prefabs.push_back(std::move(prefab));
+            return rig;
+        });
     }
+    m_Prefabs = PrefabsWith([](engine::GameObject& root) -> Demontajnik& { return root.AddComponent<Demontajnik>(); },
+                            "Worker ");
+}
+
+std::vector<engine::Template> WorkerTemplates::PrefabsWith(const AddWorker& addWorker,
+                                                           const std::string& namePrefix) const {
+    std::vector<engine::Template> prefabs;
+    for (size_t i = 0; i < m_Types.size() && i < m_Characters.size(); ++i) {
+        engine::Template prefab;
+        prefab.Name = namePrefix + m_Types[i].Name;
+        prefab.Build = [character = m_Characters[i], addWorker](engine::GameObject& root) {
+            const Demontajnik::Rig rig = character(root);
+            addWorker(root).SetRig(rig);
+        };
+        prefabs.push_back(std::move(prefab));
+    }
+    return prefabs;
 }
 
 engine::ParticleSystem& WorkerTemplates::BuildEffect(engine::Engine& engine, const Effect& effect,

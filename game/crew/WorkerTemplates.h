@@ -2,12 +2,14 @@
 
 #include "engine/core/Template.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/crew/Demontajnik.h"
 #include "game/scene/ContentResult.h"
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,6 +108,13 @@ public:
     // One per type, in the file's order.
     const std::vector<engine::Template>& Prefabs() const { return m_Prefabs; }
 
+    // Adds the worker behaviour (Demontajnik or a worker built on it) to a
+    // built character's root; the character's rig is then set on it.
+    using AddWorker = std::function<Demontajnik&(engine::GameObject& root)>;
+    // The same worker types, one per type in the file's order, with another
+    // worker behaviour (the bonus squad's); named `namePrefix` + the type.
+    std::vector<engine::Template> PrefabsWith(const AddWorker& addWorker, const std::string& namePrefix) const;
+
     // Adds the foreman, with these worker templates and the spawn effect at
     // the spawn point, to the scene being built.
     Prorab& AddForeman(engine::Engine& engine, engine::Transform& truck, engine::Transform& gate,
@@ -128,6 +137,8 @@ private:
     Effect m_SpeedUp, m_StrengthUp, m_MoneyGathering, m_Spawn;
     std::vector<WorkerType> m_Types;
     std::vector<engine::Template> m_Prefabs;
+    // Builds one type's character under a root and gives its rig.
+    std::vector<std::function<Demontajnik::Rig(engine::GameObject&)>> m_Characters;
 };
 
 } // namespace game

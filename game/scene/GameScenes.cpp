@@ -6,6 +6,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/bonuses/BonusesBuilder.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/SceneLoader.h"
@@ -129,7 +130,8 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     ShellAssembly::AddScreens(engine, content.Shell);
     std::vector<std::string> worldNames;
     for (const WorldInfo& info : content.Structures.Worlds()) worldNames.push_back(info.Name);
-    PlayScreenBuilder::Build(engine, content.Shell.Font, worldNames);
+    BonusesBuilder::Build(engine, content, truck.GetTransform(), gate.GetTransform(),
+                          PlayScreenBuilder::Build(engine, content.Shell.Font, worldNames));
     SdkServicesBuilder::Build(engine, SdkSet::Desktop(engine.GetPlatform().DataFolder(), content.Structures.Worlds()),
                               content.Shell.Font);
 

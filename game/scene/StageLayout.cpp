@@ -33,10 +33,12 @@ ContentResult<StageLayout> StageLayout::Load(const std::filesystem::path& conten
         const std::string label = ContentReader::LabelFor(contentFolder, "stage.json");
         const ContentReader::Json json = ContentReader::ParseFile(contentFolder / "stage.json", label);
         const ContentReader root(json, label);
-        root.ExpectObject({"Truck", "Gate", "SpawnPoint", "Camera", "Sun"});
+        root.ExpectObject({"Truck", "Gate", "SpawnPoint", "SquadSpawnPoint", "SquadExitPoint", "Camera", "Sun"});
         layout.Truck = ReadPlacement(root.Field("Truck"));
         layout.Gate = ReadPlacement(root.Field("Gate"));
         layout.SpawnPoint = ReadPlacement(root.Field("SpawnPoint"));
+        layout.SquadSpawnPoint = ReadPlacement(root.Field("SquadSpawnPoint"));
+        layout.SquadExitPoint = ReadPlacement(root.Field("SquadExitPoint"));
         const ContentReader camera = root.Field("Camera");
         camera.ExpectObject({"position", "rotation", "fieldOfView"});
         layout.Camera.Position = camera.Field("position").Vec3();

@@ -13,8 +13,9 @@
 namespace game {
 
 // Where the fixed things of every level stand (content/stage.json): the
-// truck, the gate, the spawn point of added workers, the camera rig and
-// the sun; and each world's scenery (content/scenery/<World>.json).
+// truck, the gate, the spawn point of added workers, where the bonus squad
+// comes in and leaves, the camera rig and the sun; and each world's scenery
+// (content/scenery/<World>.json).
 class StageLayout {
 public:
     struct Placement {
@@ -36,6 +37,8 @@ public:
     Placement Truck;
     Placement Gate;
     Placement SpawnPoint;
+    Placement SquadSpawnPoint;
+    Placement SquadExitPoint;
     CameraRig Camera;
     Sun Light;
     // World name -> its scenery parts.

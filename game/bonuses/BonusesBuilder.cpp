@@ -1,0 +1,288 @@
+#include "game/bonuses/BonusesBuilder.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/bonuses/BonusKing.h"
+#include "game/bonuses/BonusPopup.h"
+#include "game/bonuses/DoubleProfitBonusController.h"
+#include "game/bonuses/DoubleSpeedBonusController.h"
+#include "game/bonuses/SquadBonusController.h"
+#include "game/bonuses/SquadBonusDemontajnik.h"
+#include "game/services/RewardedAdButton.h"
+#include "game/ui/ScalableButton.h"
+#include "game/ui/ShellLook.h"
+
+#include <string>
+
+namespace game {
+
+namespace {
+
+using Look = ShellLook;
+
+constexpr glm::vec4 Sun{0.98f, 0.76f, 0.22f, 1.0f};
+constexpr glm::vec4 Gold{0.96f, 0.62f, 0.12f, 1.0f};
+constexpr glm::vec4 Violet{0.55f, 0.42f, 0.86f, 1.0f};
+constexpr glm::vec4 Stone{0.62f, 0.62f, 0.66f, 1.0f};
+constexpr glm::vec4 Track{0.12f, 0.10f, 0.16f, 0.45f};
+
+// The side buttons' row, as a share of the screen height from the bottom:
+// clear of the crew count and the map button above, of the upgrade
+// buttons below.
+constexpr float SideRow = 0.64f;
+constexpr glm::vec2 ButtonSize{250, 250};
+constexpr float TimerSize = 150;
+
+const char* const ActiveBack = "button";
+const char* const InactiveBack = "panel";
+
+engine::GameObject& Stretched(engine::GameObject& parent, const char* name) {
+    engine::GameObject& object = parent.GetEngine().CreateObject(name, &parent.GetTransform());
+    engine::RectTransform::Of(object).Stretch();
+    return object;
+}
+
+engine::Text& Lettering(engine::GameObject& object, const std::shared_ptr<const engine::Font>& font,
+                        const std::string& text, float size, glm::vec4 color = Look::Paper) {
+    engine::Text& label =
+        Look::Label(object, font, text.c_str(), size, color, engine::HorizontalAlignment::Center);
+    label.SetOutline(Look::Ink, 3.0f);
+    return label;
+}
+
+engine::Image& Filled(engine::GameObject& object, const char* sprite, glm::vec4 color, engine::Image::FillMethod method,
+                      engine::Image::Origin origin) {
+    engine::Image& image = Look::Sprite(object, sprite, color);
+    image.SetType(engine::Image::Type::Filled);
+    image.SetFillMethod(method);
+    image.SetFillOrigin(origin);
+    image.SetFillAmount(1.0f);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+// One side button: the coloured back, its picture and caption, the ad icon
+// with the loading ring in its place, and (for the timed offers) the offer
+// countdown as a bar along its foot. It starts where it hides.
+struct SideButton {
+    engine::GameObject* Object = nullptr;
+    engine::Image* OfferFill = nullptr;
+    engine::GameObject* Picture = nullptr;
+    engine::GameObject* Loading = nullptr;
+    engine::GameObject* Ad = nullptr;
+};
+
+SideButton BuildSideButton(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font, const char* name,
+                           bool leftEdge, float hidedX, glm::vec4 color, const char* icon, const char* caption,
+                           bool countdown) {
+    SideButton out;
+    const glm::vec2 anchor(leftEdge ? 0.0f : 1.0f, SideRow);
+    engine::GameObject& object = Look::Place(root.GetTransform(), name, anchor, {hidedX, 0}, ButtonSize);
+    Look::Sprite(object, ActiveBack, color);
+    object.AddComponent<ScalableButton>();
+    engine::GameObject& picture = Look::Place(object.GetTransform(), "Icon", {0.5f, 1.0f}, {0, -26}, {130, 130});
+    Look::Sprite(picture, icon).SetRaycastTarget(false);
+    out.Picture = &picture;
+    Lettering(Look::Place(object.GetTransform(), "Caption", {0.5f, 0.0f}, {0, 44}, {240, 60}), font, caption, 46);
+    engine::GameObject& loading = Look::Place(object.GetTransform(), "Loading", {0.0f, 1.0f}, {-14, 14}, {78, 78});
+    Look::Sprite(loading, "ring", Look::Ink).SetRaycastTarget(false);
+    engine::GameObject& ad = Look::Place(object.GetTransform(), "Ad", {0.0f, 1.0f}, {-14, 14}, {78, 78});
+    Look::Sprite(ad, "ad").SetRaycastTarget(false);
+    out.Loading = &loading;
+    out.Ad = &ad;
+    if (countdown) {
+        engine::GameObject& bar = Look::Place(object.GetTransform(), "OfferTrack", {0.5f, 0.0f}, {0, 16}, {200, 22});
+        Look::Sprite(bar, "bar", Track).SetRaycastTarget(false);
+        engine::GameObject& fill = Look::Place(bar.GetTransform(), "OfferFill", {0.0f, 0.5f}, {0, 0}, {200, 22});
+        out.OfferFill = &Filled(fill, "bar_fill", Look::Paper, engine::Image::FillMethod::Horizontal,
+                                engine::Image::Origin::Left);
+    }
+    out.Object = &object;
+    return out;
+}
+
+template <class Bonus> void SetLook(Bonus& bonus, const SideButton& button, const char* placement) {
+    typename Bonus::Look look;
+    look.Placement = placement;
+    look.Loading = button.Loading;
+    look.Ad = button.Ad;
+    look.ActiveBack = ActiveBack;
+    look.InactiveBack = InactiveBack;
+    bonus.SetLook(look);
+}
+
+// The countdown of a running bonus: its picture in a disc, a ring that
+// empties over the bonus's 60 s. Hidden until the bonus starts.
+struct Timer {
+    engine::GameObject* Object = nullptr;
+    engine::Image* Fill = nullptr;
+};
+
+Timer BuildTimer(engine::GameObject& root, const char* name, bool leftEdge, glm::vec4 color, const char* icon) {
+    const glm::vec2 anchor(leftEdge ? 0.0f : 1.0f, SideRow);
+    const float x = leftEdge ? 30.0f : -30.0f;
+    engine::GameObject& timer =
+        Look::Place(root.GetTransform(), name, anchor, {x, -ButtonSize.y * 0.5f - 110.0f}, {TimerSize, TimerSize});
+    Look::Sprite(timer, "disc", Look::Ink).SetRaycastTarget(false);
+    engine::GameObject& ring = Stretched(timer, "TimerFill");
+    engine::Image& fill = Filled(ring, "ring", color, engine::Image::FillMethod::Radial360, engine::Image::Origin::Top);
+    Look::Sprite(Look::Place(timer.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 0}, {84, 84}), icon)
+        .SetRaycastTarget(false);
+    timer.SetActive(false);
+    return {&timer, &fill};
+}
+
+BonusPopup& BuildPopup(engine::Engine& engine, const std::shared_ptr<const engine::Font>& font) {
+    engine::GameObject& root = engine.CreateObject("BonusPopup");
+    root.AddComponent<engine::Canvas>().SetSortOrder(BonusesBuilder::PopupSortOrder);
+    engine::RectTransform::Of(root);
+    // The shade takes every tap meant for what lies under the popup.
+    Look::Sprite(root, "white", Look::Shade);
+
+    engine::GameObject& panel = Look::Place(root.GetTransform(), "Panel", {0.5f, 0.5f}, {0, 0}, {860, 1040});
+    Look::Sprite(panel, "panel", Look::Paper);
+    engine::Text& title = Lettering(Look::Place(panel.GetTransform(), "Title", {0.5f, 1.0f}, {0, -70}, {780, 110}),
+                                    font, BonusPopup::SpeedTitle, 84, Sun);
+
+    engine::GameObject& speed = Look::Place(panel.GetTransform(), "SpeedPicture", {0.5f, 1.0f}, {0, -210}, {300, 300});
+    Look::Sprite(speed, "circle", Sun).SetRaycastTarget(false);
+    Look::Sprite(Look::Place(speed.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 0}, {200, 200}), "bolt")
+        .SetRaycastTarget(false);
+    engine::GameObject& squad = Look::Place(panel.GetTransform(), "SquadPicture", {0.5f, 1.0f}, {0, -210}, {300, 300});
+    Look::Sprite(squad, "circle", Violet).SetRaycastTarget(false);
+    Look::Sprite(Look::Place(squad.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 20}, {190, 190}), "worker")
+        .SetRaycastTarget(false);
+    engine::Text& size =
+        Lettering(Look::Place(squad.GetTransform(), "SquadSize", {0.5f, 0.0f}, {0, -30}, {260, 100}), font, "+12", 80);
+
+    engine::Text& message =
+        Look::Label(Look::Place(panel.GetTransform(), "Message", {0.5f, 1.0f}, {0, -580}, {760, 120}), font,
+                    BonusPopup::SpeedMessage, 50, Look::Ink, engine::HorizontalAlignment::Center);
+
+    engine::GameObject& take = Look::Place(panel.GetTransform(), "Take", {0.5f, 0.0f}, {0, 80}, {600, 180});
+    engine::Image& takeBack = Look::Sprite(take, "button", Look::Leaf);
+    take.AddComponent<ScalableButton>();
+    engine::GameObject& loading = Look::Place(take.GetTransform(), "Loading", {0.0f, 0.5f}, {40, 0}, {110, 110});
+    Look::Sprite(loading, "ring", Look::Ink).SetRaycastTarget(false);
+    engine::GameObject& adIcon = Look::Place(take.GetTransform(), "Ad", {0.0f, 0.5f}, {40, 0}, {110, 110});
+    Look::Sprite(adIcon, "ad").SetRaycastTarget(false);
+    Lettering(Look::Place(take.GetTransform(), "Text", {1.0f, 0.5f}, {-50, 0}, {380, 120}), font, "Get it!", 76);
+    auto& rewarded = take.AddComponent<RewardedAdButton>();
+    rewarded.SetLook(&takeBack, Look::Leaf, Stone, &loading, &adIcon);
+
+    engine::GameObject& close = Look::Place(panel.GetTransform(), "Close", {1.0f, 1.0f}, {40, 40}, {130, 130});
+    Look::Sprite(close, "circle_button", Look::Coral);
+    auto& closeButton = close.AddComponent<ScalableButton>();
+    Look::Sprite(Look::Place(close.GetTransform(), "Cross", {0.5f, 0.5f}, {0, 0}, {70, 70}), "cross")
+        .SetRaycastTarget(false);
+
+    auto& popup = root.AddComponent<BonusPopup>();
+    BonusPopup::Parts parts;
+    parts.Squad = &squad;
+    parts.SquadSize = &size;
+    parts.Speed = &speed;
+    parts.Title = &title;
+    parts.Message = &message;
+    parts.RewardedButton = &rewarded;
+    parts.Close = &closeButton;
+    popup.SetParts(parts);
+    root.SetActive(false);
+    return popup;
+}
+
+engine::Transform& Point(engine::Engine& engine, const char* name, const glm::vec3& position) {
+    engine::GameObject& object = engine.CreateObject(name);
+    object.GetTransform().SetPosition(position);
+    return object.GetTransform();
+}
+
+} // namespace
+
+std::vector<engine::Template> BonusesBuilder::SquadPrefabs(const WorkerTemplates& workers) {
+    return workers.PrefabsWith(
+        [](engine::GameObject& root) -> Demontajnik& { return root.AddComponent<SquadBonusDemontajnik>(); },
+        "Squad worker ");
+}
+
+BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const GameScenes::Content& content,
+                                              engine::Transform& truck, engine::Transform& gate,
+                                              const PlayScreenBuilder::PlayScreen& screen) {
+    Setting setting;
+    setting.Font = content.Shell.Font;
+    setting.Truck = &truck;
+    setting.Gate = &gate;
+    setting.SquadSpawn = content.Stage.SquadSpawnPoint.Position;
+    setting.SquadExit = content.Stage.SquadExitPoint.Position;
+    setting.SquadPrefabs = SquadPrefabs(content.Workers);
+    setting.SpawnEffect = content.Workers.SpawnEffect();
+    setting.Coins = screen.Coins;
+    return Build(engine, setting);
+}
+
+BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Setting& setting) {
+    Bonuses out;
+    engine::GameObject& root = engine.CreateObject("Bonuses");
+    root.AddComponent<engine::Canvas>().SetSortOrder(CanvasSortOrder);
+    engine::RectTransform::Of(root);
+    out.Root = &root;
+    const std::shared_ptr<const engine::Font>& font = setting.Font;
+
+    // Double profit: from the left edge, offered until taken.
+    {
+        SideButton button = BuildSideButton(root, font, "DoubleProfit", true, -300, Gold, "coin", "x2 Coins", false);
+        Lettering(Look::Place(button.Picture->GetTransform(), "Times", {1.0f, 0.0f}, {20, -10}, {90, 70}), font, "x2",
+                  56, Sun);
+        Timer timer = BuildTimer(root, "DoubleProfitTimer", true, Gold, "coin");
+        auto& profit = button.Object->AddComponent<DoubleProfitBonusController>();
+        SetLook(profit, button, ProfitPlacement);
+        profit.SetParts({timer.Fill, timer.Object});
+        out.Profit = &profit;
+    }
+    // Double speed and the squad take turns in one place on the right edge.
+    {
+        SideButton button = BuildSideButton(root, font, "DoubleSpeed", false, 300, Sun, "bolt", "x2 Speed", true);
+        Timer timer = BuildTimer(root, "DoubleSpeedTimer", false, Sun, "bolt");
+        auto& speed = button.Object->AddComponent<DoubleSpeedBonusController>();
+        SetLook(speed, button, SpeedPlacement);
+        speed.SetParts({button.OfferFill, timer.Fill, timer.Object});
+        out.Speed = &speed;
+    }
+    {
+        SideButton button = BuildSideButton(root, font, "Squad", false, 300, Violet, "worker", "Squad", true);
+        engine::Text& size = Lettering(
+            Look::Place(button.Picture->GetTransform(), "SquadSize", {1.0f, 0.0f}, {30, -10}, {110, 70}), font,
+            "+" + std::to_string(SquadBonusController::MinSquadSize), 56, Sun);
+        auto& squad = button.Object->AddComponent<SquadBonusController>();
+        SetLook(squad, button, SquadPlacement);
+        engine::Transform& spawn = Point(engine, "SquadSpawnPoint", setting.SquadSpawn);
+        engine::Transform& exit = Point(engine, "SquadExitPoint", setting.SquadExit);
+        engine::ParticleSystem& fx = WorkerTemplates::BuildEffect(engine, setting.SpawnEffect, "SquadSpawnFX", spawn);
+        SquadBonusController::Parts parts;
+        parts.Fill = button.OfferFill;
+        parts.SquadSizeText = &size;
+        parts.Prefabs = setting.SquadPrefabs;
+        parts.Exit = &exit;
+        parts.Truck = setting.Truck;
+        parts.Gate = setting.Gate;
+        parts.SpawnPosition = &spawn;
+        parts.SpawnFX = &fx;
+        squad.SetParts(std::move(parts));
+        out.Squad = &squad;
+    }
+
+    out.Popup = &BuildPopup(engine, font);
+
+    // VIP is built here
+
+    auto& king = engine.CreateObject("BonusKing").AddComponent<BonusKing>();
+    king.SetPopup(out.Popup);
+    out.King = &king;
+    return out;
+}
+
+} // namespace game

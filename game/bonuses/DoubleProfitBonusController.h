@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "game/bonuses/BonusController.h"
+
+namespace engine {
+class GameObject;
+class Image;
+} // namespace engine
+
+namespace game {
+
+// Double profit for 60 s: every placed piece pays twice the coins and
+// throws twice the coin particles. Its button comes in from the left edge
+// and stays offered until taken; BonusKing never offers it while it runs.
+class DoubleProfitBonusController final : public BonusController<DoubleProfitBonusController> {
+public:
+    static constexpr float BonusSeconds = 60.0f;
+
+    struct Parts {
+        engine::Image* TimerFill = nullptr;  // the bonus countdown
+        engine::GameObject* Canvas = nullptr; // holds it, shown while the bonus runs
+    };
+    void SetParts(const Parts& parts);
+
+    float ShownX() const override { return 10.0f; }
+    float HidedX() const override { return -300.0f; }
+
+protected:
+    void ApplyBonus() override;
+
+private:
+    engine::Ref<engine::Image> m_TimerFill;
+    engine::Ref<engine::GameObject> m_Canvas;
+};
+
+} // namespace game

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
+#include "game/bonuses/BonusController.h"
+
+namespace engine {
+class GameObject;
+class Image;
+} // namespace engine
+
+namespace game {
+
+// Double speed for 60 s: workers walk twice as fast, turn in half the time
+// and show their speed trail while it runs (they read BonusActive and follow
+// BonusActiveChanged). Its button comes in from the right edge and is
+// offered for 30 s.
+class DoubleSpeedBonusController final : public BonusController<DoubleSpeedBonusController> {
+public:
+    static constexpr float OfferSeconds = 30.0f;
+    static constexpr float BonusSeconds = 60.0f;
+
+    struct Parts {
+        engine::Image* Fill = nullptr;      // the offer countdown on the button
+        engine::Image* TimerFill = nullptr; // the bonus countdown
+        engine::GameObject* Timer = nullptr; // holds the bonus countdown, shown while the bonus runs
+    };
+    void SetParts(const Parts& parts);
+
+    float ShownX() const override { return -10.0f; }
+    float HidedX() const override { return 300.0f; }
+
+    const engine::Tween& OfferCountdown() const { return m_Show; }
+    const engine::Tween& BonusCountdown() const { return m_Bonus; }
+
+protected:
+    void ApplyBonus() override;
+    void OnShow() override;
+    void AdReadyChanged(bool ready) override;
+
+private:
+    engine::Ref<engine::Image> m_Fill;
+    engine::Ref<engine::Image> m_TimerFill;
+    engine::Ref<engine::GameObject> m_Timer;
+    engine::Tween m_Show;
+    engine::Tween m_Bonus;
+};
+
+} // namespace game

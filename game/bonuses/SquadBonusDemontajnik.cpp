@@ -1,0 +1,32 @@
+#include "game/bonuses/SquadBonusDemontajnik.h"
+
+#include "engine/routine/Wait.h"
+#include "game/crew/CollectionsExtensions.h"
+#include "game/crew/Piece.h"
+
+#include <algorithm>
+
+namespace game {
+
+void SquadBonusDemontajnik::Init(const glm::vec3& truck, const glm::vec3& gate, const glm::vec3& exit) {
+    Demontajnik::Init(truck, gate, true);
+    m_Exit = exit;
+}
+
+void SquadBonusDemontajnik::GoToExit() {
+    StopAllRoutines();
+    StartRoutine(BackToExit());
+}
+
+engine::Routine SquadBonusDemontajnik::BackToExit() {
+    co_await engine::WaitSeconds(LeaveDelaySeconds);
+    // Whatever is still held does not leave the site with the worker's
+    // errand; pieces already gone are simply forgotten.
+    std::erase_if(m_InHands, [](const engine::Ref<Piece>& piece) { return !piece; });
+    CollectionsExtensions::DeactivateAll(m_InHands);
+    RotateTo(m_Exit);
+    co_await MoveTo(m_Exit, 0.0f);
+    ExitReached.Raise(this);
+}
+
+} // namespace game
