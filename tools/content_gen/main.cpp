@@ -1,14 +1,16 @@
-// content_gen: writes content/structures/<id>.json from the recipes in
-// StructureRecipes, coloured from the first world's palette in
-// content/worlds.json. The output is committed; after changing a recipe,
-// run this and then the level baker.
+// content_gen: writes content/structures/<id>.json from each world's recipes
+// (MeadowRecipes, DesertRecipes, NorthRecipes), coloured from that world's
+// palette in content/worlds.json. The output is committed; after changing a
+// recipe, run this and then the level baker.
 //
 //   content_gen [--content DIR] [--check]
 //
 // --check writes nothing and exits 1 when a committed source differs from
 // what the recipes make. Exit 2: bad arguments or unreadable worlds.json.
 
-#include "StructureRecipes.h"
+#include "DesertRecipes.h"
+#include "MeadowRecipes.h"
+#include "NorthRecipes.h"
 
 #include "game/scene/ContentError.h"
 #include "game/scene/ContentReader.h"
@@ -19,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -35,6 +39,14 @@ std::string ReadText(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return in ? text.str() : std::string();
+}
+
+// The recipe book of a world, by the world's name.
+std::optional<std::vector<game::StructureSource>> RecipesFor(const game::WorldInfo& world) {
+    if (world.Name == "Meadow") return content_gen::MeadowRecipes::All(world.Colors);
+    if (world.Name == "Desert") return content_gen::DesertRecipes::All(world.Colors);
+    if (world.Name == "North") return content_gen::NorthRecipes::All(world.Colors);
+    return std::nullopt;
 }
 
 } // namespace
@@ -64,7 +76,33 @@ int main(int argc, char** argv) {
     }
 
     int bad = 0;
-    for (const game::StructureSource& source : content_gen::StructureRecipes::All(worlds.front().Colors)) {
+    std::vector<game::StructureSource> sources;
+    std::set<std::string> made;
+    for (const game::WorldInfo& world : worlds) {
+        auto book = RecipesFor(world);
+        if (!book) {
+            std::cerr << worldsLabel << ": no recipes for world \"" << world.Name << "\"\n";
+            ++bad;
+            continue;
+        }
+        std::set<std::string> own;
+        for (game::StructureSource& source : *book) {
+            own.insert(source.Id);
+            if (!made.insert(source.Id).second) {
+                std::cerr << "content_gen: two recipes make \"" << source.Id << "\"\n";
+                ++bad;
+                continue;
+            }
+            sources.push_back(std::move(source));
+        }
+        // A world plays what its own book makes, so its look is its own.
+        for (const std::string& level : world.Levels) {
+            if (own.count(level)) continue;
+            std::cerr << worldsLabel << ": " << world.Name << " plays \"" << level << "\", which no recipe makes\n";
+            ++bad;
+        }
+    }
+    for (const game::StructureSource& source : sources) {
         const std::string label = game::ContentReader::LabelFor(content, "structures/" + source.Id + ".json");
         const std::string text = game::ContentWriter::Format(source.ToJson());
         // What the recipes make must load as the game loads it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecipeKit.h"
+
 #include "game/scene/StructureSource.h"
 #include "game/scene/WorldInfo.h"
 
@@ -9,14 +11,9 @@ namespace content_gen {
 
 // The recipes of the first world's structures: each lays out one
 // structure's parts in a few loops, coloured from the world's palette.
-class StructureRecipes {
+class MeadowRecipes : private RecipeKit {
 public:
-    StructureRecipes() = delete;
-
-    // Where every world scene puts things for now: the structure's root and
-    // the gate the crew comes through (it must match the gate of content/stage.json).
-    static constexpr glm::vec3 StructureSpot{2.0f, 0.0f, 2.0f};
-    static constexpr glm::vec3 GateSpot{-1.4f, 0.0f, 2.4f};
+    MeadowRecipes() = delete;
 
     static std::vector<game::StructureSource> All(const game::WorldInfo::Palette& palette);
 

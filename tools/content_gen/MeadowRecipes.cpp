@@ -1,309 +1,19 @@
-#include "StructureRecipes.h"
-
-#include "Blueprint.h"
+#include "MeadowRecipes.h"
 
 #include <glm/gtc/constants.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 
 namespace content_gen {
 
-namespace {
-
-using Shape = game::StructureSource::Shape;
-using glm::vec3;
-
-// The palette, and the few colours every recipe derives from it.
-struct Colors {
-    vec3 Ground, Road, Main, Accent, Trim, Foliage, Sky;
-    vec3 Stone, DarkStone, DarkWood, LightWood, Cream, Glass, Metal, Water, Hay, Flower, Lamp, Outline;
-};
-
-Colors ColorsOf(const game::WorldInfo::Palette& p) {
-    Colors c;
-    c.Ground = vec3(p.Ground);
-    c.Road = vec3(p.Road);
-    c.Main = vec3(p.Main);
-    c.Accent = vec3(p.Accent);
-    c.Trim = vec3(p.Trim);
-    c.Foliage = vec3(p.Foliage);
-    c.Sky = vec3(p.Sky);
-    c.Stone = c.Accent;
-    c.DarkStone = Darker(c.Accent, 0.25f);
-    c.DarkWood = Darker(c.Main, 0.35f);
-    c.LightWood = Lighter(c.Main, 0.25f);
-    c.Cream = Lighter(Mix(c.Main, c.Road, 0.5f), 0.7f);
-    c.Glass = Darker(c.Sky, 0.3f);
-    c.Metal = Darker(c.Accent, 0.5f);
-    c.Water = Mix(c.Sky, vec3(0.2f, 0.5f, 0.85f), 0.55f);
-    c.Hay = Mix(c.Road, vec3(0.95f, 0.8f, 0.35f), 0.6f);
-    c.Flower = Lighter(c.Trim, 0.2f);
-    c.Lamp = Mix(c.Road, vec3(1.0f, 0.9f, 0.45f), 0.75f);
-    c.Outline = Lighter(c.Road, 0.6f);
-    return c;
-}
-
-constexpr float Joint = 0.012f;
-// Big structures are laid out at the small ones' size and built this much
-// larger, to fill the far camera's view as the small ones fill the near one's.
-constexpr float BigScale = 1.35f; // the seam left between neighbouring bricks and boards
-
-std::string Numbered(const std::string& name, int i) { return name + " " + std::to_string(i); }
-
-// A local offset turned by `yaw` degrees about y, as a part's rotation turns it.
-vec3 Yaw(const vec3& v, float yaw) { return glm::angleAxis(glm::radians(yaw), vec3(0, 1, 0)) * v; }
-
-// Direction of the angle `deg` around y in the ground plane, +x at 0, +z at 90.
-vec3 Around(float deg) { return {std::cos(glm::radians(deg)), 0.0f, std::sin(glm::radians(deg))}; }
-// Yaw that turns a part's +x along the tangent of a circle at `deg`.
-float TangentYaw(float deg) { return -(deg + 90.0f); }
-struct Span {
-    float A, B;
-};
-
-// A hole in a wall, in the wall's own coordinates: u along it, v up from its foot.
-struct Opening {
-    float U0, U1, V0, V1;
-};
-
-// Cuts the openings out of spans along u for the course between v0 and v1;
-// slivers too small to be a brick are dropped.
-std::vector<Span> CutAlong(std::vector<Span> spans, const std::vector<Opening>& openings, float v0, float v1) {
-    for (const Opening& o : openings) {
-        if (!(o.V0 < v1 - 1e-4f && o.V1 > v0 + 1e-4f)) continue;
-        std::vector<Span> next;
-        for (const Span& s : spans) {
-            if (o.U1 <= s.A || o.U0 >= s.B) {
-                next.push_back(s);
-                continue;
-            }
-            if (o.U0 > s.A) next.push_back({s.A, o.U0});
-            if (o.U1 < s.B) next.push_back({o.U1, s.B});
-        }
-        spans = std::move(next);
-    }
-    // A sliver left beside an opening joins the brick it touches, so no gap
-    // opens onto the inside.
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.A < b.A; });
-    for (size_t i = 0; i < spans.size();) {
-        if (spans[i].B - spans[i].A >= 0.08f) {
-            ++i;
-            continue;
-        }
-        if (i > 0 && std::fabs(spans[i - 1].B - spans[i].A) < 1e-5f) {
-            spans[i - 1].B = spans[i].B;
-        } else if (i + 1 < spans.size() && std::fabs(spans[i + 1].A - spans[i].B) < 1e-5f) {
-            spans[i + 1].A = spans[i].A;
-        }
-        spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    return spans;
-}
-
-// Courses of bricks (or logs) along a straight wall, every other course
-// shifted half a brick. `start` is the foot of the wall's first end, on its
-// centre line; the wall runs along +x turned by `yaw`, its outside at -z.
-int CoursedWall(Blueprint& bp, const std::string& name, const vec3& start, float yaw, float length, float height,
-                float thickness, float brickLength, float courseHeight, const vec3& color,
-                const std::vector<Opening>& openings = {}) {
-    const int courses = std::max(1, static_cast<int>(std::lround(height / courseHeight)));
-    const float h = height / static_cast<float>(courses);
-    int count = 0;
-    for (int course = 0; course < courses; ++course) {
-        const float v0 = static_cast<float>(course) * h;
-        const float shift = course % 2 ? brickLength * 0.5f : 0.0f;
-        std::vector<float> cuts{0.0f};
-        for (float u = brickLength - shift; u < length - 0.3f * brickLength; u += brickLength)
-            if (u > 0.3f * brickLength) cuts.push_back(u);
-        cuts.push_back(length);
-        std::vector<Span> spans;
-        for (size_t i = 0; i + 1 < cuts.size(); ++i) spans.push_back({cuts[i], cuts[i + 1]});
-        for (const Span& s : CutAlong(spans, openings, v0, v0 + h)) {
-            const vec3 centre = start + Yaw({(s.A + s.B) * 0.5f, v0 + h * 0.5f, 0.0f}, yaw);
-            bp.Box(Numbered(name, ++count), {s.B - s.A - Joint, h, thickness}, bp.Vary(color), centre, {0, yaw, 0});
-        }
-    }
-    return count;
-}
-
-// Upright boards side by side, each as tall as `top(u)` at its middle,
-// split around the openings.
-int BoardWall(Blueprint& bp, const std::string& name, const vec3& start, float yaw, float length,
-              const std::function<float(float)>& top, float thickness, float boardWidth, const vec3& color,
-              const std::vector<Opening>& openings = {}) {
-    const int boards = std::max(1, static_cast<int>(std::lround(length / boardWidth)));
-    const float w = length / static_cast<float>(boards);
-    int count = 0;
-    for (int b = 0; b < boards; ++b) {
-        const float u0 = static_cast<float>(b) * w;
-        const float u1 = u0 + w;
-        const float height = top((u0 + u1) * 0.5f);
-        if (height < 0.08f) continue;
-        std::vector<Span> spans{{0.0f, height}};
-        for (const Opening& o : openings) {
-            if (!(o.U0 < u1 - 1e-4f && o.U1 > u0 + 1e-4f)) continue;
-            std::vector<Span> next;
-            for (const Span& s : spans) {
-                if (o.V1 <= s.A || o.V0 >= s.B) {
-                    next.push_back(s);
-                    continue;
-                }
-                if (o.V0 > s.A) next.push_back({s.A, o.V0});
-                if (o.V1 < s.B) next.push_back({o.V1, s.B});
-            }
-            spans = std::move(next);
-        }
-        for (const Span& s : spans) {
-            if (s.B - s.A < 0.08f) continue;
-            const vec3 centre = start + Yaw({(u0 + u1) * 0.5f, (s.A + s.B) * 0.5f, 0.0f}, yaw);
-            bp.Box(Numbered(name, ++count), {w - Joint, s.B - s.A, thickness}, bp.Vary(color), centre, {0, yaw, 0});
-        }
-    }
-    return count;
-}
-
-// A roof with its ridge along x: solid wedges (which also close the gables)
-// under rows of tiles, and a ridge beam. `centre` is the middle of the eaves.
-void GableRoof(Blueprint& bp, const std::string& name, const vec3& centre, float length, float depth, float rise,
-               int segments, int tileRows, const vec3& body, const vec3& tiles, const vec3& ridge) {
-    const float segment = length / static_cast<float>(segments);
-    const float half = depth * 0.5f;
-    const float slope = std::sqrt(rise * rise + half * half);
-    const float angle = std::atan2(rise, half);
-    const float tile = slope / static_cast<float>(tileRows);
-    for (int i = 0; i < segments; ++i) {
-        const float x = centre.x - length * 0.5f + (static_cast<float>(i) + 0.5f) * segment;
-        bp.Wedge(Numbered(name + " front", i + 1), {segment, rise, half}, bp.Vary(body),
-                 {x, centre.y + rise * 0.5f, centre.z - half * 0.5f});
-        bp.Wedge(Numbered(name + " back", i + 1), {segment, rise, half}, bp.Vary(body),
-                 {x, centre.y + rise * 0.5f, centre.z + half * 0.5f}, {0, 180, 0});
-    }
-    int count = 0;
-    for (int side = 0; side < 2; ++side) {
-        const float towardRidge = side == 0 ? 1.0f : -1.0f; // front tiles climb toward +z, back ones toward -z
-        for (int row = 0; row < tileRows; ++row) {
-            const float t = (static_cast<float>(row) + 0.5f) * tile;
-            const vec3 normal(0.0f, std::cos(angle), -towardRidge * std::sin(angle));
-            for (int i = 0; i < segments; ++i) {
-                const float x = centre.x - length * 0.5f + (static_cast<float>(i) + 0.5f) * segment;
-                const vec3 onSlope(x, centre.y + t * std::sin(angle), centre.z - towardRidge * (half - t * std::cos(angle)));
-                bp.Box(Numbered(name + " tiles", ++count), {segment - 0.03f, 0.05f, tile + 0.03f}, bp.Vary(tiles),
-                       onSlope + normal * 0.03f, {-glm::degrees(angle), side == 0 ? 0.0f : 180.0f, 0});
-            }
-        }
-    }
-    bp.Box(name + " ridge", {length + 0.06f, 0.09f, 0.16f}, ridge, {centre.x, centre.y + rise + 0.02f, centre.z});
-}
-
-// Blocks round a circle, each turned along it. `skip(i)` leaves gaps (doors, windows).
-int Ring(Blueprint& bp, const std::string& name, const vec3& centre, float radius, float y, int count, float height,
-         float depth, float phase, const vec3& color, const std::function<bool(int, float)>& skip = {},
-         int* numbering = nullptr) {
-    const float chord = 2.0f * (radius + depth * 0.5f) * std::sin(glm::pi<float>() / static_cast<float>(count));
-    int placed = 0;
-    for (int i = 0; i < count; ++i) {
-        const float deg = phase + 360.0f * static_cast<float>(i) / static_cast<float>(count);
-        if (skip && skip(i, deg)) continue;
-        const int number = numbering ? ++*numbering : ++placed;
-        if (numbering) ++placed;
-        bp.Box(Numbered(name, number), {chord * 0.97f, height - Joint * 0.5f, depth}, bp.Vary(color),
-               centre + Around(deg) * radius + vec3(0.0f, y + height * 0.5f, 0.0f), {0, TangentYaw(deg), 0});
-    }
-    return placed;
-}
-
-// A round wall of staggered block rings with a door at the front (270°)
-// through its first `doorRings` rings. Even rings have a block centred on
-// the door, odd rings a joint, so odd rings leave two blocks out and get
-// half blocks as jambs: the opening stays one block wide all the way up.
-// Returns the door's width.
-float TowerWall(Blueprint& bp, const std::string& name, const std::function<float(int)>& radiusOf, float base,
-                float course, int rings, int perRing, float depth, const std::function<vec3(int)>& colorOf,
-                int doorRings, const std::function<bool(int, float)>& skip = {}) {
-    const float step = 360.0f / static_cast<float>(perRing);
-    const float evenPhase = std::fmod(270.0f, step);
-    int number = 0;
-    for (int ring = 0; ring < rings; ++ring) {
-        const bool odd = ring % 2 == 1;
-        const float r = radiusOf(ring);
-        const float y = base + course * static_cast<float>(ring);
-        const bool door = ring < doorRings;
-        Ring(bp, name, {0, 0, 0}, r, y, perRing, course, depth, odd ? evenPhase + step * 0.5f : evenPhase, colorOf(ring),
-             [&](int, float deg) {
-                 const float off = std::fabs(std::remainder(deg - 270.0f, 360.0f));
-                 if (door && off < step * 0.5f + 0.5f) return true;
-                 return skip && skip(ring, deg);
-             },
-             &number);
-        if (!door || !odd) continue;
-        const float half = 2.0f * (r + depth * 0.5f) * std::sin(glm::radians(step * 0.25f));
-        for (int side = -1; side <= 1; side += 2) {
-            const float deg = 270.0f + static_cast<float>(side) * step * 0.75f;
-            bp.Box(Numbered(name + " jamb", ++number), {half * 0.97f, course - Joint * 0.5f, depth}, bp.Vary(colorOf(ring)),
-                   Around(deg) * r + vec3(0, y + course * 0.5f, 0), {0, TangentYaw(deg), 0});
-        }
-    }
-    const float r0 = radiusOf(0);
-    return 2.0f * (r0 + depth * 0.5f) * std::sin(glm::radians(step * 0.5f)) * 0.9f;
-}
-
-// A window filling a wall opening: a cream frame, the glass proud of it on
-// both faces, a cross of bars and a sill on the outside. One piece.
-void Window(Blueprint& bp, const Colors& c, const std::string& name, const vec3& centre, float yaw, float w, float h,
-            float thickness) {
-    Blueprint::Part& frame = bp.Box(name, {w, h, thickness}, c.Cream, centre, {0, yaw, 0});
-    Blueprint::Child(frame, "Glass", Shape::Box, {w - 0.12f, h - 0.12f, thickness + 0.02f}, c.Glass, {0, 0, 0});
-    Blueprint::Child(frame, "Upright bar", Shape::Box, {0.035f, h - 0.12f, thickness + 0.04f}, c.Cream, {0, 0, 0});
-    Blueprint::Child(frame, "Cross bar", Shape::Box, {w - 0.12f, 0.035f, thickness + 0.04f}, c.Cream, {0, 0, 0});
-    Blueprint::Child(frame, "Sill", Shape::Box, {w + 0.1f, 0.05f, 0.08f}, Darker(c.Cream, 0.1f),
-                     {0, -h * 0.5f + 0.02f, -thickness * 0.5f - 0.03f});
-}
-
-// A plank door with its lintel above and a knob on the outside (-z). One piece.
-void Door(Blueprint& bp, const Colors& c, const std::string& name, const vec3& centre, float yaw, float w, float h,
-          float thickness) {
-    Blueprint::Part& door = bp.Box(name, {w, h, thickness * 0.7f}, c.DarkWood, centre, {0, yaw, 0});
-    for (int i = 1; i < 3; ++i) {
-        const float x = -w * 0.5f + w * static_cast<float>(i) / 3.0f;
-        Blueprint::Child(door, Numbered("Seam", i), Shape::Box, {0.02f, h - 0.04f, thickness * 0.7f + 0.01f},
-                         Darker(c.DarkWood, 0.2f), {x, 0, 0});
-    }
-    Blueprint::Child(door, "Knob", Shape::Sphere, glm::vec3(0.07f), c.Metal, {w * 0.32f, 0, -thickness * 0.35f - 0.03f});
-    Blueprint::Child(door, "Lintel", Shape::Box, {w + 0.16f, 0.1f, thickness + 0.04f}, c.DarkWood, {0, h * 0.5f + 0.05f, 0});
-}
-
-void Bush(Blueprint& bp, const Colors& c, const std::string& name, const vec3& at, float size) {
-    Blueprint::Part& bush = Blueprint::Ignored(bp.Round(name, Shape::Sphere, size, size, c.Foliage, at + vec3(0, size * 0.4f, 0)));
-    Blueprint::Child(bush, "Tuft", Shape::Sphere, glm::vec3(size * 0.7f), Lighter(c.Foliage, 0.12f),
-                     {size * 0.35f, size * 0.1f, -size * 0.15f});
-}
-
-void Flowers(Blueprint& bp, const Colors& c, const std::string& name, const vec3& at) {
-    Blueprint::Part& bed = Blueprint::Ignored(bp.Round(name, Shape::Cylinder, 0.5f, 0.08f, Darker(c.Foliage, 0.1f), at + vec3(0, 0.04f, 0), {}, 8));
-    const vec3 spots[3] = {{-0.12f, 0.08f, 0.05f}, {0.1f, 0.08f, 0.1f}, {0.02f, 0.08f, -0.12f}};
-    for (int i = 0; i < 3; ++i)
-        Blueprint::Child(bed, Numbered("Bloom", i + 1), Shape::Sphere, glm::vec3(0.1f), i == 1 ? c.Lamp : c.Flower, spots[i]);
-}
-
-Blueprint Start(const std::string& id, const std::string& name, uint32_t seed) {
-    Blueprint bp(id, name, seed);
-    bp.SetPosition(StructureRecipes::StructureSpot);
-    bp.SetGate(StructureRecipes::GateSpot);
-    return bp;
-}
-
-} // namespace
-
-std::vector<game::StructureSource> StructureRecipes::All(const game::WorldInfo::Palette& palette) {
+std::vector<game::StructureSource> MeadowRecipes::All(const game::WorldInfo::Palette& palette) {
     return {Well(palette), Cottage(palette), Gazebo(palette), Bridge(palette),
             Barn(palette), Windmill(palette), Tower(palette), Lighthouse(palette)};
 }
 
-game::StructureSource StructureRecipes::Well(const game::WorldInfo::Palette& palette) {
+game::StructureSource MeadowRecipes::Well(const game::WorldInfo::Palette& palette) {
     const Colors c = ColorsOf(palette);
     Blueprint bp = Start("well", "Well", 11);
     Blueprint::Ignored(bp.Round("Cobbles", Shape::Cylinder, 2.6f, 0.06f, c.Road, {0, 0.03f, 0}, {}, 16));
@@ -336,7 +46,7 @@ game::StructureSource StructureRecipes::Well(const game::WorldInfo::Palette& pal
     return bp.Finish();
 }
 
-game::StructureSource StructureRecipes::Cottage(const game::WorldInfo::Palette& palette) {
+game::StructureSource MeadowRecipes::Cottage(const game::WorldInfo::Palette& palette) {
     const Colors c = ColorsOf(palette);
     Blueprint bp = Start("cottage", "Cottage", 23);
     Blueprint::Ignored(bp.Box("Foundation", {3.4f, 0.2f, 2.8f}, c.DarkStone, {0, 0.1f, 0}));
@@ -401,7 +111,7 @@ game::StructureSource StructureRecipes::Cottage(const game::WorldInfo::Palette& 
     return bp.Finish();
 }
 
-game::StructureSource StructureRecipes::Gazebo(const game::WorldInfo::Palette& palette) {
+game::StructureSource MeadowRecipes::Gazebo(const game::WorldInfo::Palette& palette) {
     const Colors c = ColorsOf(palette);
     Blueprint bp = Start("gazebo", "Gazebo", 37);
     const float radius = 1.45f;
@@ -472,7 +182,7 @@ game::StructureSource StructureRecipes::Gazebo(const game::WorldInfo::Palette& p
     return bp.Finish();
 }
 
-game::StructureSource StructureRecipes::Bridge(const game::WorldInfo::Palette& palette) {
+game::StructureSource MeadowRecipes::Bridge(const game::WorldInfo::Palette& palette) {
     const Colors c = ColorsOf(palette);
     Blueprint bp = Start("bridge", "Bridge", 41);
     const float span = 1.7f;     // half the length between the banks
@@ -550,7 +260,7 @@ game::StructureSource StructureRecipes::Bridge(const game::WorldInfo::Palette& p
     return bp.Finish();
 }
 
-game::StructureSource StructureRecipes::Barn(const game::WorldInfo::Palette& palette) {
+game::StructureSource MeadowRecipes::Barn(const game::WorldInfo::Palette& palette) {
     const Colors c = ColorsOf(palette);
     Blueprint bp = Start("barn", "Barn", 53);
     const float hx = 1.25f, hz = 1.15f, base = 0.15f, wall = 1.5f, rise = 0.95f, t = 0.1f, board = 0.22f;
@@ -633,7 +343,7 @@ game::StructureSource StructureRecipes::Barn(const game::WorldInfo::Palette& pal
     return bp.Finish();
 }
 
-game::StructureSource StructureRecipes::Windmill(const game::WorldInfo::Palette& palette) {
+game::StructureSource MeadowRecipes::Windmill(const game::WorldInfo::Palette& palette) {
     const Colors c = ColorsOf(palette);
     Blueprint bp = Start("windmill", "Windmill", 67);
     bp.SetBig(true);
@@ -702,7 +412,7 @@ game::StructureSource StructureRecipes::Windmill(const game::WorldInfo::Palette&
     return bp.Finish(BigScale);
 }
 
-game::StructureSource StructureRecipes::Tower(const game::WorldInfo::Palette& palette) {
+game::StructureSource MeadowRecipes::Tower(const game::WorldInfo::Palette& palette) {
     const Colors c = ColorsOf(palette);
     Blueprint bp = Start("tower", "Tower", 79);
     bp.SetBig(true);
@@ -755,7 +465,7 @@ game::StructureSource StructureRecipes::Tower(const game::WorldInfo::Palette& pa
     return bp.Finish(BigScale);
 }
 
-game::StructureSource StructureRecipes::Lighthouse(const game::WorldInfo::Palette& palette) {
+game::StructureSource MeadowRecipes::Lighthouse(const game::WorldInfo::Palette& palette) {
     const Colors c = ColorsOf(palette);
     Blueprint bp = Start("lighthouse", "Lighthouse", 97);
     bp.SetBig(true);
