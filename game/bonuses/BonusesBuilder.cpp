@@ -13,6 +13,7 @@
 #include "game/bonuses/DoubleSpeedBonusController.h"
 #include "game/bonuses/SquadBonusController.h"
 #include "game/bonuses/SquadBonusDemontajnik.h"
+#include "game/bonuses/VIPBuilder.h"
 #include "game/services/RewardedAdButton.h"
 #include "game/ui/ScalableButton.h"
 #include "game/ui/ShellLook.h"
@@ -221,6 +222,7 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Game
     setting.SquadPrefabs = SquadPrefabs(content.Workers);
     setting.SpawnEffect = content.Workers.SpawnEffect();
     setting.Coins = screen.Coins;
+    setting.Stage = &content.Stage;
     return Build(engine, setting);
 }
 
@@ -277,7 +279,8 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Sett
 
     out.Popup = &BuildPopup(engine, font);
 
-    // VIP is built here
+    if (setting.Stage && setting.Truck && setting.Coins)
+        VIPBuilder::Build(engine, *setting.Stage, *setting.Truck, *setting.Coins, font);
 
     auto& king = engine.CreateObject("BonusKing").AddComponent<BonusKing>();
     king.SetPopup(out.Popup);

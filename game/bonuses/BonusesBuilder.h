@@ -53,6 +53,8 @@ public:
         std::vector<engine::Template> SquadPrefabs;
         WorkerTemplates::Effect SpawnEffect;
         CoinsPanel* Coins = nullptr; // where bonus money is credited
+        // The VIP's body and walk, and the camera its countdown faces; no VIP without it.
+        const StageLayout* Stage = nullptr;
     };
 
     struct Bonuses {

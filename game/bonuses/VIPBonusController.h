@@ -38,6 +38,8 @@ public:
     static constexpr float OffStageX = -5.0f;
     static constexpr float RewardFactorMin = 2.1f;
     static constexpr float RewardFactorMax = 2.2f;
+    // The authored part that is the money bag.
+    static constexpr const char* BagName = "Bag";
 
     // The authored parts of the character; set before the object wakes.
     struct Parts {
@@ -50,6 +52,9 @@ public:
         engine::GameObject* UI = nullptr;
         engine::Button* Button = nullptr;
         CoinsPanel* Coins = nullptr;
+        // The world canvas above the character (countdown, tap area); it
+        // keeps facing the camera whichever way the character turns.
+        engine::Transform* Overhead = nullptr;
     };
     void SetParts(const Parts& parts);
 
@@ -74,6 +79,10 @@ public:
     // The running 30-second countdown (not running outside the wait).
     const engine::Tween& Countdown() const { return m_Show; }
 
+    // The bag's value for a base amount and a factor: multiplied in single
+    // precision and cut towards zero.
+    static uint64_t RewardFor(uint64_t base, float factor);
+
 protected:
     void OnAwake() override;
     void Update() override;
@@ -81,6 +90,8 @@ protected:
 private:
     engine::Routine DoShow();
     void PlayState(const char* state);
+    // Turns the character about y, leaving the overhead canvas as it faces.
+    void Turn(float yDegrees);
     void Land();
 
     engine::Ref<engine::Animator> m_Animator;
@@ -96,6 +107,10 @@ private:
     glm::vec3 m_BagStartPosition{0.0f};
     engine::Tween m_Show;
     engine::Ref<engine::Animator> m_BagAnimator;
+    engine::Ref<engine::Transform> m_Overhead;
+    // Set by a claim until the next appearance: a walk-in cut short by it
+    // never starts the countdown.
+    bool m_Claimed = false;
     engine::Subscription m_Click;
 };
 

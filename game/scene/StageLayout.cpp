@@ -1,7 +1,10 @@
 #include "game/scene/StageLayout.h"
 
+#include "game/bonuses/VIPBonusController.h"
 #include "game/scene/ContentError.h"
 #include "game/scene/ContentReader.h"
+
+#include <sstream>
 
 namespace game {
 
@@ -23,6 +26,19 @@ StageLayout::Placement ReadPlacement(const ContentReader& node) {
     return out;
 }
 
+StageLayout::Placement ReadVIP(const ContentReader& node) {
+    StageLayout::Placement out = ReadPlacement(node);
+    if (out.Position.x != VIPBonusController::OffStageX) {
+        std::ostringstream message;
+        message << "x must be " << VIPBonusController::OffStageX << ", where the VIP walks out to";
+        node.Field("position").Fail(message.str());
+    }
+    bool bag = false;
+    for (const auto& part : out.Model) bag = bag || part.Name == VIPBonusController::BagName;
+    if (!bag) node.Field("model").Fail(std::string("needs a part named \"") + VIPBonusController::BagName + "\"");
+    return out;
+}
+
 } // namespace
 
 ContentResult<StageLayout> StageLayout::Load(const std::filesystem::path& contentFolder,
@@ -33,12 +49,13 @@ ContentResult<StageLayout> StageLayout::Load(const std::filesystem::path& conten
         const std::string label = ContentReader::LabelFor(contentFolder, "stage.json");
         const ContentReader::Json json = ContentReader::ParseFile(contentFolder / "stage.json", label);
         const ContentReader root(json, label);
-        root.ExpectObject({"Truck", "Gate", "SpawnPoint", "SquadSpawnPoint", "SquadExitPoint", "Camera", "Sun"});
+        root.ExpectObject({"Truck", "Gate", "SpawnPoint", "SquadSpawnPoint", "SquadExitPoint", "VIP", "Camera", "Sun"});
         layout.Truck = ReadPlacement(root.Field("Truck"));
         layout.Gate = ReadPlacement(root.Field("Gate"));
         layout.SpawnPoint = ReadPlacement(root.Field("SpawnPoint"));
         layout.SquadSpawnPoint = ReadPlacement(root.Field("SquadSpawnPoint"));
         layout.SquadExitPoint = ReadPlacement(root.Field("SquadExitPoint"));
+        layout.VIP = ReadVIP(root.Field("VIP"));
         const ContentReader camera = root.Field("Camera");
         camera.ExpectObject({"position", "rotation", "fieldOfView"});
         layout.Camera.Position = camera.Field("position").Vec3();

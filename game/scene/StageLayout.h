@@ -14,8 +14,8 @@ namespace game {
 
 // Where the fixed things of every level stand (content/stage.json): the
 // truck, the gate, the spawn point of added workers, where the bonus squad
-// comes in and leaves, the camera rig and the sun; and each world's scenery
-// (content/scenery/<World>.json).
+// comes in and leaves, the VIP, the camera rig and the sun; and each world's
+// scenery (content/scenery/<World>.json).
 class StageLayout {
 public:
     struct Placement {
@@ -39,6 +39,10 @@ public:
     Placement SpawnPoint;
     Placement SquadSpawnPoint;
     Placement SquadExitPoint;
+    // The VIP's off-stage point (it walks in along world x from here and out
+    // to here again, so x is where its walk-out ends), how it faces there,
+    // and its body, built from parts; the part "Bag" is its money bag.
+    Placement VIP;
     CameraRig Camera;
     Sun Light;
     // World name -> its scenery parts.
