@@ -39,7 +39,8 @@ bool ParseInt(const std::string& text, int& out) {
 constexpr std::string_view Options[] = {
     "--help",     "--version",  "--headless", "--seconds",    "--seed",     "--data-dir", "--content",
     "--screenshot", "--frames", "--size",     "--stats",      "--ad-fill",  "--ad-latency", "--autoplay",
-    "--levels",   "--world",    "--policy",   "--bonuses",    "--monkey",   "--json"};
+    "--levels",   "--world",    "--policy",   "--bonuses",    "--monkey",   "--json",
+    "--wall-seconds"};
 
 // Edits (insert, delete, replace) from one word to the other.
 size_t Distance(std::string_view a, std::string_view b) {
@@ -125,6 +126,7 @@ std::string CommandLine::Usage() {
            "\n"
            "Headless and monkey options:\n"
            "  --seconds N         stop after N seconds of game time (default 60)\n"
+           "  --wall-seconds N    monkey: also stop after N seconds on the clock\n"
            "\n"
            "Autoplay options:\n"
            "  --levels N          levels to win (default 10)\n"
@@ -287,6 +289,13 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
             line.Monkey = true;
             line.Headless = true;
             if (headlessBy.empty()) headlessBy = arg;
+        } else if (arg == "--wall-seconds") {
+            const std::string what = "a positive number of seconds on the clock, such as 120";
+            auto v = value(i, arg, what);
+            if (!v) return std::nullopt;
+            double wall = 0;
+            if (!ParseDouble(*v, wall) || wall <= 0) return refuse(bad(arg, what, *v));
+            line.WallSeconds = wall;
         } else if (arg == "--json") {
             line.Json = true;
             autoplayOnly = arg;
@@ -307,6 +316,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         return refuse("--autoplay plays until --levels levels are won, so --seconds does not apply; drop --seconds");
     if (framesGiven && line.Screenshot.empty())
         return refuse("--frames counts the frames before a screenshot; add --screenshot FILE, or drop --frames");
+    if (line.WallSeconds && !line.Monkey)
+        return refuse("--wall-seconds is the monkey's clock limit; add --monkey, or drop --wall-seconds");
     if (!autoplayOnly.empty() && !line.Autoplay)
         return refuse(autoplayOnly + " only applies with --autoplay; add --autoplay, or drop " + autoplayOnly);
     return line;

@@ -25,6 +25,7 @@ struct CommandLine {
     UpgradePolicy Policy = UpgradePolicy::Cheapest;
     BonusPolicy Bonuses = BonusPolicy::Never;
     bool Monkey = false;                   // headless: random input, invariants checked every frame
+    std::optional<double> WallSeconds;     // monkey: also stop after this many seconds on the clock
     bool Json = false;                     // autoplay: report as JSON lines
     std::filesystem::path Screenshot;      // play Frames frames hidden and write the last as a PNG
     int Frames = 180;                      // screenshot: frames of 1/60 s (3 s: level 1 is on screen)

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/ContentLocation.h"
 #include "app/HeadlessGame.h"
+#include "app/Monkey.h"
 #ifdef PIECEWORK_HAS_CLIENT
 #include "app/WindowedGame.h"
 #endif
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (line->Autoplay) return app::Autoplay(*line, std::cout, std::cerr).Run(content);
+    if (line->Monkey) return app::Monkey(*line, std::cout, std::cerr).Run(content);
 #ifdef PIECEWORK_HAS_CLIENT
     if (!line->Screenshot.empty()) return app::RunScreenshot(*line, content);
     if (!line->Headless)

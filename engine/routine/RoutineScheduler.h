@@ -57,6 +57,12 @@ public:
     void Update();
 
     size_t RunningCount() const { return m_Running; }
+    // Read-only walk over the started routines that have not finished, with
+    // their owners (diagnostics: a routine must not outlive its owner).
+    template <class F> void ForEachRunning(F&& visit) const {
+        for (const RoutineState& state : m_States)
+            if (state.InUse && !state.Finished && !state.StopRequested) visit(state.Owner);
+    }
     const Time& Clock() const { return m_Time; }
 
     // For awaiters: the wait the suspending routine now holds.

@@ -92,6 +92,13 @@ public:
     // Kills every tween whose target is `target`; returns how many.
     int KillTarget(ObjectId target, bool complete);
     size_t RunningCount() const { return m_Live; }
+    // Read-only walk over every tween still in the store, with its target:
+    // also those whose target is gone and that the next update drops
+    // (diagnostics: none may stay past that update).
+    template <class F> void ForEachStored(F&& visit) const {
+        for (uint32_t i = 0; i < m_Count; ++i)
+            if (!m_Hot[i].Dead) visit(Tween(m_Hot[i].Sparse, m_Slots[m_Hot[i].Sparse].Generation), m_Hot[i].Target);
+    }
     void Clear();
     void Reserve(size_t count);
 

@@ -80,6 +80,8 @@ public:
     bool IsActive() const { return m_Active; }
     float SpeedModifier() const { return m_SpeedModifier; }
     size_t PiecesInHands() const { return m_InHands.size(); }
+    // What it carries, next to be placed first.
+    const std::deque<engine::Ref<Piece>>& InHands() const { return m_InHands; }
 
     // With count 1, after each placed piece has grown to full size.
     engine::Event<Demontajnik*, int> PiecesDelivered;

@@ -12,12 +12,15 @@ void CoinsSystem::SetCoins(uint64_t value) {
 
 void CoinsSystem::Credit(uint64_t amount) {
     const uint64_t room = std::numeric_limits<uint64_t>::max() - m_Coins;
-    SetCoins(amount > room ? std::numeric_limits<uint64_t>::max() : m_Coins + amount);
+    const uint64_t added = amount > room ? room : amount;
+    SetCoins(m_Coins + added);
+    if (added > 0) Credited.Raise(added);
 }
 
 bool CoinsSystem::TryToSpend(uint64_t count) {
     if (m_Coins < count) return false;
     SetCoins(m_Coins - count);
+    if (count > 0) Spent.Raise(count);
     return true;
 }
 

@@ -39,6 +39,11 @@ public:
     void Deserialize(const SaveData& record) override;
 
     engine::Event<uint64_t> CoinsCountChanged; // the new balance
+    // Why the balance moved, after CoinsCountChanged: every credit (pay and
+    // rewards, whatever gives them) with the amount actually added, and
+    // every purchase. SetCoins on its own declares nothing.
+    engine::Event<uint64_t> Credited;
+    engine::Event<uint64_t> Spent;
 
 protected:
     // The save is loaded before this runs, so only a game with no save gets
