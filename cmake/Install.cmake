@@ -1,5 +1,6 @@
 # What `cmake --install` puts where, under the install prefix:
-#   bin/piecework                                   the game (app/CMakeLists.txt)
+#   bin/piecework                                   the game (app/CMakeLists.txt;
+#                                                   games/ in the Debian package)
 #   share/piecework/content/                        worlds, structures, sounds, fonts
 #   share/applications/piecework.desktop            the menu entry
 #   share/icons/hicolor/<N>x<N>/apps/piecework.png  icons drawn by tools/icon_gen
@@ -48,8 +49,8 @@ else()
 endif()
 
 # Debian keeps the licence and the history of every package in its doc folder.
-set(_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.Debian)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${_changelog} @ONLY)
+set(_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${_changelog} @ONLY)
 add_custom_command(OUTPUT ${_changelog}.gz
   COMMAND ${GZIP} -9 -n -c ${_changelog} > ${_changelog}.gz
   DEPENDS ${_changelog}
@@ -57,5 +58,7 @@ add_custom_command(OUTPUT ${_changelog}.gz
 add_custom_target(piecework_changelog ALL DEPENDS ${_changelog}.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${_changelog}.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/piecework)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME piecework)
 
 include(${PROJECT_SOURCE_DIR}/cmake/Package.cmake)

@@ -7,10 +7,10 @@ set(CPACK_PACKAGE_VENDOR "Piecework developers")
 set(CPACK_PACKAGE_CONTACT ${PIECEWORK_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "casual 3D idle builder game")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A crew of small workers builds each level's structure from the parts on a truck.
-Every placed part pays coins; coins buy faster workers, a bigger crew and
-stronger carriers, and worlds open one after another. Plays in a portrait
-window, or headless for simulated players and automated checks.")
+    "A crew of small workers builds each level's structure from the parts on a
+truck. Every placed part pays coins; coins buy faster workers, a bigger crew
+and stronger carriers, and worlds open one after another. Plays in a
+portrait window, or headless for simulated players and automated checks.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
