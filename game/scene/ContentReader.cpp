@@ -38,11 +38,9 @@ ContentReader::Json ContentReader::ParseFile(const std::filesystem::path& path, 
 }
 
 ContentReader::Json ContentReader::ParseText(std::string_view text, const std::string& label) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // The library's byte offset, turned into what an editor shows.
-        const size_t at = std::min<size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+    // A byte offset, turned into what an editor shows.
+    auto where = [text](size_t at) {
+        at = std::min(at, text.size());
         size_t line = 1, column = 1;
         for (size_t i = 0; i < at; ++i) {
             if (text[i] == '\n') {
@@ -52,9 +50,28 @@ ContentReader::Json ContentReader::ParseText(std::string_view text, const std::s
                 ++column;
             }
         }
-        std::ostringstream message;
-        message << "not valid JSON (line " << line << ", column " << column << ")";
-        throw ContentError(label, "", message.str());
+        std::ostringstream out;
+        out << "line " << line << ", column " << column;
+        return out.str();
+    };
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw ContentError(label, "", "not valid JSON (" + where(e.byte == 0 ? 0 : e.byte - 1) + ")");
+    } catch (const Json::out_of_range& e) {
+        // A number no double holds (1e400): the library names the number but
+        // not where it stands, so find it.
+        const std::string_view what = e.what();
+        const size_t open = what.find('\'');
+        const size_t close = what.rfind('\'');
+        const std::string_view number =
+            open != std::string_view::npos && close > open ? what.substr(open + 1, close - open - 1) : std::string_view{};
+        const size_t at = number.empty() ? std::string_view::npos : text.find(number);
+        throw ContentError(label, "",
+                           "not valid JSON (" + (at == std::string_view::npos ? std::string("a number") : where(at)) +
+                               ": number out of range)");
+    } catch (const Json::exception& e) {
+        throw ContentError(label, "", std::string("not valid JSON (") + e.what() + ")");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "game/scene/ContentWriter.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -16,8 +17,8 @@ ContentWriter::Json ContentWriter::Number(float value) {
     // Whole numbers stay integers in the file; anything that would not
     // round-trip through a double keeps the exact value instead.
     if (static_cast<float>(parsed) != value) return static_cast<double>(value);
-    if (parsed == static_cast<double>(static_cast<int64_t>(parsed)) && std::abs(parsed) < 1e15)
-        return static_cast<int64_t>(parsed);
+    // The range first: casting a double beyond int64 to it is undefined.
+    if (std::abs(parsed) < 1e15 && parsed == std::trunc(parsed)) return static_cast<int64_t>(parsed);
     return parsed;
 }
 

@@ -1,0 +1,59 @@
+// Content files that the fuzzers found to break the readers or writers.
+#include "game/economy/UpgradeDataLoader.h"
+#include "game/scene/ContentError.h"
+#include "game/scene/ContentReader.h"
+#include "game/scene/ContentWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using game::ContentError;
+using game::ContentReader;
+using game::ContentWriter;
+
+namespace {
+
+struct TooLarge {
+    const char* Text;
+    const char* Message;
+};
+
+class NumberBeyondADoubleTest : public ::testing::TestWithParam<TooLarge> {};
+
+// The JSON library throws its own out-of-range error for these, not a parse
+// error: the reader must still turn it into a message naming the place.
+TEST_P(NumberBeyondADoubleTest, IsABrokenFileNamingWhereTheNumberStands) {
+    try {
+        ContentReader::ParseText(GetParam().Text, "content/x.json");
+        FAIL() << "accepted a number no double holds";
+    } catch (const ContentError& e) {
+        EXPECT_STREQ(e.what(), GetParam().Message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, NumberBeyondADoubleTest,
+    ::testing::Values(TooLarge{"{\n  \"size\": 1e400\n}", "content/x.json: not valid JSON (line 2, column 11: number out of range)"},
+                      TooLarge{"[0.5E388]", "content/x.json: not valid JSON (line 1, column 2: number out of range)"},
+                      TooLarge{"[1, -2e999999]", "content/x.json: not valid JSON (line 1, column 5: number out of range)"}));
+
+TEST(ContentEdgeInputTest, LoadersReportANumberBeyondADoubleAsAnError) {
+    const auto tables = game::UpgradeDataLoader::LoadText(
+        R"({"WorldUpgrades": [{"WorldName": "Meadow", "SpeedLevels": [{"Price": 1, "Speed": 1e400}]}]})");
+    ASSERT_FALSE(tables);
+    EXPECT_EQ(tables.Message(), "content/upgrades.json: not valid JSON (line 1, column 82: number out of range)");
+}
+
+// Floats beyond what a 64-bit integer holds are whole numbers too; writing
+// them must not go through an integer (undefined, and wrong).
+TEST(ContentEdgeInputTest, HugeWholeFloatsAreWrittenAsTheyAre) {
+    for (const float value : {2.18447e20f, -9.3e18f, 3.4e38f, 1e15f}) {
+        const ContentWriter::Json written = ContentWriter::Number(value);
+        EXPECT_TRUE(written.is_number_float()) << value;
+        EXPECT_EQ(static_cast<float>(ContentReader::ParseText(written.dump(), "t").get<double>()), value);
+    }
+    EXPECT_TRUE(ContentWriter::Number(123456789.0f).is_number_integer()) << "smaller whole numbers stay integers";
+}
+
+} // namespace
