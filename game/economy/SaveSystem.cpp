@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <sstream>
 #include <system_error>
 
 namespace game {
@@ -116,6 +117,19 @@ std::optional<SaveSystem::Document> SaveSystem::Parse(const std::string& jsonTex
 }
 
 bool SaveSystem::Check(const std::string& jsonText, std::string& problem) { return Parse(jsonText, problem).has_value(); }
+
+std::string SaveSystem::Summary(const std::string& jsonText) {
+    std::string problem;
+    const std::optional<Document> doc = Parse(jsonText, problem);
+    if (!doc) return "a document the game cannot read back (" + problem + ")";
+    std::ostringstream out;
+    out << "levels started " << doc->Levels.TotalLevelsPassed << ", worlds open " << doc->Worlds.OpenWorldsCount + 1
+        << ", coins " << doc->Coins.Coins;
+    for (const LevelsSystem::WorldState& world : doc->Levels.WorldsState)
+        out << ", " << world.WorldName << " level "
+            << static_cast<int64_t>(world.PrevCycle) + world.CurrentLevelIndex + 1;
+    return out.str();
+}
 
 std::optional<std::string> SaveSystem::DecodeFile(const fs::path& path, std::string& problem) {
     std::optional<std::string> text = SaveFileCodec::ReadFile(path);
@@ -224,7 +238,11 @@ void SaveSystem::WriteLocalSave(const std::string& jsonText) {
         if (!ec) fs::rename(staging, BackupFilePath(), ec);
         if (ec) engine::Log::Warning("could not keep a backup of the save: ", ec.message());
     }
-    if (SaveFileCodec::WriteFile(primary, base64)) m_PrimaryKnownGood = true;
+    if (SaveFileCodec::WriteFile(primary, base64)) {
+        m_PrimaryKnownGood = true;
+        // One line a save: a player's log then shows what the last good save held.
+        engine::Log::Info("progress saved: ", Summary(jsonText));
+    }
     if (engine::Engine::HasCurrent() && engine::Engine::Get().HasPlatform()) engine::Platform::Current().Prefs().Save();
 }
 

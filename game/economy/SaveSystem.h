@@ -42,6 +42,9 @@ public:
     // Whether a document is a valid save, and if not why; what the save
     // tool uses, so it judges files exactly as the game does.
     static bool Check(const std::string& jsonText, std::string& problem);
+    // One line on what a document holds (levels, worlds, coins, each world's
+    // level), or why it is not a save document.
+    static std::string Summary(const std::string& jsonText);
     // The JSON text inside a save file, or nullopt with the reason.
     static std::optional<std::string> DecodeFile(const std::filesystem::path& path, std::string& problem);
 
