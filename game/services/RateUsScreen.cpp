@@ -7,6 +7,8 @@
 #include "game/core/LevelsSystem.h"
 #include "sdk/social/ApplicationId.h"
 
+#include <limits>
+
 namespace game {
 
 namespace {
@@ -42,8 +44,13 @@ bool RateUsScreen::CanShow() const {
 void RateUsScreen::Show() { GetGameObject().SetActive(true); }
 
 void RateUsScreen::Close(bool excellent) {
-    constexpr int64_t Day = 86'400 * engine::WallClock::TicksPerSecond;
-    m_Status = excellent ? RatedForGood : LocalNowTicks() + PostponeDays * Day;
+    constexpr int64_t Postpone = PostponeDays * 86'400 * engine::WallClock::TicksPerSecond;
+    const int64_t now = LocalNowTicks();
+    // A clock set to the far end of its range would wrap the date round to
+    // the distant past and ask again at once; the latest date there is waits.
+    const int64_t later = now > std::numeric_limits<int64_t>::max() - Postpone ? std::numeric_limits<int64_t>::max()
+                                                                               : now + Postpone;
+    m_Status = excellent ? RatedForGood : later;
     Rated.Raise(excellent);
     GetGameObject().SetActive(false);
 }
