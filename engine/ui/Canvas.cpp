@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ScreenRect.h"
@@ -81,14 +82,42 @@ private:
     std::vector<Corners> m_Masks;
 };
 
+// Rects moved behind their setters' back are caught up once a frame, by
+// whichever root canvas updates first, for every root canvas at once.
+const Time* s_CaughtUpClock = nullptr;
+uint64_t s_CaughtUpFrame = 0;
+
 } // namespace
 
-void Canvas::Awake() { RectTransform::Of(GetGameObject()); }
+void Canvas::Awake() {
+    RectTransform::Of(GetGameObject());
+    // A new engine may reuse the old one's clock's address and frame numbers.
+    s_CaughtUpClock = nullptr;
+}
 
 void Canvas::Update() {
-    // Catches what changed without telling the rects: the screen size, a reparented object.
-    if (!IsRootCanvas()) return;
-    if (RectTransform* rt = GetGameObject().GetComponent<RectTransform>()) rt->ApplyLayout();
+    // Rect setters lay out what they change at once; here comes what changed
+    // without telling them. A new screen size moves the whole tree; a rect
+    // moved or reparented behind its back moves only its own subtree.
+    if (GetTransform().Parent() && !IsRootCanvas()) return;
+    RectTransform* rt = m_Rect.Get();
+    if (!rt) {
+        rt = GetGameObject().GetComponent<RectTransform>();
+        if (!rt) return;
+        m_Rect = rt;
+    }
+    const UiRect rect = RootRectOf(rt);
+    if (!m_LaidOut || rect != m_LaidOutRect) {
+        m_LaidOut = true;
+        m_LaidOutRect = rect;
+        ++m_FullLayouts;
+        rt->ApplyLayout();
+    }
+    const Time& clock = Time::Current();
+    if (s_CaughtUpClock == &clock && s_CaughtUpFrame == clock.FrameCount()) return;
+    s_CaughtUpClock = &clock;
+    s_CaughtUpFrame = clock.FrameCount();
+    RectTransform::CatchUp();
 }
 
 void Canvas::SetRenderMode(RenderMode mode) {
@@ -131,8 +160,9 @@ float Canvas::ScaleFactor() const {
 
 bool Canvas::IsRootCanvas() const { return RootOf(GetTransform()) == this; }
 
-UiRect Canvas::RootRect() const {
-    const RectTransform* rt = GetGameObject().GetComponent<RectTransform>();
+UiRect Canvas::RootRect() const { return RootRectOf(GetGameObject().GetComponent<RectTransform>()); }
+
+UiRect Canvas::RootRectOf(const RectTransform* rt) const {
     const glm::vec2 pivot = rt ? rt->Pivot() : glm::vec2(0.5f);
     if (!IsOverlay()) return rt ? rt->PlaceIn(UiRect{}).Rect : UiRect{glm::vec2(-50.0f), glm::vec2(100.0f)};
     const glm::vec2 screen = ScreenSize();
@@ -180,7 +210,8 @@ void Canvas::Walk(const std::function<void(const Visit&)>& visitor) const {
 void Canvas::CollectDrawItems(std::vector<UiDrawItem>& out) const {
     const bool overlay = IsOverlay();
     Walk([&](const Visit& v) {
-        if (v.Alpha <= 0.0f) return;
+        // Every vertex carries the graphic's colour: a clear one draws nothing, so it costs no draw.
+        if (v.Alpha <= 0.0f || v.Target.DrawColor().a <= 0.0f) return;
         UiMesh mesh;
         v.Target.PopulateMesh(v.Rect, mesh);
         bool clipped = false;

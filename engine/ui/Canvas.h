@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/UiDrawItem.h"
 #include "engine/ui/UiRect.h"
 
 #include <glm/glm.hpp>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -14,6 +16,7 @@ namespace engine {
 
 class Camera;
 class Graphic;
+class RectTransform;
 class Transform;
 
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
@@ -81,15 +84,26 @@ public:
     // Depth first in drawing order, skipping inactive objects and disabled graphics.
     void Walk(const std::function<void(const Visit&)>& visitor) const;
 
+    // Whole-tree layouts this canvas ran (on its first frame and whenever
+    // its rect changed: screen size, reference resolution, matching).
+    uint64_t FullLayouts() const { return m_FullLayouts; }
+
 protected:
     void Awake() override;
     void Update() override;
 
 private:
+    UiRect RootRectOf(const RectTransform* rt) const;
+
     RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
     glm::vec2 m_ReferenceResolution{1080.0f, 1920.0f};
     float m_Match = 0.0f;
     int m_SortOrder = 0;
+    // The root rect the tree was last laid out in; none before the first layout.
+    bool m_LaidOut = false;
+    UiRect m_LaidOutRect;
+    uint64_t m_FullLayouts = 0;
+    Ref<RectTransform> m_Rect; // its own, looked up once
 };
 
 } // namespace engine

@@ -65,7 +65,48 @@ Resolved Resolve(const Transform& target) {
     return r;
 }
 
+// What each rect's last layout left, for every rect of the process, kept
+// apart and dense so a canvas can look them all over each frame without
+// walking the tree or asking objects for their components.
+struct PlacementRecord {
+    RectTransform* Rect = nullptr;
+    const Transform* Placed = nullptr; // its Transform, once laid out
+    const Transform* Parent = nullptr;
+    glm::vec2 Position{0.0f};
+    bool AsRoot = false; // a root's Transform is its own (or covers the screen)
+
+    // The Transform still shows what layout wrote: same parent, same x and y.
+    bool InStep() const {
+        if (!Placed || Placed->Parent() != Parent) return false;
+        if (AsRoot) return true;
+        const glm::vec3& at = Placed->LocalPosition();
+        return at.x == Position.x && at.y == Position.y;
+    }
+};
+
+std::vector<PlacementRecord>& Registry() {
+    static std::vector<PlacementRecord> all;
+    return all;
+}
+
+uint64_t s_Placements = 0;
+
 } // namespace
+
+RectTransform::RectTransform() {
+    std::vector<PlacementRecord>& all = Registry();
+    m_RegistryIndex = all.size();
+    all.push_back(PlacementRecord{this});
+}
+
+RectTransform::~RectTransform() {
+    std::vector<PlacementRecord>& all = Registry();
+    all[m_RegistryIndex] = all.back();
+    all[m_RegistryIndex].Rect->m_RegistryIndex = m_RegistryIndex;
+    all.pop_back();
+}
+
+uint64_t RectTransform::Placements() { return s_Placements; }
 
 RectTransform& RectTransform::Of(GameObject& object) {
     if (RectTransform* existing = object.GetComponent<RectTransform>()) return *existing;
@@ -122,12 +163,20 @@ void RectTransform::Stretch(glm::vec4 insets) {
     ApplyLayout();
 }
 
+UiRect RectTransform::RectIn(const UiRect& parentRect) const {
+    const glm::vec2 size = parentRect.Size * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
+    return UiRect{-m_Pivot * size, size};
+}
+
+glm::vec2 RectTransform::PivotPositionIn(const UiRect& parentRect) const {
+    const glm::vec2 anchorPoint = parentRect.Min + parentRect.Size * glm::mix(m_AnchorMin, m_AnchorMax, m_Pivot);
+    return anchorPoint + m_AnchoredPosition;
+}
+
 RectTransform::Placement RectTransform::PlaceIn(const UiRect& parentRect) const {
     Placement p;
-    const glm::vec2 size = parentRect.Size * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
-    p.Rect = UiRect{-m_Pivot * size, size};
-    const glm::vec2 anchorPoint = parentRect.Min + parentRect.Size * glm::mix(m_AnchorMin, m_AnchorMax, m_Pivot);
-    p.PivotPosition = anchorPoint + m_AnchoredPosition;
+    p.Rect = RectIn(parentRect);
+    p.PivotPosition = PivotPositionIn(parentRect);
     const Transform& t = GetTransform();
     p.Local = LocalMatrix(t, {p.PivotPosition.x, p.PivotPosition.y, t.LocalPosition().z});
     return p;
@@ -186,17 +235,32 @@ bool RectTransform::IsLayoutRoot() const {
     return GetTransform().Parent() == nullptr;
 }
 
+void RectTransform::Placed(glm::vec2 position) {
+    ++s_Placements;
+    const Transform& t = GetTransform();
+    Registry()[m_RegistryIndex] = PlacementRecord{this, &t, t.Parent(), position, false};
+}
+
+void RectTransform::PlacedAsRoot() {
+    const Transform& t = GetTransform();
+    Registry()[m_RegistryIndex] = PlacementRecord{this, &t, t.Parent(), glm::vec2(0.0f), true};
+}
+
 void RectTransform::ApplyOwnPosition() {
-    if (IsLayoutRoot()) return; // a root is placed by its Transform (world) or covers the screen (overlay)
+    if (IsLayoutRoot()) { // a root is placed by its Transform (world) or covers the screen (overlay)
+        PlacedAsRoot();
+        return;
+    }
     const Transform* parent = GetTransform().Parent();
     UiRect parentRect;
     if (parent) {
         if (parent->GetGameObject().GetComponent<RectTransform>()) parentRect = Resolve(*parent).Rect;
     }
     Transform& t = GetTransform();
-    const Placement placed = PlaceIn(parentRect);
-    const glm::vec3 position(placed.PivotPosition, t.LocalPosition().z);
+    const glm::vec2 pivot = PivotPositionIn(parentRect);
+    const glm::vec3 position(pivot, t.LocalPosition().z);
     if (t.LocalPosition() != position) t.SetLocalPosition(position);
+    Placed(pivot);
 }
 
 void RectTransform::ApplyChildren(Transform& parent, const UiRect& rect) {
@@ -208,6 +272,7 @@ void RectTransform::ApplyChildren(Transform& parent, const UiRect& rect) {
 
 void RectTransform::ApplyLayout() {
     if (IsLayoutRoot()) {
+        PlacedAsRoot();
         ApplyChildren(GetTransform(), Resolve(GetTransform()).Rect);
         return;
     }
@@ -219,10 +284,36 @@ void RectTransform::ApplyLayout() {
 
 void RectTransform::ApplyIn(const UiRect& parentRect) {
     Transform& t = GetTransform();
-    const Placement placed = PlaceIn(parentRect);
-    const glm::vec3 position(placed.PivotPosition, t.LocalPosition().z);
+    const glm::vec2 pivot = PivotPositionIn(parentRect);
+    const glm::vec3 position(pivot, t.LocalPosition().z);
     if (t.LocalPosition() != position) t.SetLocalPosition(position);
-    ApplyChildren(t, placed.Rect);
+    Placed(pivot);
+    ApplyChildren(t, RectIn(parentRect));
+}
+
+void RectTransform::CatchUp() {
+    const std::vector<PlacementRecord>& all = Registry();
+    // Laying out never adds or removes a rect, so the list holds still.
+    for (const PlacementRecord& record : all) {
+        if (record.InStep()) continue;
+        // Out of step, which is rare: only then is it worth asking whose it is.
+        RectTransform& rt = *record.Rect;
+        const Canvas* root = Canvas::RootOf(rt.GetTransform());
+        if (root && root->IsActiveAndEnabled()) rt.ApplyLayout();
+    }
+}
+
+void RectTransform::ForgetPlacementsBelow(const Transform& parent) {
+    for (const Transform* child : parent.Children()) {
+        if (RectTransform* rt = child->GetGameObject().GetComponent<RectTransform>()) Registry()[rt->m_RegistryIndex].Placed = nullptr;
+        else ForgetPlacementsBelow(*child);
+    }
+}
+
+void RectTransform::OnDestroy() {
+    // The object stays without its rect: the rects under it now sit in an
+    // empty one, and the next catch-up places them there.
+    if (!GetGameObject().IsDestroying()) ForgetPlacementsBelow(GetTransform());
 }
 
 } // namespace engine

@@ -6,6 +6,8 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace engine {
@@ -25,8 +27,18 @@ class Transform;
 // in canvas units, y up. The RectTransform owns the Transform's local x and
 // y (it writes them when it changes and every frame the canvas lays out);
 // the local z is left alone, so a world canvas may lift an element.
+//
+// Setters lay out at once what they change. What changes behind their back
+// (a new parent, a Transform moved by hand, a rect that was never placed) is
+// caught once a frame with a look at each rect, so a still interface costs
+// no layout.
 class RectTransform final : public Component {
 public:
+    RectTransform();
+    ~RectTransform() override;
+    RectTransform(const RectTransform&) = delete;
+    RectTransform& operator=(const RectTransform&) = delete;
+
     // The object's RectTransform, added if it has none.
     static RectTransform& Of(GameObject& object);
 
@@ -73,20 +85,38 @@ public:
     // Writes the Transform's local x, y of this object and everything under it.
     void ApplyLayout();
 
+    // Lays out again every rect of an active root canvas whose Transform no
+    // longer shows where its last layout put it (moved, reparented, never
+    // placed). Root canvases call it once a frame.
+    static void CatchUp();
+
+    // Rects placed (Transforms written by layout) in this process so far:
+    // tests check that a still interface is not laid out again.
+    static uint64_t Placements();
+
 protected:
     void Awake() override { ApplyLayout(); }
+    void OnDestroy() override;
 
 private:
     static void ApplyChildren(Transform& parent, const UiRect& rect);
+    static void ForgetPlacementsBelow(const Transform& parent);
     void ApplyIn(const UiRect& parentRect);
     void ApplyOwnPosition();
+    void Placed(glm::vec2 position);
+    void PlacedAsRoot();
     bool IsLayoutRoot() const;
+    glm::vec2 PivotPositionIn(const UiRect& parentRect) const;
+    UiRect RectIn(const UiRect& parentRect) const;
 
     glm::vec2 m_AnchorMin{0.5f};
     glm::vec2 m_AnchorMax{0.5f};
     glm::vec2 m_Pivot{0.5f};
     glm::vec2 m_AnchoredPosition{0.0f};
     glm::vec2 m_SizeDelta{100.0f, 100.0f};
+
+    // Where this rect's record of its last placement sits (see the .cpp).
+    size_t m_RegistryIndex = 0;
 };
 
 } // namespace engine

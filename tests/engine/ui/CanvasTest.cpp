@@ -125,6 +125,25 @@ TEST_F(CanvasTest, GroupAlphaMultipliesDownTheTreeAndMasksClip) {
     EXPECT_FLOAT_EQ(items[1].Vertices[0].Color.a, 0.4f);
 }
 
+TEST_F(CanvasTest, AClearGraphicCostsNoDrawButStillTakesTouches) {
+    Canvas& canvas = MakeCanvas("canvas");
+    Image& shade = *MakeImage("shade", canvas.GetTransform(), {0, 0}, {720, 1280}).GetComponent<Image>();
+    MakeImage("icon", canvas.GetTransform(), {0, 0}, {10, 10});
+    shade.SetColor({0, 0, 0, 0});
+    EXPECT_EQ(Order(Canvas::BuildDrawList()), std::vector<std::string>{"icon"});
+    // A tint that clears it counts the same.
+    shade.SetAlpha(0.5f);
+    shade.SetTint({1, 1, 1, 0});
+    EXPECT_EQ(Order(Canvas::BuildDrawList()), std::vector<std::string>{"icon"});
+    shade.SetTint(glm::vec4(1));
+    EXPECT_EQ(Order(Canvas::BuildDrawList()), (std::vector<std::string>{"shade", "icon"}));
+    // Clear is not gone: it still catches a touch.
+    shade.SetAlpha(0.0f);
+    std::vector<Graphic*> hits;
+    canvas.RaycastTargets({200, 400}, hits);
+    EXPECT_EQ(hits, std::vector<Graphic*>{&shade});
+}
+
 TEST_F(CanvasTest, GroupsAnswerForEverythingBelowThem) {
     Canvas& canvas = MakeCanvas("canvas");
     GameObject& screen = MakeImage("screen", canvas.GetTransform(), {0, 0}, {100, 100});
