@@ -1,8 +1,11 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
 #include "engine/render/gl/RigPose.h"
 #include "game/bonuses/VIPBonusController.h"
+#include "game/bonuses/VIPBonusUI.h"
 #include "game/scene/GameScenes.h"
 #include "support/TempFolder.h"
 
@@ -17,16 +20,32 @@ namespace fs = std::filesystem;
 
 const fs::path kContent = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
 
+// The game as shipped, headless, on a fresh data folder.
+class ShippedGame {
+public:
+    ShippedGame() : m_Backend(Options(m_Data)) {
+        auto content = game::GameScenes::Load(kContent);
+        EXPECT_TRUE(content) << content.Message();
+        if (!content) return;
+        game::GameScenes::Register(Engine(), content.Value());
+        game::GameScenes::Start(Engine());
+    }
+    engine::HeadlessBackend& Backend() { return m_Backend; }
+    engine::Engine& Engine() { return m_Backend.GetEngine(); }
+
+private:
+    static engine::HeadlessBackend::Options Options(const testing_support::TempFolder& data) {
+        engine::HeadlessBackend::Options options;
+        options.DataFolder = data.Path();
+        return options;
+    }
+    testing_support::TempFolder m_Data;
+    engine::HeadlessBackend m_Backend;
+};
+
 TEST(VIPContentTest, TheShippedVIPIsBuiltIntoTheGameHiddenOffStageWithLimbsToPoseAndTheBagInItsHands) {
-    testing_support::TempFolder data;
-    engine::HeadlessBackend::Options options;
-    options.DataFolder = data.Path();
-    engine::HeadlessBackend backend(options);
-    auto content = game::GameScenes::Load(kContent);
-    ASSERT_TRUE(content) << content.Message();
-    game::GameScenes::Register(backend.GetEngine(), content.Value());
-    game::GameScenes::Start(backend.GetEngine());
-    backend.RunFrames(2);
+    ShippedGame shipped;
+    shipped.Backend().RunFrames(2);
 
     game::VIPBonusController* vip = game::VIPBonusController::Instance();
     ASSERT_NE(vip, nullptr) << "the first scene has the VIP";
@@ -40,6 +59,32 @@ TEST(VIPContentTest, TheShippedVIPIsBuiltIntoTheGameHiddenOffStageWithLimbsToPos
                                              game::VIPBonusController::BagName);
     ASSERT_NE(bag, nullptr);
     EXPECT_NE(bag->GetGameObject().GetComponent<engine::Animator>(), nullptr);
+}
+
+TEST(VIPContentTest, InTheShippedGameTheVIPComesWithTheFirstPieceAndATapOnItOnScreenOpensThePanel) {
+    ShippedGame shipped;
+    game::VIPBonusController* vip = game::VIPBonusController::Instance();
+    ASSERT_NE(vip, nullptr);
+    ASSERT_TRUE(shipped.Backend().RunUntil([vip] { return vip->Countdown().IsRunning(); }, 60))
+        << "the first piece taken sends the VIP, and it walks in once an ad is ready";
+    const game::VIPBonusUI* panel = shipped.Engine().FindObjectOfType<game::VIPBonusUI>(true);
+    ASSERT_NE(panel, nullptr);
+    const engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+
+    engine::Input& input = shipped.Engine().GetInput();
+    auto tap = [&](const glm::vec3& world) {
+        const glm::vec3 screen = camera->WorldToScreenPoint(world);
+        input.PointerDown(glm::vec2(screen));
+        shipped.Backend().Step();
+        input.PointerUp(glm::vec2(screen));
+        shipped.Backend().Step();
+    };
+    const glm::vec3 feet = vip->GetTransform().Position();
+    tap(feet + glm::vec3(2.5f, 0.0f, 0.0f)); // the ground beside it
+    EXPECT_FALSE(panel->GetGameObject().ActiveSelf());
+    tap(feet + glm::vec3(0.0f, 0.8f, 0.0f)); // its middle, as the player sees it
+    EXPECT_TRUE(panel->GetGameObject().ActiveSelf());
 }
 
 TEST(VIPContentTest, AVIPOffItsWalkOrWithoutABagIsRefusedNamingTheFileAndTheField) {
