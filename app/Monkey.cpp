@@ -223,14 +223,15 @@ void Monkey::Restart(const std::string& why) {
 }
 
 void Monkey::Act() {
-    // Weights: mostly taps, now and then the rest; a restart is the rarest.
+    // Weights: mostly taps, now and then the rest; a restart is the rarest
+    // (the game's own quit, through the back key's exit screen, adds more).
     struct Choice {
         Action Kind;
         int Weight;
     };
     static constexpr Choice choices[] = {
-        {Action::Tap, 50},  {Action::TapPoint, 20}, {Action::Back, 8},   {Action::Map, 6},
-        {Action::Pause, 4}, {Action::ClockJump, 4}, {Action::Restart, 1},
+        {Action::Tap, 100}, {Action::TapPoint, 40}, {Action::Back, 4},   {Action::Map, 12},
+        {Action::Pause, 8}, {Action::ClockJump, 8}, {Action::Restart, 1},
     };
     if (m_MapTapIn > 0 && --m_MapTapIn == 0) {
         // The second half of a world change: a button of the open map.

@@ -40,7 +40,7 @@ public:
     // The actions the report lists before a breach.
     static constexpr size_t History = 50;
     // Frames between two actions, at most (uniform from 1).
-    static constexpr int MaxFramesBetweenActions = 16;
+    static constexpr int MaxFramesBetweenActions = 24;
     // The seed of a run given none, so a run can always be repeated.
     static constexpr uint64_t DefaultSeed = 20261223;
     // Wall-clock jumps: as far back as a day, as far ahead as a year.

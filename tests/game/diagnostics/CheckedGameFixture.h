@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/core/SpineFixture.h"
+
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "game/core/GameController.h"
@@ -31,7 +33,7 @@ inline const std::filesystem::path ContentFolder =
 
 // A first scene with the save, the coins, the upgrades, the foreman and his
 // crew of shipped workers, and one world of a structure with `Pieces` pieces
-// in a row; the checker watches it from the first level on.
+// in a row (the spine's); the checker watches it from the first level on.
 class CheckedGame : public ::testing::Test {
 protected:
     static constexpr double Frame = 0.05;
@@ -53,48 +55,12 @@ protected:
     static game::DestroyedObject& Structure() { return *Levels().CurrentLevelInstance(); }
     game::InvariantChecker& Checker() { return *m_Checker; }
 
-    engine::Template Row() const {
-        engine::Template t;
-        t.Name = "row";
-        t.Build = [pieces = Pieces](engine::GameObject& root) {
-            auto& structure = root.AddComponent<game::DestroyedObject>();
-            std::vector<game::Piece*> list;
-            for (int i = 0; i < pieces; ++i) {
-                const glm::vec3 at(1.0f + 0.3f * static_cast<float>(i), 0, 0.5f);
-                auto& part = root.GetEngine().CreateObject("part" + std::to_string(i), &root.GetTransform());
-                part.GetTransform().SetLocalPosition(at);
-                auto& piece = part.AddComponent<game::Piece>();
-                piece.LocalPosition = at;
-                piece.TargetPosition = at;
-                list.push_back(&piece);
-            }
-            structure.SetPieces(list);
-        };
-        return t;
-    }
-
-    static game::UpgradeData Tables() {
-        game::WorldUpgradeData w;
-        w.WorldName = "Meadow";
-        for (int i = 0; i < 6; ++i) {
-            game::UpgradeSpeedStep s;
-            s.Price = 10;
-            s.Speed = 3.0f;
-            w.SpeedLevels.push_back(s);
-            game::UpgradeStep step;
-            step.Price = 10;
-            w.WorkersLevels.push_back(step);
-            w.StrengthLevels.push_back(step);
-        }
-        return game::UpgradeData({w});
-    }
-
     void BuildMain(engine::Engine& e) {
         e.CreateObject("SaveSystem").AddComponent<game::SaveSystem>();
         std::vector<game::WorldsController::WorldData> worlds(1);
         worlds[0].Name = "Meadow";
         worlds[0].LevelsCount = 3;
-        worlds[0].Levels = {Row()};
+        worlds[0].Levels = {spine::FixtureStructure("row", Pieces)};
         e.CreateObject("WorldsController").AddComponent<game::WorldsController>().SetWorlds(std::move(worlds));
         auto& truck = e.CreateObject("Truck");
         truck.GetTransform().SetPosition({-3, 0.9f, 2});
@@ -105,7 +71,7 @@ protected:
         e.CreateObject("SceneLoader").AddComponent<game::SceneLoader>();
         e.CreateObject("CoinsSystem").AddComponent<game::CoinsSystem>();
         auto& upgrades = e.CreateObject("UpgradeSystem").AddComponent<game::UpgradeSystem>();
-        upgrades.SetData(Tables());
+        upgrades.SetData(spine::Tables({"Meadow"}));
         game::UpgradeSystem::SaveData crew;
         crew.WorldUpgrades.push_back({"Meadow", 0, CrewSize - 1, 0, 0});
         upgrades.Deserialize(crew);
