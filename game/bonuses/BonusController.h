@@ -14,6 +14,7 @@
 #include "game/core/Singleton.h"
 #include "game/services/AdSystem.h"
 
+#include <functional>
 #include <string>
 
 namespace game {
@@ -134,6 +135,18 @@ protected:
     // The button starts sliding in.
     virtual void OnShow() {}
     virtual void AdReadyChanged(bool /*ready*/) {}
+
+    // A fill emptying from 1 to 0 over `seconds` (the offer and bonus
+    // countdowns), keyed by this controller; `done` runs at the end.
+    engine::Tween Countdown(engine::Image* fill, float seconds, std::function<void()> done) {
+        engine::Ref<engine::Image> image = fill;
+        return engine::tween::Float(1.0f, 0.0f, seconds,
+                                    [image](float amount) {
+                                        if (engine::Image* i = image.Get()) i->SetFillAmount(amount);
+                                    },
+                                    this)
+            .OnComplete(std::move(done));
+    }
 
     engine::Image* Back() {
         if (!m_Back) m_Back = this->GetGameObject().template GetComponent<engine::Image>();

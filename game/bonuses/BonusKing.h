@@ -35,6 +35,8 @@ public:
     bool NextIsSpeed() const { return m_Speed; }
     int SkippedBonuses() const { return m_SkippedBonuses; }
     bool VIPPending() const { return m_ShowVIP; }
+    // How many of this level's three VIP moments have been used.
+    int VIPMomentsUsed() const { return int{m_VIP1Shown} + int{m_VIP2Shown} + int{m_VIP3Shown}; }
 
 protected:
     void Start() override;

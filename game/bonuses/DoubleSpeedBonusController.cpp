@@ -1,7 +1,6 @@
 #include "game/bonuses/DoubleSpeedBonusController.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 
 namespace game {
@@ -14,18 +13,12 @@ void DoubleSpeedBonusController::SetParts(const Parts& parts) {
 
 void DoubleSpeedBonusController::OnShow() {
     m_Show.Kill();
-    engine::Ref<engine::Image> fill = m_Fill;
-    m_Show = engine::tween::Float(1.0f, 0.0f, OfferSeconds,
-                                  [fill](float amount) {
-                                      if (engine::Image* image = fill.Get()) image->SetFillAmount(amount);
-                                  },
-                                  this)
-                 .OnComplete([this] {
-                     // Also when the bonus was taken meanwhile: the button is
-                     // already away, and hiding it again shows nothing.
-                     Hide();
-                     m_Show = {};
-                 });
+    m_Show = Countdown(m_Fill.Get(), OfferSeconds, [this] {
+        // Also when the bonus was taken meanwhile: the button is already
+        // away, and hiding it again shows nothing.
+        Hide();
+        m_Show = {};
+    });
 }
 
 void DoubleSpeedBonusController::AdReadyChanged(bool ready) {
@@ -37,17 +30,11 @@ void DoubleSpeedBonusController::ApplyBonus() {
     if (engine::Image* fill = m_TimerFill.Get()) fill->SetFillAmount(1.0f);
     // Taken again while it runs: the 60 s start over, BonusActive stays on.
     m_Bonus.Kill();
-    engine::Ref<engine::Image> timerFill = m_TimerFill;
-    m_Bonus = engine::tween::Float(1.0f, 0.0f, BonusSeconds,
-                                   [timerFill](float amount) {
-                                       if (engine::Image* image = timerFill.Get()) image->SetFillAmount(amount);
-                                   },
-                                   this)
-                  .OnComplete([this] {
-                      if (engine::GameObject* timer = m_Timer.Get()) timer->SetActive(false);
-                      SetBonusActive(false);
-                      m_Bonus = {};
-                  });
+    m_Bonus = Countdown(m_TimerFill.Get(), BonusSeconds, [this] {
+        if (engine::GameObject* timer = m_Timer.Get()) timer->SetActive(false);
+        SetBonusActive(false);
+        m_Bonus = {};
+    });
 }
 
 } // namespace game

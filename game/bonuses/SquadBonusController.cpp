@@ -63,16 +63,10 @@ void SquadBonusController::UpdateSquadSize() {
 void SquadBonusController::OnShow() {
     UpdateSquadSize();
     m_Show.Kill();
-    engine::Ref<engine::Image> fill = m_Fill;
-    m_Show = engine::tween::Float(1.0f, 0.0f, OfferSeconds,
-                                  [fill](float amount) {
-                                      if (engine::Image* image = fill.Get()) image->SetFillAmount(amount);
-                                  },
-                                  this)
-                 .OnComplete([this] {
-                     Hide();
-                     m_Show = {};
-                 });
+    m_Show = Countdown(m_Fill.Get(), OfferSeconds, [this] {
+        Hide();
+        m_Show = {};
+    });
 }
 
 void SquadBonusController::AdReadyChanged(bool ready) {
