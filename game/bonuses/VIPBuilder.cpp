@@ -78,7 +78,8 @@ struct Overhead {
 };
 
 // A world canvas standing on the VIP's feet and facing the camera: the tap
-// area covers the body, the countdown floats over the hat.
+// area covers the body, the countdown floats over the hat, a little to the
+// stage's side, clear of the buttons at the screen's left edge.
 Overhead BuildOverhead(engine::Engine& engine, engine::Transform& vip, const glm::quat& facing) {
     Overhead out;
     engine::GameObject& canvas = engine.CreateObject("Overhead", &vip.GetTransform());
@@ -99,7 +100,7 @@ Overhead BuildOverhead(engine::Engine& engine, engine::Transform& vip, const glm
     button.SetTransition(engine::Button::Transition::None);
     out.Tap = &button;
 
-    engine::GameObject& back = ShellLook::Place(canvas.GetTransform(), "FillBack", {0.5f, 1.0f}, {0, 0}, {150, 150});
+    engine::GameObject& back = ShellLook::Place(canvas.GetTransform(), "FillBack", {0.5f, 1.0f}, {70, -30}, {150, 150});
     ShellLook::Sprite(back, "circle", glm::vec4(ShellLook::Ink.r, ShellLook::Ink.g, ShellLook::Ink.b, 0.7f));
     engine::GameObject& fillObject = ShellLook::Place(back.GetTransform(), "Fill", {0.5f, 0.5f}, {0, 0}, {150, 150});
     engine::Image& fill = ShellLook::Sprite(fillObject, "ring", Gold);

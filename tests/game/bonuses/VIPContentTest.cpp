@@ -93,7 +93,7 @@ TEST(VIPContentTest, AVIPOffItsWalkOrWithoutABagIsRefusedNamingTheFileAndTheFiel
         const char* to;
         const char* field;
     };
-    for (const Case c : {Case{R"("position": [-5, 0, 0.3])", R"("position": [-4, 0, 0.3])", "VIP.position"},
+    for (const Case c : {Case{R"("position": [-5, 0, -0.4])", R"("position": [-4, 0, -0.4])", "VIP.position"},
                          Case{R"({"name": "Bag")", R"({"name": "Sack")", "VIP.model"}}) {
         SCOPED_TRACE(c.field);
         testing_support::TempFolder copy;
