@@ -86,7 +86,8 @@ void VIPBonusController::Show() {
 }
 
 engine::Routine VIPBonusController::DoShow() {
-    // Walking on the spot off-stage until an ad could pay for the bag.
+    // Walking on the spot off-stage until an ad could pay for the bag. The
+    // readiness is the one last seen on stage (ready before the first visit).
     while (!m_IsAdReady) co_await engine::NextFrame{};
     if (m_Claimed) co_return;
     Turn(FacingIn);
