@@ -52,6 +52,11 @@ const char* InvariantChecker::RuleName(Rule rule) {
 }
 
 InvariantChecker::InvariantChecker(engine::Engine& engine, Memory memory) : m_Engine(engine), m_Memory(std::move(memory)) {
+    // A game closed in the second between a level's last piece and its win
+    // saved the level unwon with nothing left to place: by design it starts
+    // that level again from an empty structure.
+    for (auto& [name, world] : m_Memory.Worlds)
+        if (world.Finished) world = {world.Level, std::nullopt, false};
     if (CoinsSystem* coins = CoinsSystem::Instance()) {
         m_Expected = coins->Coins();
         m_BalanceKnown = true;
@@ -89,8 +94,8 @@ void InvariantChecker::Fail(Rule rule, const std::string& detail) {
 bool InvariantChecker::Check() {
     if (m_Breach) return false;
     CheckCoins();
-    CheckPieces();
     CheckProgress();
+    CheckPieces();
     CheckCrew();
     CheckSave();
     CheckLifetime();

@@ -159,3 +159,27 @@ TEST_F(InvariantCheckerTest, DeclaredCreditsAndPurchasesAreNoBreach) {
 }
 
 } // namespace
+
+TEST_F(InvariantCheckerTest, AGameClosedBetweenTheLastPieceAndTheWinMayBuildThatLevelAgain) {
+    Boot();
+    // The last piece is counted; the win follows a second later.
+    ASSERT_TRUE(RunUntil([] { return game::LevelsSystem::Instance()->Current().CurrentLevelPiecesCount == 0; }, 120));
+    ASSERT_EQ(m_LevelsPassed, 0);
+    game::InvariantChecker::Memory memory = Quit();
+    Boot(std::move(memory));
+    EXPECT_EQ(Levels().TotalLevelNumber(), 1) << "the game's own rule: the unwon level again, from empty";
+    EXPECT_EQ(Levels().Current().CurrentLevelPiecesCount, Pieces);
+    ASSERT_TRUE(RunUntil([&] { return m_LevelsPassed == 1; }, 120)) << Broken();
+    EXPECT_FALSE(Checker().FirstBreach()) << Broken();
+}
+
+TEST_F(InvariantCheckerTest, AFinishedLevelCountingUpAgainInOneRunIsABreach) {
+    Boot();
+    ASSERT_TRUE(RunUntil([] { return game::LevelsSystem::Instance()->Current().CurrentLevelPiecesCount == 0; }, 120));
+    m_Backend->Step();
+    ASSERT_FALSE(Checker().FirstBreach()) << Broken();
+    Levels().Current().CurrentLevelPiecesCount = 2;
+    Checker().Check();
+    ASSERT_TRUE(Checker().FirstBreach());
+    EXPECT_EQ(Checker().FirstBreach()->Detail, "Meadow level 1 was finished and now has 2 pieces to place again");
+}
