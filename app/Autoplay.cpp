@@ -4,12 +4,28 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ScratchFolder.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiInput.h"
+#include "game/bonuses/BonusPopup.h"
+#include "game/bonuses/DoubleProfitBonusController.h"
+#include "game/bonuses/DoubleSpeedBonusController.h"
+#include "game/bonuses/SquadBonusController.h"
+#include "game/bonuses/VIPBonusController.h"
+#include "game/bonuses/VIPBonusUI.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
 #include "game/crew/DestroyedObject.h"
 #include "game/crew/Prorab.h"
 #include "game/services/HouseAdOverlay.h"
+#include "game/services/RateUsScreen.h"
+#include "game/services/RewardedAdButton.h"
+#include "game/ui/WinScreen.h"
+#include "sdk/ads/HouseAdNetwork.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/scene/GameScenes.h"
@@ -33,6 +49,25 @@ struct Upgrades {
 
 Upgrades LevelsOf(game::UpgradeSystem& upgrades) {
     return {upgrades.SpeedLevel(), upgrades.WorkersLevel(), upgrades.StrengthLevel()};
+}
+
+// The button named `name` under `root` (inactive ones too).
+engine::Button* ButtonIn(const engine::GameObject& root, const std::string& name) {
+    for (engine::Button* button : root.GetComponentsInChildren<engine::Button>(true))
+        if (button->GetGameObject().Name() == name) return button;
+    return nullptr;
+}
+
+bool Tappable(const engine::Button* button) {
+    return button && button->GetGameObject().ActiveInHierarchy() && button->IsInteractable();
+}
+
+// A side button fully out, with an ad to pay for it.
+template <class Bonus> engine::GameObject* Offered(Bonus* bonus) {
+    if (!bonus || !bonus->Shown() || !bonus->IsAdReady()) return nullptr;
+    engine::GameObject& object = bonus->GetGameObject();
+    if (engine::RectTransform::Of(object).AnchoredPosition().x != bonus->ShownX()) return nullptr;
+    return &object;
 }
 
 } // namespace
@@ -91,14 +126,17 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
 
     game::GameScenes::Register(engine, content.Value());
     game::GameScenes::Start(engine);
-    if (m_Line.AdFill || m_Line.AdLatency) game::HouseAdOverlay::OverrideSettings(engine, m_Line.AdFill, m_Line.AdLatency);
+    // Ads answer at once and always fill unless the flags say otherwise, so
+    // that bonus runs measure the bonuses, not the ad network's luck.
+    game::HouseAdOverlay::OverrideSettings(engine, m_Line.AdFill.value_or(1.0), m_Line.AdLatency.value_or(0.0));
 
     auto* controller = game::GameController::Instance();
     auto* levels = game::LevelsSystem::Instance();
     auto* worlds = game::WorldsController::Instance();
     auto* coins = game::CoinsSystem::Instance();
     auto* upgrades = game::UpgradeSystem::Instance();
-    if (!controller || !levels || !worlds || !coins || !upgrades || !game::Prorab::Instance()) {
+    if (!controller || !levels || !worlds || !coins || !upgrades || !game::Prorab::Instance() ||
+        !engine.FindObjectOfType<game::WinScreen>(true)) {
         m_Err << "piecework: the first scene is missing a service\n";
         return 1;
     }
@@ -109,7 +147,6 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
 
     const int target = m_Line.AutoplayWorld.value_or(worlds->CurrentWorldIndex());
     bool levelStarted = false;
-    bool playNext = false;
     uint64_t balance = coins->Coins();
     engine::Subscription started = controller->LevelStarted.Subscribe([&] {
         levelStarted = true;
@@ -125,8 +162,7 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
         m_Level.StartedAt = engine.GetTime().Now();
     });
     engine::Subscription passed = controller->LevelPassed.Subscribe([&] {
-        // The win screen would close later; its close starts the next level.
-        playNext = true;
+        // The win screen opens; tapping its button starts the next level.
         if (!m_Counting) return;
         m_Counting = false;
         const double seconds = engine.GetTime().Now() - m_Level.StartedAt;
@@ -135,6 +171,7 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
         m_Totals.Earned += m_Level.Earned;
         m_Totals.Spent += m_Level.Spent;
         m_Totals.Purchases += m_Level.Purchases;
+        m_Totals.Bonuses += m_Level.Bonuses;
         Report(m_Level, seconds);
     });
     engine::Subscription money = coins->CoinsCountChanged.Subscribe([&](uint64_t now) {
@@ -152,10 +189,7 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
         backend.Step();
         if (backend.GetPlatform().QuitRequested()) break;
         const double now = engine.GetTime().Now();
-        if (playNext) {
-            playNext = false;
-            controller->PlayLevel();
-        }
+        Tap(engine);
         // A world other than the current one is reached as through the map:
         // opened (as if earned) and changed to.
         if (levelStarted && !changing && worlds->CurrentWorldIndex() != target) {
@@ -178,6 +212,97 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
     Summarise(wall, engine.GetTime().Now());
     engine.SendApplicationQuit(); // saves, as closing the game does
     return 0;
+}
+
+bool Autoplay::TapObject(engine::Engine& engine, engine::GameObject& object) {
+    const auto corners = engine::RectTransform::Of(object).WorldCorners();
+    glm::vec3 middle = (corners[0] + corners[2]) * 0.5f;
+    const engine::Canvas* canvas = nullptr;
+    for (const engine::Transform* t = &object.GetTransform(); t && !canvas; t = t->Parent())
+        canvas = t->GetGameObject().GetComponent<engine::Canvas>();
+    if (canvas && !canvas->IsOverlay()) {
+        // A canvas in the scene (over the VIP's head) is seen through the camera.
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!camera) return false;
+        middle = camera->WorldToScreenPoint(middle);
+    }
+    const glm::vec2 at(middle.x, middle.y);
+    const auto hits = engine::UiInput::RaycastAll(at);
+    if (hits.empty()) return false;
+    const engine::GameObject* top = &hits.front().Target->GetGameObject();
+    bool mine = false;
+    for (const engine::Transform* t = &top->GetTransform(); t && !mine; t = t->Parent())
+        mine = &t->GetGameObject() == &object;
+    if (!mine) return false;
+    engine.GetInput().PointerDown(at);
+    m_TapX = at.x;
+    m_TapY = at.y;
+    m_Releasing = true;
+    return true;
+}
+
+bool Autoplay::Tap(engine::Engine& engine) {
+    if (m_Releasing) {
+        engine.GetInput().PointerUp({m_TapX, m_TapY});
+        m_Releasing = false;
+        return true;
+    }
+    // A full-screen ad covers everything: close it once that is allowed
+    // (a rewarded one only once it has paid, as a player after the reward).
+    if (auto* overlay = engine.FindObjectOfType<game::HouseAdOverlay>(true)) {
+        const sdk::HouseAdNetwork::FullScreenAd ad = overlay->Network().FullScreen();
+        if (ad.Shown) {
+            const bool done = ad.Kind == sdk::HouseAdNetwork::Format::Interstitial || ad.RewardEarned;
+            engine::Button* close = overlay->CloseButton();
+            if (done && ad.CloseAvailable && Tappable(close)) return TapObject(engine, close->GetGameObject());
+            return false;
+        }
+    }
+    // The bonus popup covers the screen: declined as soon as it may be,
+    // unless bonuses are taken.
+    if (auto* popup = engine.FindObjectOfType<game::BonusPopup>(true);
+        popup && popup->IsOpen() && m_Line.Bonuses != CommandLine::BonusPolicy::Always) {
+        engine::Button* close = ButtonIn(popup->GetGameObject(), "Close");
+        if (Tappable(close)) return TapObject(engine, close->GetGameObject());
+        return false;
+    }
+    if (auto* win = engine.FindObjectOfType<game::WinScreen>(true)) {
+        engine::Button* close = ButtonIn(win->GetGameObject(), "Close");
+        if (Tappable(close)) return TapObject(engine, close->GetGameObject());
+    }
+    if (game::RateUsScreen* rateUs = game::RateUsScreen::Instance()) {
+        engine::Button* close = ButtonIn(rateUs->GetGameObject(), "Close");
+        if (Tappable(close)) return TapObject(engine, close->GetGameObject());
+    }
+    if (m_Line.Bonuses == CommandLine::BonusPolicy::Always) return TakeBonuses(engine);
+    return false;
+}
+
+bool Autoplay::TakeBonuses(engine::Engine& engine) {
+    auto took = [this] {
+        if (m_Counting) ++m_Level.Bonuses;
+        return true;
+    };
+    if (auto* popup = engine.FindObjectOfType<game::BonusPopup>(true); popup && popup->IsOpen()) {
+        engine::Button* take = ButtonIn(popup->GetGameObject(), "Take");
+        const auto* ad = take ? take->GetGameObject().GetComponent<game::RewardedAdButton>() : nullptr;
+        if (ad && ad->IsAdReady() && Tappable(take) && TapObject(engine, take->GetGameObject())) return took();
+        return false;
+    }
+    if (auto* claim = engine.FindObjectOfType<game::VIPBonusUI>()) {
+        engine::Button* button = ButtonIn(claim->GetGameObject(), "Claim");
+        if (claim->IsAdReady() && Tappable(button) && TapObject(engine, button->GetGameObject())) return took();
+        return false;
+    }
+    if (game::VIPBonusController* vip = game::VIPBonusController::Instance(); vip && vip->Shown() && vip->IsAdReady()) {
+        engine::Button* button = ButtonIn(vip->GetGameObject(), "Tap");
+        if (Tappable(button) && TapObject(engine, button->GetGameObject())) return true;
+    }
+    for (engine::GameObject* offer : {Offered(game::DoubleProfitBonusController::Instance()),
+                                      Offered(game::DoubleSpeedBonusController::Instance()),
+                                      Offered(game::SquadBonusController::Instance())})
+        if (offer && TapObject(engine, *offer)) return took();
+    return false;
 }
 
 void Autoplay::Shop() {
@@ -222,6 +347,7 @@ void Autoplay::Report(const Level& level, double seconds) {
         line["earned"] = level.Earned;
         line["spent"] = level.Spent;
         line["purchases"] = level.Purchases;
+        line["bonuses"] = level.Bonuses;
         line["balance"] = balance;
         line["speed"] = now.Speed;
         line["workers"] = now.Workers;
@@ -232,7 +358,7 @@ void Autoplay::Report(const Level& level, double seconds) {
     m_Out << "level " << std::setw(3) << level.Number << "  " << level.World << " " << std::left << std::setw(11)
           << level.Structure << std::right << std::setw(4) << level.Pieces << " pieces  " << std::fixed
           << std::setprecision(1) << std::setw(7) << seconds << " s  earned " << level.Earned << ", spent "
-          << level.Spent << " (" << level.Purchases << " upgrades), balance " << balance << "  speed " << now.Speed
+          << level.Spent << " (" << level.Purchases << " upgrades), " << level.Bonuses << " bonuses, balance " << balance << "  speed " << now.Speed
           << ", workers " << now.Workers << ", strength " << now.Strength << "\n";
     m_Out.unsetf(std::ios::fixed);
 }
@@ -253,6 +379,7 @@ void Autoplay::Summarise(double wallSeconds, double gameSeconds) {
         line["earned"] = m_Totals.Earned;
         line["spent"] = m_Totals.Spent;
         line["purchases"] = m_Totals.Purchases;
+        line["bonuses"] = m_Totals.Bonuses;
         line["balance"] = balance;
         line["speed"] = now.Speed;
         line["workers"] = now.Workers;
@@ -263,7 +390,8 @@ void Autoplay::Summarise(double wallSeconds, double gameSeconds) {
     m_Out << std::fixed << std::setprecision(1) << m_Totals.Levels << " levels won in " << m_Totals.GameSeconds
           << " s of play (" << gameSeconds << " s of game time, " << std::setprecision(2) << wallSeconds
           << " s on the clock, " << std::setprecision(0) << pace << "x real time); earned " << m_Totals.Earned
-          << ", spent " << m_Totals.Spent << " on " << m_Totals.Purchases << " upgrades, balance " << balance
+          << ", spent " << m_Totals.Spent << " on " << m_Totals.Purchases << " upgrades, " << m_Totals.Bonuses
+          << " bonuses taken, balance " << balance
           << "; speed " << now.Speed << ", workers " << now.Workers << ", strength " << now.Strength << "\n";
     m_Out.unsetf(std::ios::fixed);
 }

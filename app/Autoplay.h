@@ -7,6 +7,11 @@
 #include <iosfwd>
 #include <string>
 
+namespace engine {
+class Engine;
+class GameObject;
+} // namespace engine
+
 namespace game {
 class WorkerTemplates;
 }
@@ -16,9 +21,11 @@ namespace app {
 // Plays the real game headless, as fast as the machine allows (a fixed
 // 1/60 s a frame, no sleeping), the way a player would: while a level plays
 // it buys upgrades by the chosen policy through the same calls the upgrade
-// buttons make, and after each win it does what closing the win screen
-// does. It reports every level won (game time, coins earned and spent,
-// upgrade levels) and a summary, as text or JSON lines.
+// buttons make, and after each win it taps the win screen's button. With
+// --bonuses always it taps every bonus offer as it appears and watches its
+// ad to the end (house ads fill at once unless the ad flags say otherwise).
+// It reports every level won (game time, coins earned and spent, upgrade
+// levels, bonuses taken) and a summary, as text or JSON lines.
 class Autoplay {
 public:
     Autoplay(const CommandLine& line, std::ostream& out, std::ostream& err);
@@ -40,6 +47,7 @@ private:
         uint64_t Earned = 0;
         uint64_t Spent = 0;
         int Purchases = 0;
+        int Bonuses = 0;
     };
     struct Totals {
         int Levels = 0;
@@ -47,9 +55,20 @@ private:
         uint64_t Earned = 0;
         uint64_t Spent = 0;
         int Purchases = 0;
+        int Bonuses = 0;
     };
 
     int Play(const std::filesystem::path& contentFolder, const std::filesystem::path& dataFolder);
+    // What a player taps this frame, at most one tap: a full-screen ad's
+    // close once it may be used (a rewarded one once it has paid), the win
+    // screen's button, the rate-us screen's close, and with bonuses taken
+    // every offer as it appears. True when a tap is under way.
+    bool Tap(engine::Engine& engine);
+    // A press on the object's middle now and its release on the next frame,
+    // through the same input a finger gives; only when the object is the
+    // topmost thing there (nothing covers it).
+    bool TapObject(engine::Engine& engine, engine::GameObject& object);
+    bool TakeBonuses(engine::Engine& engine);
     // One purchase a frame at most, as a player tapping a button.
     void Shop();
     void Report(const Level& level, double seconds);
@@ -62,6 +81,8 @@ private:
     Level m_Level;
     Totals m_Totals;
     bool m_Counting = false; // a level of the chosen world is being played
+    bool m_Releasing = false; // a finger is down, lifted on the next frame
+    float m_TapX = 0, m_TapY = 0;
 };
 
 } // namespace app
