@@ -100,7 +100,7 @@ game::StructureSource DesertRecipes::GardenGate(const game::WorldInfo::Palette& 
     const float inner = px - side * 0.5f, outer = px + side * 0.5f;
     Arch(bp, "Arch stone", {0, spring + 0.1f, 0}, inner, outer, 9, side - 0.04f, 0,
          [&](int i) { return i == 4 ? d.Teal : d.Sandstone; });
-    Blueprint::Part& crown = bp.Box("Crown", {0.7f, 0.1f, side}, d.DarkSand, {0, spring + 0.1f + outer + 0.05f, 0});
+    Blueprint::Part& crown = bp.Box("Top slab", {0.7f, 0.1f, side}, d.DarkSand, {0, spring + 0.1f + outer + 0.05f, 0});
     Blueprint::Child(crown, "Finial", Shape::Sphere, glm::vec3(0.18f), d.Teal, {0, 0.13f, 0});
 
     // Teal gate leaves standing open toward the camera.
@@ -549,7 +549,7 @@ game::StructureSource DesertRecipes::SandstoneArch(const game::WorldInfo::Palett
 
     // Two piers of blocks, four to a course, every other course turned.
     const float base = 0.16f, course = 0.27f, px = 1.3f, pw = 0.9f, pd = 1.0f;
-    const int courses = 10;
+    const int courses = 11;
     int block = 0;
     for (int s = -1; s <= 1; s += 2)
         for (int k = 0; k < courses; ++k) {
@@ -572,19 +572,20 @@ game::StructureSource DesertRecipes::SandstoneArch(const game::WorldInfo::Palett
              pd * 0.5f - Joint, 0, [&](int i) { return i == 5 ? d.Teal : Lighter(d.Sandstone, 0.05f); });
     const float halfWidth = px + pw * 0.5f;
     const float fill = 0.3f;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 7; ++k) {
         const float v0 = fill * static_cast<float>(k);
-        // The block's foot must clear the arch's back.
+        // The block's foot must clear the arch's back; each course is a wall
+        // of its own, so the cut is in that course's own height.
         const float clear = v0 < outer ? std::sqrt(outer * outer - v0 * v0) : 0.0f;
-        const std::vector<Opening> archCut = {{halfWidth - clear, halfWidth + clear, v0, v0 + fill}};
+        const std::vector<Opening> archCut = {{halfWidth - clear, halfWidth + clear, 0.0f, fill}};
         for (int j = 0; j < 2; ++j)
             CoursedWall(bp, Numbered("Spandrel", 2 * k + j + 1), {-halfWidth, spring + v0, (static_cast<float>(j) - 0.5f) * pd * 0.5f}, 0,
                         2.0f * halfWidth, fill, pd * 0.5f - Joint, 0.5f, fill,
-                        k == 5 ? Darker(d.Sandstone, 0.06f) : d.Sandstone, archCut);
+                        k == 6 ? Darker(d.Sandstone, 0.06f) : d.Sandstone, archCut);
     }
 
     // A cornice, a band of teal tiles under it and stepped merlons on top.
-    const float top = spring + 6.0f * fill;
+    const float top = spring + 7.0f * fill;
     for (int k = 0; k < 8; ++k)
         bp.Box(Numbered("Tile", k + 1), {2.0f * halfWidth / 8.0f - 0.04f, 0.16f, 0.04f}, k % 2 ? d.Teal : Lighter(d.Teal, 0.25f),
                {-halfWidth + 2.0f * halfWidth * (static_cast<float>(k) + 0.5f) / 8.0f, top - 0.15f, -pd * 0.5f - 0.02f});

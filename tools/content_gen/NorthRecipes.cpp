@@ -52,11 +52,12 @@ void NorthRecipes::SnowOnRoof(Blueprint& bp, const North& n, const std::string& 
     for (int side = 0; side < 2; ++side) {
         const float towardRidge = side == 0 ? 1.0f : -1.0f;
         const vec3 normal(0.0f, std::cos(angle), -towardRidge * std::sin(angle));
-        const float t = slope * 0.55f;
+        // Snow on the upper part of each slope: slate shows at the eaves.
+        const float t = slope * 0.62f;
         for (int i = 0; i < sections; ++i) {
             const float x = centre.x - length * 0.5f + (static_cast<float>(i) + 0.5f) * section;
             const vec3 onSlope(x, centre.y + t * std::sin(angle), centre.z - towardRidge * (half - t * std::cos(angle)));
-            bp.Box(Numbered(name, ++count), {section - 0.02f, 0.07f, slope * 0.8f}, bp.Vary(n.Snow), onSlope + normal * 0.09f,
+            bp.Box(Numbered(name, ++count), {section - 0.02f, 0.07f, slope * 0.66f}, bp.Vary(n.Snow), onSlope + normal * 0.09f,
                    {-glm::degrees(angle), side == 0 ? 0.0f : 180.0f, 0});
         }
     }
@@ -592,7 +593,8 @@ game::StructureSource NorthRecipes::IceWatchtower(const game::WorldInfo::Palette
     }
     const float eave = floorY + 1.38f;
     bp.Round("Roof", Shape::Cone, 2.0f * radius + 0.9f, 1.4f, n.Slate, {0, eave + 0.7f, 0}, {0, 30, 0}, 6);
-    bp.Round("Roof snow", Shape::Cone, 1.5f, 0.8f, n.Snow, {0, eave + 1.04f, 0}, {0, 30, 0}, 6);
+    // The snow cap runs just proud of the roof's upper half.
+    bp.Round("Roof snow", Shape::Cone, 1.9f, 0.78f, n.Snow, {0, eave + 1.09f, 0}, {0, 30, 0}, 6);
     bp.Round("Flag pole", Shape::Cylinder, 0.06f, 0.9f, c.Metal, {0, eave + 1.75f, 0}, {}, 6);
     Blueprint::Part& flag = bp.Box("Flag", {0.5f, 0.3f, 0.03f}, c.Main, {0.27f, eave + 2.02f, 0});
     Blueprint::Child(flag, "Stripe", Shape::Box, {0.5f, 0.08f, 0.035f}, c.Cream, {0, 0, 0});

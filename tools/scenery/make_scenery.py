@@ -125,23 +125,50 @@ def meadow(rng, palette):
     return props
 
 
+def palm(i, x, z, h, lean, turn, trunk, fronds, dates):
+    """A leaning trunk with a crown of drooping fronds at its top."""
+    a = math.radians(lean)
+    top = (x - math.sin(a) * h, h * math.cos(a), z)
+    leaves = []
+    for k in range(6):
+        turn = 60 * k + 15
+        out = (math.cos(math.radians(turn)) * 0.45, -0.12, -math.sin(math.radians(turn)) * 0.45)
+        leaves.append(part("CrownFrond%d" % k, "box", (1.0, 0.05, 0.28), fronds[k % 2], out, (0, turn, -26)))
+    for k in range(3):
+        turn = 120 * k
+        leaves.append(part("Date%d" % k, "sphere", (0.12, 0.12, 0.12), dates,
+                           (math.cos(math.radians(turn)) * 0.1, -0.14, math.sin(math.radians(turn)) * 0.1), segments=6))
+    return [part("Palm%d" % i, "cylinder", (0.22, 1, 0.22), trunk, (x - math.sin(a) * h / 2, h * math.cos(a) / 2, z),
+                 (0, 0, lean), segments=7, scale=(1, h, 1)),
+            part("Crown%d" % i, "sphere", (0.32, 0.32, 0.32), fronds[0], top, (0, turn, 0), segments=8,
+                 children=leaves)]
+
+
 def desert(rng, palette):
     props = ground(palette, shade(palette["Road"], 1.05))
     greens = [shade(palette["Foliage"], k) for k in (0.92, 1.06)]
     rocks = [shade(palette["Trim"], k) for k in (0.9, 1.05)]
     dunes = [shade(palette["Ground"], k) for k in (0.95, 1.02)]
-    for i, (x, z) in enumerate(spots(rng, 58, 1.8)):
+    fronds = [shade(palette["Foliage"], k) for k in (0.85, 1.0)]
+    trunk = shade(palette["Trim"], 0.8)
+    for i, (x, z) in enumerate(spots(rng, 64, 1.8)):
         kind = rng.random()
-        if kind < 0.4:
+        if kind < 0.34:
             h = pick(rng, (1.0, 1.4, 1.8))
             green = pick(rng, greens)
             arms = [part("Arm", "capsule", (0.2, 0.6, 0.2), green, (0.28, h * 0.15, 0), (0, 0, -35), segments=8)]
             props.append(part("Cactus%d" % i, "capsule", (0.34, h, 0.34), green, (x, h / 2, z),
                               (0, rng.uniform(0, 360), 0), segments=8, children=arms))
-        elif kind < 0.75:
+        elif kind < 0.6:
             s = rng.uniform(0.4, 1.1)
             props.append(part("Rock%d" % i, "sphere", (1, 1, 1), pick(rng, rocks), (x, s * 0.22, z),
                               (0, rng.uniform(0, 360), 0), segments=6, scale=(s, s * 0.75, s * 0.9)))
+        elif kind < 0.78:
+            # Palms stand in little groves of one or two, out of the foreground.
+            if z < FOREGROUND:
+                continue
+            h = pick(rng, (2.2, 2.8, 3.4))
+            props += palm(i, x, z, h, rng.uniform(-9, 9), rng.uniform(0, 360), trunk, fronds, shade(palette["Trim"], 0.7))
         elif z > FOREGROUND:
             w = rng.uniform(2.0, 4.0)
             props.append(part("Dune%d" % i, "sphere", (1, 1, 1), pick(rng, dunes), (x, -w * 0.3, z), segments=12,
@@ -152,9 +179,10 @@ def desert(rng, palette):
 def north(rng, palette):
     props = ground(palette, shade(palette["Road"], 1.02))
     pines = [shade(palette["Foliage"], k) for k in (0.92, 1.06)]
-    for i, (x, z) in enumerate(spots(rng, 76)):
+    ices = [shade(palette["Accent"], k) for k in (0.92, 1.08)]
+    for i, (x, z) in enumerate(spots(rng, 84)):
         kind = rng.random()
-        if kind < 0.65:
+        if kind < 0.58:
             h = pick(rng, (1.5, 1.9, 2.3))
             pine = pick(rng, pines)
             tiers = [part("Tier%d" % t, "cone", (1.3 - t * 0.3, h * 0.5, 1.3 - t * 0.3), pine,
@@ -162,7 +190,16 @@ def north(rng, palette):
             tiers.append(part("Snow", "cone", (0.45, h * 0.22, 0.45), "#FFFFFF", (0, 0.2 + 2 * h * 0.22 + h * 0.16, 0), segments=8))
             props.append(part("Pine%d" % i, "cylinder", (0.18, 0.5, 0.18), "#6B4A32", (x, 0.25, z),
                               (0, rng.uniform(0, 360), 0), segments=6, children=tiers))
-        elif kind < 0.85 and z > FOREGROUND:
+        elif kind < 0.74:
+            # Ice rocks: faceted chunks with a shard leaning on them and snow on top.
+            s = rng.uniform(0.45, 1.0)
+            ice = pick(rng, ices)
+            shard = [part("Shard", "box", (0.35, 0.7, 0.3), shade(palette["Accent"], 1.14), (0.3, 0.1, 0.05),
+                          (0, 20, -18)),
+                     part("Cap", "sphere", (0.62, 0.62, 0.62), "#FFFFFF", (0, 0.22, 0), segments=6)]
+            props.append(part("IceRock%d" % i, "sphere", (1, 1, 1), ice, (x, s * 0.28, z),
+                              (0, rng.uniform(0, 360), 0), segments=5, children=shard, scale=(s, s * 0.8, s)))
+        elif kind < 0.88 and z > FOREGROUND:
             s = rng.uniform(0.7, 1.5)
             props.append(part("Snowbank%d" % i, "sphere", (1, 1, 1), "#FFFFFF", (x, -s * 0.2, z), segments=10,
                               scale=(s, s * 0.8, s)))
