@@ -35,9 +35,9 @@ constexpr glm::vec4 Track{0.12f, 0.10f, 0.16f, 0.45f};
 // The side buttons' row, as a share of the screen height from the bottom:
 // clear of the crew count and the map button above, of the upgrade
 // buttons below.
-constexpr float SideRow = 0.64f;
-constexpr glm::vec2 ButtonSize{250, 250};
-constexpr float TimerSize = 150;
+constexpr float SideRow = 0.70f;
+constexpr glm::vec2 ButtonSize{210, 210};
+constexpr float TimerSize = 130;
 
 const char* const ActiveBack = "button";
 const char* const InactiveBack = "panel";
@@ -86,20 +86,23 @@ SideButton BuildSideButton(engine::GameObject& root, const std::shared_ptr<const
     engine::GameObject& object = Look::Place(root.GetTransform(), name, anchor, {hidedX, 0}, ButtonSize);
     Look::Sprite(object, ActiveBack, color);
     object.AddComponent<ScalableButton>();
-    engine::GameObject& picture = Look::Place(object.GetTransform(), "Icon", {0.5f, 1.0f}, {0, -26}, {130, 130});
+    engine::GameObject& picture = Look::Place(object.GetTransform(), "Icon", {0.5f, 1.0f}, {0, -22}, {110, 110});
     Look::Sprite(picture, icon).SetRaycastTarget(false);
     out.Picture = &picture;
-    Lettering(Look::Place(object.GetTransform(), "Caption", {0.5f, 0.0f}, {0, 44}, {240, 60}), font, caption, 46);
-    engine::GameObject& loading = Look::Place(object.GetTransform(), "Loading", {0.0f, 1.0f}, {-14, 14}, {78, 78});
+    Lettering(Look::Place(object.GetTransform(), "Caption", {0.5f, 0.0f}, {0, 40}, {200, 52}), font, caption, 40);
+    // The ad badge in the corner away from the screen edge, inside the button.
+    const glm::vec2 corner(leftEdge ? 1.0f : 0.0f, 1.0f);
+    const glm::vec2 inset(leftEdge ? -12.0f : 12.0f, -12.0f);
+    engine::GameObject& loading = Look::Place(object.GetTransform(), "Loading", corner, inset, {64, 64});
     Look::Sprite(loading, "ring", Look::Ink).SetRaycastTarget(false);
-    engine::GameObject& ad = Look::Place(object.GetTransform(), "Ad", {0.0f, 1.0f}, {-14, 14}, {78, 78});
+    engine::GameObject& ad = Look::Place(object.GetTransform(), "Ad", corner, inset, {64, 64});
     Look::Sprite(ad, "ad").SetRaycastTarget(false);
     out.Loading = &loading;
     out.Ad = &ad;
     if (countdown) {
-        engine::GameObject& bar = Look::Place(object.GetTransform(), "OfferTrack", {0.5f, 0.0f}, {0, 16}, {200, 22});
+        engine::GameObject& bar = Look::Place(object.GetTransform(), "OfferTrack", {0.5f, 0.0f}, {0, 14}, {170, 20});
         Look::Sprite(bar, "bar", Track).SetRaycastTarget(false);
-        engine::GameObject& fill = Look::Place(bar.GetTransform(), "OfferFill", {0.0f, 0.5f}, {0, 0}, {200, 22});
+        engine::GameObject& fill = Look::Place(bar.GetTransform(), "OfferFill", {0.0f, 0.5f}, {0, 0}, {170, 20});
         out.OfferFill = &Filled(fill, "bar_fill", Look::Paper, engine::Image::FillMethod::Horizontal,
                                 engine::Image::Origin::Left);
     }
@@ -128,11 +131,11 @@ Timer BuildTimer(engine::GameObject& root, const char* name, bool leftEdge, glm:
     const glm::vec2 anchor(leftEdge ? 0.0f : 1.0f, SideRow);
     const float x = leftEdge ? 30.0f : -30.0f;
     engine::GameObject& timer =
-        Look::Place(root.GetTransform(), name, anchor, {x, -ButtonSize.y * 0.5f - 110.0f}, {TimerSize, TimerSize});
+        Look::Place(root.GetTransform(), name, anchor, {x, -ButtonSize.y * 0.5f - 90.0f}, {TimerSize, TimerSize});
     Look::Sprite(timer, "disc", Look::Ink).SetRaycastTarget(false);
     engine::GameObject& ring = Stretched(timer, "TimerFill");
     engine::Image& fill = Filled(ring, "ring", color, engine::Image::FillMethod::Radial360, engine::Image::Origin::Top);
-    Look::Sprite(Look::Place(timer.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 0}, {84, 84}), icon)
+    Look::Sprite(Look::Place(timer.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 0}, {72, 72}), icon)
         .SetRaycastTarget(false);
     timer.SetActive(false);
     return {&timer, &fill};
@@ -237,8 +240,6 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Sett
     // Double profit: from the left edge, offered until taken.
     {
         SideButton button = BuildSideButton(root, font, "DoubleProfit", true, -300, Gold, "coin", "x2 Coins", false);
-        Lettering(Look::Place(button.Picture->GetTransform(), "Times", {1.0f, 0.0f}, {20, -10}, {90, 70}), font, "x2",
-                  56, Sun);
         Timer timer = BuildTimer(root, "DoubleProfitTimer", true, Gold, "coin");
         auto& profit = button.Object->AddComponent<DoubleProfitBonusController>();
         SetLook(profit, button, ProfitPlacement);
@@ -257,8 +258,8 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Sett
     {
         SideButton button = BuildSideButton(root, font, "Squad", false, 300, Violet, "worker", "Squad", true);
         engine::Text& size = Lettering(
-            Look::Place(button.Picture->GetTransform(), "SquadSize", {1.0f, 0.0f}, {30, -10}, {110, 70}), font,
-            "+" + std::to_string(SquadBonusController::MinSquadSize), 56, Sun);
+            Look::Place(button.Picture->GetTransform(), "SquadSize", {1.0f, 0.0f}, {30, -10}, {100, 60}), font,
+            "+" + std::to_string(SquadBonusController::MinSquadSize), 48, Sun);
         auto& squad = button.Object->AddComponent<SquadBonusController>();
         SetLook(squad, button, SquadPlacement);
         engine::Transform& spawn = Point(engine, "SquadSpawnPoint", setting.SquadSpawn);
