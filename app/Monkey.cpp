@@ -162,6 +162,10 @@ int Monkey::Play(const std::filesystem::path& contentFolder, const std::filesyst
         }
     }
     EndSession();
+    if (const auto& breach = m_Session->Checker->FirstBreach()) {
+        ReportBreach(*breach); // the save written at the last quit
+        return 1;
+    }
     Summarise(Elapsed());
     return 0;
 }
