@@ -139,7 +139,8 @@ WorldProgress& BuildProgress(engine::GameObject& root) {
     engine::Image& glow = Sprite(Place(group, "Highlight", {0.0f, 0.5f}, {-30, 0}, {560, 110}), "glow", Sun);
     glow.SetAlpha(0.0f);
     glow.SetRaycastTarget(false);
-    engine::Image& next = Sprite(Place(group, "NextWorld", {1.0f, 0.5f}, {0, 0}, {120, 120}), "circle", Sky);
+    // Shows the next world's emblem from the first level start on.
+    engine::Image& next = Sprite(Place(group, "NextWorld", {1.0f, 0.5f}, {0, 0}, {120, 120}), "circle", White);
     engine::GameObject& badge = Place(bar, "Completed", {0.5f, 0.5f}, {0, 0}, {140, 140});
     Sprite(badge, "star", Sun);
     auto& progress = bar.AddComponent<WorldProgress>();
@@ -212,13 +213,23 @@ MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine
     unlock->AddState("Idle", 1.0f, true);
     unlock->AddState("Unlock", WorldMapIcon::UnlockSeconds, false);
 
+    // The icons stand on a track lifted so that scrolling to an icon's
+    // anchored y over ScrollHeight brings it to the middle of the screen.
+    engine::GameObject& track = Fill(content, "Track");
+    engine::RectTransform::Of(track).Stretch({0.0f, PlayScreenBuilder::MapTrackLift, 0.0f, 0.0f});
+
     std::vector<WorldMapIcon*> icons;
     for (size_t i = 0; i < worldNames.size(); ++i) {
         // Bottom to top: the first world lowest, as the player climbs.
         const float y = 480.0f + PlayScreenBuilder::MapIconSpacing * static_cast<float>(i);
-        engine::GameObject& icon = Place(content, worldNames[i].c_str(), {0.5f, 0.0f}, {0, y}, {360, 360});
+        engine::GameObject& icon = Place(track, worldNames[i].c_str(), {0.5f, 0.0f}, {0, y}, {360, 360});
         engine::Image& picture = Sprite(icon, "circle_button", White);
         auto& change = icon.AddComponent<ScalableButton>();
+        // The world's emblem (from the catalogue) sits in the round button, under the lock.
+        engine::GameObject& emblemObject = Place(icon, "Emblem", {0.5f, 0.5f}, {0, 6}, {260, 260});
+        engine::Image& emblem = emblemObject.AddComponent<engine::Image>();
+        emblem.SetRaycastTarget(false);
+        emblem.SetEnabled(false); // until the icon knows its world's picture
         Label(Place(icon, "Name", {0.5f, 0.0f}, {0, -70}, {500, 70}), Lettering(font, 56), worldNames[i]);
         engine::GameObject& lock = Place(icon, "Lock", {0.5f, 0.5f}, {0, 0}, {160, 160});
         Sprite(lock, "lock", Ink);
@@ -233,6 +244,7 @@ MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine
         auto& world = icon.AddComponent<WorldMapIcon>();
         WorldMapIcon::Parts parts;
         parts.WorldIcon = &picture;
+        parts.Emblem = &emblem;
         parts.WorldName = worldNames[i];
         parts.Open = "circle_button";
         parts.Close = "disc";

@@ -42,6 +42,10 @@ public:
     static constexpr int CanvasSortOrder = 10;
     // Map icons stand this far apart on the scroll content.
     static constexpr float MapIconSpacing = 560.0f;
+    // How far above the scroll content's bottom the icons' track starts: half
+    // the reference screen less half an icon, so the icon scrolled to sits
+    // in the middle of the screen.
+    static constexpr float MapTrackLift = 960.0f - 180.0f;
 
     // `worldNames` in catalogue order: one map icon each.
     static PlayScreen Build(engine::Engine& engine, std::shared_ptr<const engine::Font> font,

@@ -1,5 +1,6 @@
 #include "game/ui/ShellSprites.h"
 
+#include "engine/ui/Image.h"
 #include "engine/ui/Sdf.h"
 #include "engine/ui/SpriteAtlasBuilder.h"
 
@@ -48,6 +49,97 @@ float NoteShape(vec2 p) {
     return d;
 }
 
+// World emblems: a little landscape inside a round frame with a dark rim.
+// Colours are the worlds' own (their ground, sky and props), not tints.
+constexpr float EmblemRadius = 90.0f;
+constexpr float EmblemRim = 5.0f;
+const glm::ivec2 EmblemSize{192, 192};
+
+vec4 Hex(unsigned rgb) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(rgb & 0xFF) / 255.0f, 1.0f};
+}
+
+using Shape = engine::SpritePainter::Shape;
+
+// Paints the frame in the sky's colour, then each layer cut to the inside of the rim.
+struct Emblem {
+    engine::SpritePainter& Painter;
+
+    void Sky(vec4 sky) {
+        Painter.FillOutlined([](vec2 p) { return sdf::Circle(p, EmblemRadius); }, sky, Ink, EmblemRim);
+    }
+    void Layer(const Shape& shape, vec4 color) {
+        Painter.Fill([&shape](vec2 p) { return sdf::Intersect(shape(p), sdf::Circle(p, EmblemRadius - EmblemRim)); }, color);
+    }
+};
+
+float Cloud(vec2 p, vec2 at) {
+    const vec2 q = p - at;
+    return sdf::Union(sdf::Union(sdf::Circle(q - vec2(-14, 0), 12), sdf::Circle(q - vec2(2, 6), 15)),
+                      sdf::Union(sdf::Circle(q - vec2(17, 0), 11), sdf::RoundedBox(q - vec2(2, -5), {26, 7}, 7)));
+}
+
+// A pine of three stacked tiers on a short trunk, its foot at `foot`.
+float Pine(vec2 p, vec2 foot, float height) {
+    const vec2 q = (p - foot) / (height / 60.0f);
+    float d = sdf::Box(q - vec2(0, 4), {3, 5});
+    for (int tier = 0; tier < 3; ++tier) {
+        const float base = 8.0f + 16.0f * static_cast<float>(tier);
+        const float half = 17.0f - 4.0f * static_cast<float>(tier);
+        d = sdf::Union(d, sdf::Polygon(q, {vec2(-half, base), vec2(half, base), vec2(0, base + 24.0f)}));
+    }
+    return d * (height / 60.0f);
+}
+
+void Meadow(engine::SpritePainter& painter) {
+    Emblem e{painter};
+    e.Sky(Hex(0x9ED8F5));
+    e.Layer([](vec2 p) { return Cloud(p, {32, 44}); }, White);
+    e.Layer([](vec2 p) { return sdf::Circle(p - vec2(70, -128), 112); }, Hex(0xA9D672)); // the far hill
+    e.Layer([](vec2 p) { return sdf::Circle(p - vec2(-20, -150), 128); }, Hex(0x8BC34A));
+    // A round tree on the near hill's top.
+    e.Layer([](vec2 p) { return sdf::RoundedBox(p - vec2(-22, -8), {6, 20}, 2); }, Hex(0x8D5A3B));
+    e.Layer([](vec2 p) { return sdf::Circle(p - vec2(-22, 26), 27); }, Hex(0x4E9A3E));
+    e.Layer([](vec2 p) { return sdf::Circle(p - vec2(-30, 34), 11); }, Hex(0x6DB552));
+}
+
+void Desert(engine::SpritePainter& painter) {
+    Emblem e{painter};
+    e.Sky(Hex(0xF6D6A8));
+    e.Layer([](vec2 p) { return sdf::Circle(p - vec2(26, 30), 30); }, Hex(0xFFE08A)); // the sun's glow
+    e.Layer([](vec2 p) { return sdf::Circle(p - vec2(26, 30), 23); }, Hex(0xFFB734));
+    e.Layer([](vec2 p) { return sdf::Circle(p - vec2(-70, -132), 122); }, Hex(0xD9B384)); // the far dune
+    e.Layer([](vec2 p) { return sdf::Circle(p - vec2(64, -166), 140); }, Hex(0xE8C170));
+    // A cactus on the near dune.
+    e.Layer(
+        [](vec2 p) {
+            float d = sdf::Capsule(p, {-40, -36}, {-40, 12}, 7);
+            d = sdf::Union(d, sdf::Capsule(p, {-40, -12}, {-55, -12}, 5));
+            d = sdf::Union(d, sdf::Capsule(p, {-55, -12}, {-55, 2}, 5));
+            d = sdf::Union(d, sdf::Capsule(p, {-40, -20}, {-27, -20}, 5));
+            return sdf::Union(d, sdf::Capsule(p, {-27, -20}, {-27, -6}, 5));
+        },
+        Hex(0x3FA7A3));
+}
+
+void North(engine::SpritePainter& painter) {
+    Emblem e{painter};
+    e.Sky(Hex(0xCFE3F2));
+    e.Layer([](vec2 p) { return sdf::Polygon(p, {vec2(10, -60), vec2(58, 22), vec2(106, -60)}); }, Hex(0xB3C4D4));
+    e.Layer([](vec2 p) { return sdf::Polygon(p, {vec2(-86, -60), vec2(-6, 58), vec2(74, -60)}); }, Hex(0x8FA3B8));
+    // The snowy peak, ragged where the snow ends.
+    e.Layer(
+        [](vec2 p) {
+            return sdf::Polygon(p, {vec2(-6, 58), vec2(-31, 21), vec2(-20, 14), vec2(-11, 23), vec2(-1, 11),
+                                    vec2(10, 21), vec2(19, 15)});
+        },
+        Hex(0xF2F6FA));
+    e.Layer([](vec2 p) { return sdf::Circle(p - vec2(0, -196), 146); }, Hex(0xF2F6FA));
+    e.Layer([](vec2 p) { return Pine(p, {-52, -52}, 56); }, Hex(0x2E7D5B));
+    e.Layer([](vec2 p) { return Pine(p, {52, -56}, 40); }, Hex(0x2E7D5B));
+}
+
 } // namespace
 
 std::shared_ptr<const engine::SpriteAtlas> ShellSprites::Atlas() {
@@ -56,9 +148,20 @@ std::shared_ptr<const engine::SpriteAtlas> ShellSprites::Atlas() {
         builder.Add(ToggleOn, {176, 96}, Toggle(true));
         builder.Add(ToggleOff, {176, 96}, Toggle(false));
         builder.Add(MusicNote, {128, 128}, [](engine::SpritePainter& p) { p.FillWithRim(NoteShape, White, Ink, 5); });
+        builder.Add(WorldMeadow, EmblemSize, Meadow);
+        builder.Add(WorldDesert, EmblemSize, Desert);
+        builder.Add(WorldNorth, EmblemSize, North);
         return std::shared_ptr<const engine::SpriteAtlas>(builder.Build());
     }();
     return atlas;
 }
+
+std::shared_ptr<const engine::SpriteAtlas> ShellSprites::AtlasWith(std::string_view name) {
+    if (Atlas()->Find(name)) return Atlas();
+    std::shared_ptr<const engine::SpriteAtlas> interface = engine::SpriteAtlas::Default();
+    return interface->Find(name) ? interface : nullptr;
+}
+
+bool ShellSprites::SetSprite(engine::Image& image, std::string_view name) { return image.SetSprite(AtlasWith(name), name); }
 
 } // namespace game

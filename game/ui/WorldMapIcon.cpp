@@ -6,15 +6,18 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/core/WorldsController.h"
 #include "game/economy/AFKIncome.h"
 #include "game/economy/LongExtensions.h"
+#include "game/ui/ShellSprites.h"
 
 namespace game {
 
 void WorldMapIcon::SetParts(Parts parts) {
     m_WorldIcon = parts.WorldIcon;
+    m_Emblem = parts.Emblem;
     m_WorldName = std::move(parts.WorldName);
     m_Open = std::move(parts.Open);
     m_Close = std::move(parts.Close);
@@ -48,6 +51,14 @@ void WorldMapIcon::UpdateView(bool open, bool withAnimation) {
     if (engine::Image* icon = m_WorldIcon.Get()) {
         const std::string& sprite = open || next ? m_Open : m_Close;
         if (!sprite.empty()) icon->SetSprite(sprite);
+    }
+    if (engine::Image* emblem = m_Emblem.Get()) {
+        const WorldsController::WorldData* data = worlds ? worlds->GetByName(m_WorldName) : nullptr;
+        if (data && !data->Icon.empty() && (!emblem->GetSprite() || emblem->GetSprite()->Name != data->Icon))
+            ShellSprites::SetSprite(*emblem, data->Icon);
+        emblem->SetColor(open || next ? glm::vec4(1.0f) : FarEmblemTint);
+        // Without a picture it would be a plain square.
+        emblem->SetEnabled(emblem->GetSprite() != nullptr);
     }
     engine::GameObject* lock = m_Lock.Get() ? &m_Lock->GetGameObject() : nullptr;
     engine::GameObject* hint = m_Hint.Get();

@@ -6,6 +6,8 @@
 #include "engine/event/Subscription.h"
 #include "engine/routine/Routine.h"
 
+#include <glm/glm.hpp>
+
 #include <string>
 
 namespace engine {
@@ -26,9 +28,15 @@ public:
     static constexpr float HintShrinkSeconds = 0.5f;
     static constexpr float MarkShrinkSeconds = 0.75f;
 
-    // Authored parts, set before it starts. Sprites are names in the interface atlas.
+    // How the emblem of a world further away than the next one shows: a
+    // shadow of itself, so the map hints at what comes without showing it.
+    static constexpr glm::vec4 FarEmblemTint{0.42f, 0.45f, 0.52f, 1.0f};
+
+    // Authored parts, set before it starts. Sprites are names in the interface
+    // atlas. The emblem (may be null) shows the catalogue's icon of the world.
     struct Parts {
         engine::Image* WorldIcon = nullptr;
+        engine::Image* Emblem = nullptr;
         std::string WorldName;
         std::string Open;
         std::string Close;
@@ -58,6 +66,7 @@ private:
     void ChangeWorld() { ChangeWorldClicked.Raise(this); }
 
     engine::Ref<engine::Image> m_WorldIcon;
+    engine::Ref<engine::Image> m_Emblem;
     std::string m_WorldName;
     std::string m_Open;
     std::string m_Close;

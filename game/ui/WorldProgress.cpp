@@ -7,6 +7,7 @@
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
+#include "game/ui/ShellSprites.h"
 
 namespace game {
 
@@ -65,7 +66,7 @@ void WorldProgress::OnLevelStarted() {
         }
         if (badge) badge->SetActive(false);
         if (engine::Image* fill = m_Fill.Get()) fill->SetFillAmount(ProgressValue());
-        if (engine::Image* icon = m_NextWorld.Get(); icon && !next->Icon.empty()) icon->SetSprite(next->Icon);
+        if (engine::Image* icon = m_NextWorld.Get(); icon && !next->Icon.empty()) ShellSprites::SetSprite(*icon, next->Icon);
         return;
     }
     if (group) group->SetActive(false);
