@@ -67,8 +67,10 @@ std::string FPSCounter::Label() const {
 void FPSCounter::Draw() {
     engine::Text* text = m_Label.Get();
     if (!text) return;
-    std::string label = Label();
-    if (label != text->GetText()) text->SetText(std::move(label));
+    // The figure changes twice a second; formatting it every frame is waste.
+    if (m_DrawnFps == m_CurrentFps) return;
+    m_DrawnFps = m_CurrentFps;
+    text->SetText(Label());
 }
 
 } // namespace game

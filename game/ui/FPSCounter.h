@@ -6,6 +6,7 @@
 #include "engine/ui/TextStyle.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -38,6 +39,7 @@ private:
     int m_FpsAccumulator = 0;
     double m_FpsNextPeriod = 0.0;
     int m_CurrentFps = 0;
+    std::optional<int> m_DrawnFps; // the figure the label shows
     engine::TextStyle guiStyle;
     std::shared_ptr<const engine::Font> m_Font;
     engine::Ref<engine::Text> m_Label;

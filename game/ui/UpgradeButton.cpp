@@ -153,11 +153,14 @@ void UpgradeButton::UpdateView() {
         m_LastCanUpgrade = canUpgrade;
     }
 
+    // Every balance change lands here; the labels change far less often.
+    const Shown shown{max, price, level, m_FreeUpgradeActive};
+    if (m_Shown == shown) return;
+    m_Shown = shown;
     if (engine::Text* text = m_Level.Get()) text->SetText(max ? std::string("lv.MAX") : "lv." + std::to_string(level));
     if (engine::Text* text = m_Price.Get()) {
-        std::string label = max ? std::string("MAX") : LongExtensions::FormatNumber(price);
-        if (m_FreeUpgradeActive) label = "FREE";
-        text->SetText(std::move(label));
+        if (m_FreeUpgradeActive) text->SetText("FREE");
+        else text->SetText(max ? std::string("MAX") : LongExtensions::FormatNumber(price));
     }
 }
 
@@ -166,7 +169,36 @@ void UpgradeButton::Upgrade() {
         if (engine::ParticleSystem* fx = m_UpgradeFX.Get()) fx->Play(true);
         return;
     }
-    engine::tween::ShakePosition(GetTransform(), 0.1f, glm::vec3(30.0f, 0.0f, 0.0f), 50, 0.0f, true);
+    Shake();
+}
+
+void UpgradeButton::Shake() {
+    // The canvas draws a rect where its anchored position puts it, so a shake
+    // of the Transform alone would never be seen.
+    engine::Transform* probe = m_ShakeProbe.Get();
+    if (!probe) {
+        probe = &GetGameObject().GetEngine().CreateObject("ShakeProbe", &GetTransform()).GetTransform();
+        m_ShakeProbe = probe;
+    }
+    engine::RectTransform& rect = Rect();
+    if (!m_Shake.IsRunning()) m_ShakeFromX = rect.AnchoredPosition().x;
+    engine::tween::KillAll(*probe);
+    probe->SetLocalPosition(glm::vec3(0.0f));
+    engine::tween::ShakePosition(*probe, ShakeSeconds, ShakeStrength, 50, 0.0f, true);
+    // Started after the shake, so each frame it reads the shake's new offset.
+    engine::Ref<engine::Transform> offset(probe);
+    engine::Ref<engine::RectTransform> target(&rect);
+    const float fromX = m_ShakeFromX;
+    auto place = [offset, target, fromX](float) {
+        engine::RectTransform* r = target.Get();
+        const engine::Transform* o = offset.Get();
+        if (r && o) r->SetAnchoredPosition({fromX + o->LocalPosition().x, r->AnchoredPosition().y});
+    };
+    m_Shake.Kill();
+    m_Shake = engine::tween::Float(0.0f, 1.0f, ShakeSeconds, place, probe);
+    m_Shake.OnComplete([target, fromX] {
+        if (engine::RectTransform* r = target.Get()) r->SetAnchoredPosition({fromX, r->AnchoredPosition().y});
+    });
 }
 
 void UpgradeButton::OnAdRewarded() {
@@ -204,7 +236,8 @@ void UpgradeButton::OnWorldChanged() {
 void UpgradeButton::Activate(bool active) {
     const float k = active ? 1.0f : AwayFactor;
     engine::RectTransform& rect = Rect();
-    engine::tween::AnchorMove(rect, glm::vec2(rect.AnchoredPosition().x, m_StartY * k), SlideSeconds);
+    const float x = m_Shake.IsRunning() ? m_ShakeFromX : rect.AnchoredPosition().x; // not mid-shake
+    engine::tween::AnchorMove(rect, glm::vec2(x, m_StartY * k), SlideSeconds);
 }
 
 void UpgradeButton::OnVisualStateChanged(State state, bool instant) {

@@ -2,11 +2,15 @@
 
 #include "engine/core/Ref.h"
 #include "engine/event/Subscription.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/TextStyle.h"
 #include "game/ui/ScalableButton.h"
 
 #include <cstdint>
+#include <glm/glm.hpp>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@ class ParticleSystem;
 class RectTransform;
 class SpriteAtlas;
 class Text;
+class Transform;
 } // namespace engine
 
 namespace game {
@@ -36,6 +41,8 @@ public:
     static constexpr float LookSeconds = 0.1f;
     static constexpr float SlideSeconds = 0.5f;
     static constexpr float AwayFactor = -2.75f;
+    static constexpr float ShakeSeconds = 0.1f;
+    static constexpr glm::vec3 ShakeStrength{30.0f, 0.0f, 0.0f};
 
     // The authored parts, set before the button starts. Sprites are names in
     // `atlas` (the interface's own when null). The effect may be null.
@@ -77,6 +84,7 @@ private:
     void OnUpgradeInRowChanged(int32_t count);
     void OnWorldChanged();
     void Activate(bool active);
+    void Shake();
 
     bool TrackMax() const;
     uint64_t TrackPrice() const;
@@ -101,6 +109,20 @@ private:
     bool m_FreeUpgradeActive = false;
     float m_NextFreeUpgradeTime = 0.0f;
     engine::Ref<engine::RectTransform> m_Rect;
+    // The labels as last written: they are formatted again only when one changes.
+    struct Shown {
+        bool Max = false;
+        uint64_t Price = 0;
+        int Level = 0;
+        bool Free = false;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    std::optional<Shown> m_Shown;
+    // The shake moves the rect (what the canvas draws by) by what a plain
+    // object shaken beside it does, from where the rect stood before.
+    engine::Ref<engine::Transform> m_ShakeProbe;
+    engine::Tween m_Shake;
+    float m_ShakeFromX = 0.0f;
     std::vector<engine::Subscription> m_Subscriptions;
 };
 

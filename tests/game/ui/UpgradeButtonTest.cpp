@@ -162,14 +162,17 @@ TEST_F(UpgradeButtonTest, AtTheTopLabelsReadMaxAndAPressNeitherShrinksButShakes)
     EXPECT_FLOAT_EQ(Scale(b), 0.9f) << "a button that cannot buy does not shrink";
     EXPECT_FALSE(b.Button->SoundPlayed());
 
-    const glm::vec3 rest = b.Button->GetTransform().LocalPosition();
+    // Where the canvas draws the button and takes its touches.
+    const auto drawnAt = [&b] { return b.Button->Rect().WorldCorners()[0]; };
+    const glm::vec3 rest = drawnAt();
     const uint64_t before = Coins().Coins();
     Backend().SetFrameSeconds(0.025); // the shake lasts 0.1 s: watch it inside
     Tap(b);
     Backend().Step();
-    EXPECT_NE(b.Button->GetTransform().LocalPosition(), rest) << "a refused purchase shakes";
+    EXPECT_NE(drawnAt().x, rest.x) << "a refused purchase shakes where it is seen";
+    EXPECT_EQ(drawnAt().y, rest.y) << "sideways only";
     Backend().RunFrames(3); // 0.1 s: the shake ends where it began
-    EXPECT_EQ(b.Button->GetTransform().LocalPosition(), rest);
+    EXPECT_EQ(drawnAt(), rest);
     EXPECT_EQ(Coins().Coins(), before);
 }
 
