@@ -479,43 +479,11 @@ game::StructureSource MeadowRecipes::Lighthouse(const game::WorldInfo::Palette& 
     // A tapering tower of block rings in red and white bands.
     const float base = 0.4f, course = 0.5f;
     const int rings = 12, perRing = 12;
-    auto radiusOf = [](int ring) { return 1.2f - 0.032f * static_cast<float>(ring); };
-    auto isWindow = [](int ring, float deg) {
-        const float at = ring == 6 ? 90.0f : 270.0f;
-        return (ring == 6 || ring == 8) && std::fabs(std::remainder(deg - at, 360.0f)) < 1.0f;
-    };
-    const float doorW = TowerWall(bp, "Block", radiusOf, base, course, rings, perRing, 0.3f,
-                                  [&](int ring) { return (ring / 2) % 2 ? c.Cream : c.Trim; }, 3, isWindow);
-    Door(bp, c, "Door", Around(270.0f) * radiusOf(0) + vec3(0, base + 0.7f, 0), 0, doorW, 1.3f, 0.3f);
-    const float step = 360.0f / perRing;
-    auto windowWidth = [&](int ring) { return 2.0f * (radiusOf(ring) + 0.15f) * std::sin(glm::radians(step * 0.5f)) * 0.97f; };
-    Window(bp, c, "Window back", Around(90.0f) * radiusOf(6) + vec3(0, base + course * 6.5f, 0), 180, windowWidth(6), course - 0.01f, 0.3f);
-    Window(bp, c, "Window front", Around(270.0f) * radiusOf(8) + vec3(0, base + course * 8.5f, 0), 0, windowWidth(8), course - 0.01f, 0.3f);
+    const float topRadius = LighthouseTower(bp, c, base, course, rings, perRing, 1.2f, 0.032f, c.Trim, c.Cream, 6, 8, 1.3f);
 
     // Gallery, lantern room and its roof.
     const float deck = base + course * static_cast<float>(rings);
-    const float topRadius = radiusOf(rings);
-    for (int i = 0; i < 12; ++i) {
-        const float deg = 30.0f * static_cast<float>(i);
-        bp.Box(Numbered("Gallery plank", i + 1), {0.6f, 0.1f, 0.5f}, bp.Vary(c.Metal),
-               Around(deg) * (topRadius + 0.05f) + vec3(0, deck + 0.05f, 0), {0, TangentYaw(deg), 0});
-        bp.Box(Numbered("Railing post", i + 1), {0.05f, 0.55f, 0.05f}, c.Metal, Around(deg) * (topRadius + 0.26f) + vec3(0, deck + 0.37f, 0));
-        const vec3 a = Around(deg) * (topRadius + 0.26f), b = Around(deg + 30.0f) * (topRadius + 0.26f);
-        bp.Box(Numbered("Railing", i + 1), {glm::length(b - a) + 0.04f, 0.05f, 0.05f}, c.Metal,
-               (a + b) * 0.5f + vec3(0, deck + 0.62f, 0), {0, TangentYaw(deg + 15.0f), 0});
-    }
-    bp.Round("Lantern floor", Shape::Cylinder, 1.3f, 0.16f, c.DarkStone, {0, deck + 0.18f, 0}, {}, 12);
-    bp.Round("Lamp", Shape::Sphere, 0.5f, 0, c.Lamp, {0, deck + 0.75f, 0}, {}, 10);
-    for (int i = 0; i < 6; ++i) {
-        const float deg = 60.0f * static_cast<float>(i) + 30.0f;
-        const float side = 2.0f * 0.55f * std::tan(glm::pi<float>() / 6.0f);
-        bp.Box(Numbered("Lantern pane", i + 1), {side, 0.95f, 0.04f}, c.Glass, Around(deg) * 0.55f + vec3(0, deck + 0.74f, 0),
-               {0, TangentYaw(deg), 0});
-        bp.Round(Numbered("Mullion", i + 1), Shape::Cylinder, 0.06f, 1.0f, c.Metal,
-                 Around(deg + 30.0f) * 0.6f + vec3(0, deck + 0.76f, 0), {}, 6);
-    }
-    bp.Round("Lantern roof", Shape::Cone, 1.45f, 0.75f, c.Trim, {0, deck + 1.26f + 0.375f, 0}, {}, 12);
-    bp.Round("Vent ball", Shape::Sphere, 0.22f, 0, c.Metal, {0, deck + 1.26f + 0.8f, 0}, {}, 8);
+    LanternTop(bp, c, deck, topRadius, c.Metal, c.Trim);
 
     bp.OutlineCircle(2.25f, c.Outline);
     return bp.Finish(BigScale);

@@ -630,44 +630,12 @@ game::StructureSource NorthRecipes::SnowLighthouse(const game::WorldInfo::Palett
              k % 2 ? 12.0f : 0.0f, n.Granite, {}, &stone);
     const int rings = 14, perRing = 13;
     const float course = 0.45f;
-    auto radiusOf = [](int ring) { return 1.15f - 0.028f * static_cast<float>(ring); };
-    auto isWindow = [](int ring, float deg) {
-        const float at = ring == 7 ? 90.0f : 270.0f;
-        return (ring == 7 || ring == 10) && std::fabs(std::remainder(deg - at, 360.0f)) < 1.0f;
-    };
-    const float doorW = TowerWall(bp, "Block", radiusOf, plinth, course, rings, perRing, 0.3f,
-                                  [&](int ring) { return (ring / 2) % 2 ? n.Snow : c.Main; }, 3, isWindow);
-    Door(bp, c, "Door", Around(270.0f) * radiusOf(0) + vec3(0, plinth + 0.64f, 0), 0, doorW, 1.2f, 0.3f);
-    const float step = 360.0f / perRing;
-    auto windowWidth = [&](int ring) { return 2.0f * (radiusOf(ring) + 0.15f) * std::sin(glm::radians(step * 0.5f)) * 0.97f; };
-    Window(bp, c, "Window back", Around(90.0f) * radiusOf(7) + vec3(0, plinth + course * 7.5f, 0), 180, windowWidth(7), course - 0.01f, 0.3f);
-    Window(bp, c, "Window front", Around(270.0f) * radiusOf(10) + vec3(0, plinth + course * 10.5f, 0), 0, windowWidth(10), course - 0.01f, 0.3f);
+    const float topRadius = LighthouseTower(bp, c, plinth, course, rings, perRing, 1.15f, 0.028f, c.Main, n.Snow, 7, 10, 1.2f);
 
     // The gallery, the lantern room and its roof under snow.
     const float deck = plinth + course * static_cast<float>(rings);
-    const float topRadius = radiusOf(rings);
-    for (int i = 0; i < 12; ++i) {
-        const float deg = 30.0f * static_cast<float>(i);
-        bp.Box(Numbered("Gallery plank", i + 1), {0.6f, 0.1f, 0.55f}, bp.Vary(c.Metal),
-               Around(deg) * (topRadius + 0.05f) + vec3(0, deck + 0.05f, 0), {0, TangentYaw(deg), 0});
-        bp.Box(Numbered("Railing post", i + 1), {0.05f, 0.55f, 0.05f}, c.Cream, Around(deg) * (topRadius + 0.28f) + vec3(0, deck + 0.37f, 0));
-        const vec3 a = Around(deg) * (topRadius + 0.28f), b = Around(deg + 30.0f) * (topRadius + 0.28f);
-        bp.Box(Numbered("Railing", i + 1), {glm::length(b - a) + 0.04f, 0.05f, 0.05f}, c.Cream,
-               (a + b) * 0.5f + vec3(0, deck + 0.62f, 0), {0, TangentYaw(deg + 15.0f), 0});
-    }
-    bp.Round("Lantern floor", Shape::Cylinder, 1.3f, 0.16f, c.DarkStone, {0, deck + 0.18f, 0}, {}, 12);
-    bp.Round("Lamp", Shape::Sphere, 0.5f, 0, c.Lamp, {0, deck + 0.75f, 0}, {}, 10);
-    for (int i = 0; i < 6; ++i) {
-        const float deg = 60.0f * static_cast<float>(i) + 30.0f;
-        const float side = 2.0f * 0.55f * std::tan(glm::pi<float>() / 6.0f);
-        bp.Box(Numbered("Lantern pane", i + 1), {side, 0.95f, 0.04f}, c.Glass, Around(deg) * 0.55f + vec3(0, deck + 0.74f, 0),
-               {0, TangentYaw(deg), 0});
-        bp.Round(Numbered("Mullion", i + 1), Shape::Cylinder, 0.06f, 1.0f, c.Metal,
-                 Around(deg + 30.0f) * 0.6f + vec3(0, deck + 0.76f, 0), {}, 6);
-    }
-    bp.Round("Lantern roof", Shape::Cone, 1.45f, 0.75f, c.Main, {0, deck + 1.26f + 0.375f, 0}, {}, 12);
+    LanternTop(bp, c, deck, topRadius, c.Cream, c.Main);
     bp.Round("Roof snow", Shape::Cone, 0.9f, 0.45f, n.Snow, {0, deck + 1.26f + 0.56f, 0}, {}, 12);
-    bp.Round("Vent ball", Shape::Sphere, 0.22f, 0, c.Metal, {0, deck + 1.26f + 0.8f, 0}, {}, 8);
 
     // The keeper's hut against the tower's right side.
     const vec3 hut(2.2f, plinth, 0.35f);

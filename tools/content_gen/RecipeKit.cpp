@@ -309,4 +309,50 @@ int RecipeKit::Arch(Blueprint& bp, const std::string& name, const vec3& centre, 
     return count;
 }
 
+void RecipeKit::LanternTop(Blueprint& bp, const Colors& c, float deck, float topRadius, const vec3& railing,
+                           const vec3& roof) {
+    for (int i = 0; i < 12; ++i) {
+        const float deg = 30.0f * static_cast<float>(i);
+        bp.Box(Numbered("Gallery plank", i + 1), {0.6f, 0.1f, 0.5f}, bp.Vary(c.Metal),
+               Around(deg) * (topRadius + 0.05f) + vec3(0, deck + 0.05f, 0), {0, TangentYaw(deg), 0});
+        bp.Box(Numbered("Railing post", i + 1), {0.05f, 0.55f, 0.05f}, railing, Around(deg) * (topRadius + 0.26f) + vec3(0, deck + 0.37f, 0));
+        const vec3 a = Around(deg) * (topRadius + 0.26f), b = Around(deg + 30.0f) * (topRadius + 0.26f);
+        bp.Box(Numbered("Railing", i + 1), {glm::length(b - a) + 0.04f, 0.05f, 0.05f}, railing,
+               (a + b) * 0.5f + vec3(0, deck + 0.62f, 0), {0, TangentYaw(deg + 15.0f), 0});
+    }
+    bp.Round("Lantern floor", Shape::Cylinder, 1.3f, 0.16f, c.DarkStone, {0, deck + 0.18f, 0}, {}, 12);
+    bp.Round("Lamp", Shape::Sphere, 0.5f, 0, c.Lamp, {0, deck + 0.75f, 0}, {}, 10);
+    for (int i = 0; i < 6; ++i) {
+        const float deg = 60.0f * static_cast<float>(i) + 30.0f;
+        const float side = 2.0f * 0.55f * std::tan(glm::pi<float>() / 6.0f);
+        bp.Box(Numbered("Lantern pane", i + 1), {side, 0.95f, 0.04f}, c.Glass, Around(deg) * 0.55f + vec3(0, deck + 0.74f, 0),
+               {0, TangentYaw(deg), 0});
+        bp.Round(Numbered("Mullion", i + 1), Shape::Cylinder, 0.06f, 1.0f, c.Metal,
+                 Around(deg + 30.0f) * 0.6f + vec3(0, deck + 0.76f, 0), {}, 6);
+    }
+    bp.Round("Lantern roof", Shape::Cone, 1.45f, 0.75f, roof, {0, deck + 1.26f + 0.375f, 0}, {}, 12);
+    bp.Round("Vent ball", Shape::Sphere, 0.22f, 0, c.Metal, {0, deck + 1.26f + 0.8f, 0}, {}, 8);
+}
+
+float RecipeKit::LighthouseTower(Blueprint& bp, const Colors& c, float base, float course, int rings, int perRing,
+                                 float radius, float taper, const vec3& bandA, const vec3& bandB, int backWindowRing,
+                                 int frontWindowRing, float doorHeight) {
+    auto radiusOf = [&](int ring) { return radius - taper * static_cast<float>(ring); };
+    auto isWindow = [&](int ring, float deg) {
+        const float at = ring == backWindowRing ? 90.0f : 270.0f;
+        return (ring == backWindowRing || ring == frontWindowRing) && std::fabs(std::remainder(deg - at, 360.0f)) < 1.0f;
+    };
+    const float doorW = TowerWall(bp, "Block", radiusOf, base, course, rings, perRing, 0.3f,
+                                  [&](int ring) { return (ring / 2) % 2 ? bandB : bandA; }, 3, isWindow);
+    Door(bp, c, "Door", Around(270.0f) * radiusOf(0) + vec3(0, base + doorHeight * 0.5f + 0.05f, 0), 0, doorW, doorHeight, 0.3f);
+    const float step = 360.0f / static_cast<float>(perRing);
+    auto windowWidth = [&](int ring) { return 2.0f * (radiusOf(ring) + 0.15f) * std::sin(glm::radians(step * 0.5f)) * 0.97f; };
+    const float back = static_cast<float>(backWindowRing) + 0.5f, front = static_cast<float>(frontWindowRing) + 0.5f;
+    Window(bp, c, "Window back", Around(90.0f) * radiusOf(backWindowRing) + vec3(0, base + course * back, 0), 180,
+           windowWidth(backWindowRing), course - 0.01f, 0.3f);
+    Window(bp, c, "Window front", Around(270.0f) * radiusOf(frontWindowRing) + vec3(0, base + course * front, 0), 0,
+           windowWidth(frontWindowRing), course - 0.01f, 0.3f);
+    return radiusOf(rings);
+}
+
 } // namespace content_gen

@@ -134,6 +134,20 @@ public:
     static void Door(Blueprint& bp, const Colors& c, const std::string& name, const vec3& centre, float yaw, float w,
                      float h, float thickness);
 
+    // A lighthouse's tower: `rings` block rings narrowing by `taper` a ring,
+    // in bands two rings high of `bandA` and `bandB`, a door at the front and
+    // a window on the ring named at the back and at the front. Returns the
+    // top ring's radius.
+    static float LighthouseTower(Blueprint& bp, const Colors& c, float base, float course, int rings, int perRing,
+                                 float radius, float taper, const vec3& bandA, const vec3& bandB, int backWindowRing,
+                                 int frontWindowRing, float doorHeight);
+
+    // A lighthouse's top on a tower whose last ring ends at `deck` with
+    // outer radius `topRadius`: a gallery of twelve planks with its railing,
+    // the lantern room (floor, lamp, six panes and mullions), its roof and vent.
+    static void LanternTop(Blueprint& bp, const Colors& c, float deck, float topRadius, const vec3& railing,
+                           const vec3& roof);
+
     // Decoration the crew never handles.
     static void Bush(Blueprint& bp, const Colors& c, const std::string& name, const vec3& at, float size);
     static void Flowers(Blueprint& bp, const Colors& c, const std::string& name, const vec3& at);
