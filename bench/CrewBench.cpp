@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/routine/Wait.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/platform/ScratchFolder.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
@@ -108,7 +109,7 @@ void CrewLevel(benchmark::State& state, Scene scene) {
     auto crew = std::make_shared<game::WorkerTemplates>(std::move(workers.Value()));
 
     double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0, update = 0, routines = 0, tweens = 0;
-    uint64_t frames = 0;
+    uint64_t frames = 0, placements = 0;
     int pieces = 0;
     for (auto _ : state) {
         engine::ScratchFolder data("piecework-bench");
@@ -162,6 +163,7 @@ void CrewLevel(benchmark::State& state, Scene scene) {
         const uint64_t framesBefore = probe.Frames;
         const Clock::time_point levelStart = Clock::now();
         const double cpuStart = ThreadSeconds();
+        const uint64_t placedBefore = engine::RectTransform::Placements();
         double levelUpdate = 0, levelRoutines = 0, levelTweens = 0;
         while (!won && engine.GetTime().Now() - startedAt < 3600) {
             const Clock::time_point begin = Clock::now();
@@ -177,6 +179,7 @@ void CrewLevel(benchmark::State& state, Scene scene) {
             return;
         }
         const uint64_t levelFrames = probe.Frames - framesBefore;
+        placements += engine::RectTransform::Placements() - placedBefore;
         state.SetIterationTime(wall);
         gameSeconds += engine.GetTime().Now() - startedAt;
         wallSeconds += wall;
@@ -195,6 +198,8 @@ void CrewLevel(benchmark::State& state, Scene scene) {
     state.counters["update_us"] = update * perFrame;
     state.counters["routines_us"] = routines * perFrame;
     state.counters["tweens_us"] = tweens * perFrame;
+    // Rects the interface laid out again, a frame: a still interface costs none.
+    state.counters["ui_placements_per_frame"] = frames ? static_cast<double>(placements) / static_cast<double>(frames) : 0;
 }
 void BM_CrewLevel(benchmark::State& state) { CrewLevel(state, Scene::Game); }
 void BM_CrewLevelCrewOnly(benchmark::State& state) { CrewLevel(state, Scene::CrewOnly); }
