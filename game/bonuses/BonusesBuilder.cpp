@@ -166,7 +166,7 @@ BonusPopup& BuildPopup(engine::Engine& engine, const std::shared_ptr<const engin
 
     engine::Text& message =
         Look::Label(Look::Place(panel.GetTransform(), "Message", {0.5f, 1.0f}, {0, -580}, {760, 120}), font,
-                    BonusPopup::SpeedMessage, 50, Look::Ink, engine::HorizontalAlignment::Center);
+                    BonusPopup::SpeedMessage, 40, Look::Ink, engine::HorizontalAlignment::Center);
 
     engine::GameObject& take = Look::Place(panel.GetTransform(), "Take", {0.5f, 0.0f}, {0, 80}, {600, 180});
     engine::Image& takeBack = Look::Sprite(take, "button", Look::Leaf);
