@@ -132,7 +132,9 @@ bool AudioMixer::Step(Voice& voice, double frames, double& overshoot) {
 
 void AudioMixer::Advance(double seconds) {
     if (!(seconds > 0.0)) return;
-    for (auto& [id, source] : m_Sources) {
+    for (auto& entry : m_Sources) {
+        // A plain reference: clang 14 cannot capture structured bindings in lambdas.
+        Source& source = entry.second;
         auto advance = [&](Voice& voice) {
             const double rate = static_cast<double>(voice.Clip->SampleRate()) * source.Pitch;
             double overshoot = 0.0;
@@ -162,7 +164,8 @@ void AudioMixer::Render(float* out, size_t frames) {
     const size_t channels = static_cast<size_t>(m_OutputChannels);
     std::fill(out, out + frames * channels, 0.0f);
     const double outputRate = m_OutputRate;
-    for (auto& [id, source] : m_Sources) {
+    for (auto& entry : m_Sources) {
+        Source& source = entry.second;
         auto render = [&](Voice& voice) {
             const double step = voice.Clip->SampleRate() / outputRate * source.Pitch;
             const float gain = source.Volume * voice.VolumeScale;
