@@ -33,6 +33,10 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         // A first launch, so the ads' first-play hold is over on the second.
+        Engine().Scenes().Register("Main", [this](engine::Engine& e) {
+            BuildServicesScene(e);
+            ExtendScene(e);
+        });
         Boot();
         RunUntilLevelStarted();
         RelaunchWithScreen();
@@ -50,10 +54,15 @@ protected:
         UseServices();
         Engine().Scenes().Register("Main", [this](engine::Engine& e) {
             BuildServicesScene(e);
+            ExtendScene(e);
             screen = game::PlayScreenBuilder::Build(e, nullptr, mapWorlds);
         });
         Boot();
     }
+
+    // A test's own additions to the first scene, made after the services and
+    // before the play screen.
+    virtual void ExtendScene(engine::Engine&) {}
 
     // Finds a part of the play screen by its object's name.
     template <class T> T* Part(const std::string& name) {

@@ -3,76 +3,51 @@
 // button, the world bar filling to the end, the badge, the map unlocking the
 // next world and the change to it, then the map opened with its button and
 // an earlier world chosen on it.
-#include "game/services/ServicesFixture.h"
+#include "PlayScreenFixture.h"
 
 #include "engine/platform/Input.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiInput.h"
-#include "game/ui/MapScreen.h"
-#include "game/ui/PlayScreenBuilder.h"
-#include "game/ui/ShellSprites.h"
-#include "game/ui/WinScreen.h"
-#include "game/ui/WorldMapIcon.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-// The services scene with a catalogue of three worlds of two levels each
-// (their emblems named as the content names them), the play screen built as
-// the game builds it, and the event system; booted twice so the ads' hold
-// of a first launch is over.
-class WorldLoopTest : public services::ServicesTest {
+// The play screen over a catalogue of three worlds of two levels each, their
+// emblems named as the content names them, with the event system.
+class WorldLoopTest : public ui_tests::PlayScreenTest {
 protected:
-    game::PlayScreenBuilder::PlayScreen screen;
     const std::vector<std::string> names{"Meadow", "Desert", "North"};
 
     void SetUp() override {
-        ServicesTest::SetUp();
-        Launch();
-        Launch();
+        mapWorlds = names;
+        PlayScreenTest::SetUp();
     }
 
-    void Launch() {
-        if (m_Backend && game::GameController::Instance()) {
-            Engine().SendApplicationQuit();
-            m_Backend.reset();
-            sdks = services::Fakes{};
-            m_Backend = Make();
-            UseServices();
+    void ExtendScene(engine::Engine& e) override {
+        e.Scenes().Register("North", [](engine::Engine& scene) { scene.CreateObject("north ground"); });
+        std::vector<game::WorldsController::WorldData> worlds(3);
+        const char* icons[] = {"world_meadow", "world_desert", "world_north"};
+        for (size_t i = 0; i < worlds.size(); ++i) {
+            worlds[i].Name = names[i];
+            worlds[i].Icon = icons[i];
+            worlds[i].LevelsCount = 2;
+            worlds[i].Levels = {spine::FixtureStructure(names[i] + " hut", 2), spine::FixtureStructure(names[i] + " arch", 2)};
         }
-        Register();
-        Engine().Scenes().Register("North", [](engine::Engine& e) { e.CreateObject("north ground"); });
-        Engine().Scenes().Register("Main", [this](engine::Engine& e) {
-            BuildServicesScene(e);
-            std::vector<game::WorldsController::WorldData> worlds(3);
-            const char* icons[] = {"world_meadow", "world_desert", "world_north"};
-            for (size_t i = 0; i < worlds.size(); ++i) {
-                worlds[i].Name = names[i];
-                worlds[i].Icon = icons[i];
-                worlds[i].LevelsCount = 2;
-                worlds[i].Levels = {spine::FixtureStructure(names[i] + " hut", 2), spine::FixtureStructure(names[i] + " arch", 2)};
-            }
-            e.FindObjectOfType<game::WorldsController>(true)->SetWorlds(std::move(worlds));
-            e.FindObjectOfType<game::UpgradeSystem>(true)->SetData(spine::Tables(names));
-            e.CreateObject("EventSystem").AddComponent<engine::UiInput>();
-            screen = game::PlayScreenBuilder::Build(e, nullptr, names);
-        });
-        Boot();
-        RunUntilLevelStarted();
+        e.FindObjectOfType<game::WorldsController>(true)->SetWorlds(std::move(worlds));
+        e.FindObjectOfType<game::UpgradeSystem>(true)->SetData(spine::Tables(names));
+        e.CreateObject("EventSystem").AddComponent<engine::UiInput>();
     }
 
-    engine::GameObject& Part(const std::string& path) {
+    engine::GameObject& At(const std::string& path) {
         engine::Transform* found = screen.Root->GetTransform().Find(path);
         if (!found) ADD_FAILURE() << "no " << path << " on the play screen";
         return found->GetGameObject();
     }
-    engine::Image& Fill() { return *Part("WorldProgress/InProgress/Fill").GetComponent<engine::Image>(); }
-    engine::Image& NextWorld() { return *Part("WorldProgress/InProgress/NextWorld").GetComponent<engine::Image>(); }
+    engine::Image& NextWorld() { return *At("WorldProgress/InProgress/NextWorld").GetComponent<engine::Image>(); }
     engine::GameObject& Icon(size_t world) { return screen.Map->Worlds().at(world)->GetGameObject(); }
 
     // Where a finger lands on an object: the middle of its rect, in pixels.
@@ -82,20 +57,10 @@ protected:
     }
     // A finger down at a point and up a frame later.
     void Tap(glm::vec2 at) {
-        Input().PointerDown(at);
+        Engine().GetInput().PointerDown(at);
         Backend().Step();
-        Input().PointerUp(at);
+        Engine().GetInput().PointerUp(at);
         Backend().Step();
-    }
-    engine::Input& Input() { return Engine().GetInput(); }
-    static game::CoinsSystem& Coins() { return *game::CoinsSystem::Instance(); }
-
-    // Every piece placed, and frames until the win screen is up.
-    void WinThisLevel() {
-        bool passed = false;
-        engine::Subscription s = Controller().LevelPassed.Subscribe([&] { passed = true; });
-        BuildAll();
-        ASSERT_TRUE(Backend().RunUntil([&] { return passed; }, 10));
     }
 
     static std::string SpriteOf(const engine::Image& image) { return image.GetSprite() ? image.GetSprite()->Name : ""; }
@@ -108,11 +73,11 @@ TEST_F(WorldLoopTest, TapsTakeAPlayerThroughTheEndOfAWorldToTheNextAndBackByTheM
 
     // The first level: the reward taken with the button fills the bar half way.
     WinThisLevel();
-    engine::GameObject& panel = Part("WinScreen/WinPanel");
+    engine::GameObject& panel = At("WinScreen/WinPanel");
     ASSERT_TRUE(panel.ActiveSelf());
     const uint64_t before = Coins().Coins();
     const uint64_t reward = screen.Win->LastReward();
-    Tap(Centre(Part("WinScreen/WinPanel/Close")));
+    Tap(Centre(At("WinScreen/WinPanel/Close")));
     EXPECT_FALSE(panel.ActiveSelf()) << "the tap closed the panel";
     RunUntilLevelStarted();
     EXPECT_EQ(Coins().Coins(), before + reward);
@@ -122,10 +87,10 @@ TEST_F(WorldLoopTest, TapsTakeAPlayerThroughTheEndOfAWorldToTheNextAndBackByTheM
     // The second and last: the bar fills, the badge pops, the map unlocks
     // the next world and goes there.
     WinThisLevel();
-    Tap(Centre(Part("WinScreen/WinPanel/Close")));
+    Tap(Centre(At("WinScreen/WinPanel/Close")));
     ASSERT_TRUE(Backend().RunUntil([this] { return Fill().FillAmount() == 1.0f; }, 3));
     ASSERT_TRUE(Backend().RunUntil([this] { return screen.Map->GetGameObject().ActiveSelf(); }, 3));
-    EXPECT_TRUE(Part("WorldProgress/Completed").ActiveSelf()) << "the badge marks the finished world";
+    EXPECT_TRUE(At("WorldProgress/Completed").ActiveSelf()) << "the badge marks the finished world";
     EXPECT_EQ(Worlds().LastOpenWorldIndex(), 1);
     EXPECT_TRUE(Icon(1).GetTransform().Find("Lock")->GetGameObject().ActiveSelf()) << "the lock opens on the map";
     bool changed = false;
@@ -140,7 +105,7 @@ TEST_F(WorldLoopTest, TapsTakeAPlayerThroughTheEndOfAWorldToTheNextAndBackByTheM
 
     // The map from its button: both played worlds open with their emblems,
     // the third behind its lock with the hint, the mark on the one played.
-    Tap(Centre(Part("MapPanel")));
+    Tap(Centre(At("MapPanel")));
     ASSERT_TRUE(Backend().RunUntil([this] { return !screen.Map->InTransit(); }, 2));
     ASSERT_TRUE(screen.Map->GetGameObject().ActiveSelf());
     for (size_t i = 0; i < names.size(); ++i) {
@@ -163,7 +128,7 @@ TEST_F(WorldLoopTest, TapsTakeAPlayerThroughTheEndOfAWorldToTheNextAndBackByTheM
     ASSERT_TRUE(Backend().RunUntil([&changed] { return changed; }, 6));
     EXPECT_EQ(Worlds().CurrentData().Name, "Meadow");
     RunUntilLevelStarted();
-    EXPECT_TRUE(Part("WorldProgress/Completed").ActiveSelf()) << "Meadow reads as done";
+    EXPECT_TRUE(At("WorldProgress/Completed").ActiveSelf()) << "Meadow reads as done";
     ASSERT_TRUE(Backend().RunUntil([this] { return !screen.Map->GetGameObject().ActiveSelf(); }, 2));
 }
 
