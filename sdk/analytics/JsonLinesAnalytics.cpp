@@ -62,6 +62,7 @@ void JsonLinesAnalytics::ReportEvent(const std::string& name, const EventParams&
     line["params"] = params.ToJson();
     // Replacement of bad UTF-8, so one odd world name cannot stop the log.
     m_Buffer.push_back(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    if (m_Ready && m_Buffer.size() >= BatchSize) Flush();
 }
 
 void JsonLinesAnalytics::SendEventsBuffer() {
@@ -72,6 +73,7 @@ void JsonLinesAnalytics::Flush() {
     if (m_Buffer.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(m_Folder, ec);
+    RotateIfFull();
     std::ofstream out(File(), std::ios::binary | std::ios::app);
     for (const std::string& line : m_Buffer) out << line << '\n';
     out.flush();
@@ -79,6 +81,14 @@ void JsonLinesAnalytics::Flush() {
     // and those events are let go.
     if (!out) engine::Log::Warning("analytics: could not write ", m_Buffer.size(), " events to ", File().string());
     m_Buffer.clear();
+}
+
+void JsonLinesAnalytics::RotateIfFull() {
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(File(), ec);
+    if (ec || size < m_MaxFileBytes) return;
+    std::filesystem::rename(File(), m_Folder / PreviousFileName, ec);
+    if (ec) engine::Log::Warning("analytics: could not start a new ", FileName, ": ", ec.message());
 }
 
 std::string JsonLinesAnalytics::FormatTicks(int64_t ticks) {

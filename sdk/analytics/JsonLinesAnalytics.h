@@ -21,6 +21,13 @@ namespace sdk {
 class JsonLinesAnalytics final : public AnalyticsSdk {
 public:
     static constexpr const char* FileName = "analytics.jsonl";
+    // The file is kept to a bounded size on the player's disk: past the
+    // limit it becomes the one previous file and a new one begins.
+    static constexpr const char* PreviousFileName = "analytics.1.jsonl";
+    static constexpr uintmax_t DefaultMaxFileBytes = 8u << 20;
+    // Events are written out on their own once this many wait, as a real
+    // analytics service sends in batches, so memory stays flat.
+    static constexpr size_t BatchSize = 256;
 
     // Ready `initSeconds` after Activate (at the soonest, the next frame).
     explicit JsonLinesAnalytics(std::filesystem::path folder, double initSeconds = 0);
@@ -34,15 +41,18 @@ public:
     const std::string& SessionId() const { return m_Session; }
     size_t Buffered() const { return m_Buffer.size(); }
     std::filesystem::path File() const { return m_Folder / FileName; }
+    void SetMaxFileBytes(uintmax_t bytes) { m_MaxFileBytes = bytes; }
 
     // Local time in ticks as "YYYY-MM-DDTHH:MM:SS.mmm".
     static std::string FormatTicks(int64_t ticks);
 
 private:
     void Flush();
+    void RotateIfFull();
 
     std::filesystem::path m_Folder;
     double m_InitSeconds;
+    uintmax_t m_MaxFileBytes = DefaultMaxFileBytes;
     std::string m_Session;
     uint64_t m_Sequence = 0;
     bool m_Activated = false;

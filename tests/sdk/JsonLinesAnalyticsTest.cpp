@@ -95,6 +95,44 @@ TEST_F(JsonLinesAnalyticsTest, AFailedWriteIsLoggedAndLetGo) {
     EXPECT_EQ(blocked->Buffered(), 0u);
 }
 
+TEST_F(JsonLinesAnalyticsTest, WritesAFullBatchWithoutBeingAsked) {
+    // A caller that reports every frame and never sends must not grow memory.
+    sink->Activate();
+    backend.Step();
+    for (size_t i = 1; i < sdk::JsonLinesAnalytics::BatchSize; ++i) sink->ReportEvent("video_ads_available", {});
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(sink->Buffered(), sdk::JsonLinesAnalytics::BatchSize - 1);
+    sink->ReportEvent("video_ads_available", {});
+    EXPECT_EQ(sink->Buffered(), 0u);
+    EXPECT_EQ(Lines().size(), sdk::JsonLinesAnalytics::BatchSize);
+}
+
+TEST_F(JsonLinesAnalyticsTest, AFullFileBecomesThePreviousOneAndANewOneBegins) {
+    sink->SetMaxFileBytes(1000);
+    sink->Activate();
+    backend.Step();
+    auto sendOne = [&](int n) {
+        sink->ReportEvent("level_start", {{"level", n}});
+        sink->SendEventsBuffer();
+    };
+    int sent = 0;
+    while (!std::filesystem::exists(data.Path() / sdk::JsonLinesAnalytics::PreviousFileName)) sendOne(++sent);
+    const uintmax_t previous = std::filesystem::file_size(data.Path() / sdk::JsonLinesAnalytics::PreviousFileName);
+    EXPECT_GE(previous, 1000u);
+    EXPECT_LT(previous, 1200u) << "rotated as soon as the limit was passed";
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["params"]["level"], sent) << "the newest event starts the new file";
+    // A second rotation replaces the previous file: two files at most.
+    const int before = sent;
+    while (Lines().size() == static_cast<size_t>(sent - before + 1)) sendOne(++sent);
+    EXPECT_EQ(Lines().size(), 1u);
+    std::ifstream old(data.Path() / sdk::JsonLinesAnalytics::PreviousFileName);
+    std::string first;
+    std::getline(old, first);
+    EXPECT_EQ(nlohmann::json::parse(first)["params"]["level"], before);
+}
+
 TEST(JsonLinesAnalyticsTicksTest, FormatsLocalTicksAsCalendarTime) {
     struct Case {
         int64_t Ticks;
