@@ -236,7 +236,9 @@ MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine
         auto& animator = lock.AddComponent<engine::Animator>(unlock);
         engine::GameObject& hint = Place(icon, "Hint", {0.5f, 1.0f}, {0, 60}, {520, 90});
         Sprite(hint, "pill", glm::vec4(Ink.r, Ink.g, Ink.b, 0.7f));
-        Label(Fill(hint, "Text"), Lettering(font, 40), "Finish the world before");
+        // Only a world after another is ever locked: the hint names the one to finish.
+        const std::string before = i > 0 ? "Finish " + worldNames[i - 1] + " first" : "Finish the world before";
+        Label(Fill(hint, "Text"), Lettering(font, 40), before);
         engine::GameObject& income = Place(icon, "Income", {0.5f, 0.0f}, {0, -150}, {500, 120});
         engine::Text& incomeText = Label(income, Lettering(font, 48), "");
         engine::GameObject& mark = Place(icon, "Current", {0.5f, 1.0f}, {0, 10}, {110, 110});

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
 
 #include <string>
@@ -116,6 +117,10 @@ TEST_F(WorldLoopTest, TapsTakeAPlayerThroughTheEndOfAWorldToTheNextAndBackByTheM
         EXPECT_EQ(emblem.Color(), glm::vec4(1.0f)) << "open and next worlds show in their colours";
         EXPECT_EQ(Icon(i).GetTransform().Find("Lock")->GetGameObject().ActiveSelf(), i == 2);
         EXPECT_EQ(Icon(i).GetTransform().Find("Hint")->GetGameObject().ActiveSelf(), i == 2);
+        if (i > 0) {
+            EXPECT_EQ(Icon(i).GetTransform().Find("Hint/Text")->GetGameObject().GetComponent<engine::Text>()->GetText(),
+                      "Finish " + names[i - 1] + " first");
+        }
         EXPECT_EQ(Icon(i).GetTransform().Find("Current")->GetGameObject().ActiveSelf(), i == 1);
     }
 
