@@ -135,14 +135,18 @@ int Monkey::Play(const std::filesystem::path& contentFolder, const std::filesyst
         if (gameSeconds >= m_Line.Seconds) break;
         if (m_Line.WallSeconds && Elapsed() >= *m_Line.WallSeconds) break;
 
+        // A tap is down one frame and up the next; nothing else meanwhile.
         if (m_Release) {
             m_Session->Engine().GetInput().PointerUp(*m_Release);
             m_Release.reset();
-        } else if (--m_NextAction <= 0) {
-            Act();
-            m_NextAction = m_Random->Range(1, MaxFramesBetweenActions + 1);
+        } else {
+            SteerAds();
+            // A player watching an ad to its reward leaves the game alone meanwhile.
+            if (!m_Release && m_AdPlan != AdPlan::WatchToEnd && --m_NextAction <= 0) {
+                Act();
+                m_NextAction = m_Random->Range(1, MaxFramesBetweenActions + 1);
+            }
         }
-        SteerAds();
 
         engine::HeadlessBackend& backend = *m_Session->Backend;
         backend.GetPlatform().Clock().AdvanceFixed(backend.FrameSeconds());
@@ -234,7 +238,7 @@ void Monkey::Act() {
         int Weight;
     };
     static constexpr Choice choices[] = {
-        {Action::Tap, 100}, {Action::TapPoint, 40}, {Action::Back, 4},   {Action::Map, 12},
+        {Action::Tap, 100}, {Action::TapPoint, 40}, {Action::Back, 1},   {Action::Map, 12},
         {Action::Pause, 8}, {Action::ClockJump, 8}, {Action::Restart, 1},
     };
     if (m_MapTapIn > 0 && --m_MapTapIn == 0) {
