@@ -1,4 +1,5 @@
 #include "app/Autoplay.h"
+#include "app/BuildInfo.h"
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
@@ -120,6 +121,7 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
     engine::HeadlessBackend::Options options;
     options.FrameSeconds = 1.0 / 60.0;
     options.DataFolder = dataFolder;
+    options.Version = std::string(build::Version);
     if (m_Line.Seed) options.Seed = *m_Line.Seed;
     engine::HeadlessBackend backend(options);
     engine::Engine& engine = backend.GetEngine();
