@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/StaticBatching.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/bonuses/BonusesBuilder.h"
 #include "game/core/GameController.h"
@@ -20,12 +21,17 @@
 #include "game/scene/PropBuilder.h"
 #include "game/ui/PlayScreenBuilder.h"
 #include "game/ui/ShellAssembly.h"
+#include "game/ui/SkyboxRotator.h"
 #include "game/services/SdkServicesBuilder.h"
 #include "game/services/SdkSet.h"
 
 namespace game {
 
 namespace {
+
+// The world's fog, in heights of the camera above the ground.
+constexpr float FogStartHeights = 2.6f;
+constexpr float FogEndHeights = 4.3f;
 
 engine::GameObject& Place(engine::Engine& engine, const char* name, const StageLayout::Placement& placement,
                           PropBuilder& props) {
@@ -66,9 +72,11 @@ ContentResult<std::shared_ptr<const GameScenes::Content>> GameScenes::Load(const
     return Result::Success(std::move(content));
 }
 
-void GameScenes::Register(engine::Engine& engine, std::shared_ptr<const Content> content, Extension extend) {
+void GameScenes::Register(engine::Engine& engine, std::shared_ptr<const Content> content, Extension extend,
+                          SdkChoice sdks) {
     auto& scenes = engine.Scenes();
-    scenes.Register(std::string(FirstSceneName), [content, extend](engine::Engine& e) { BuildFirstScene(e, *content, extend); });
+    scenes.Register(std::string(FirstSceneName),
+                    [content, extend, sdks](engine::Engine& e) { BuildFirstScene(e, *content, extend, sdks); });
     for (const WorldInfo& world : content->Structures.Worlds()) {
         scenes.Register(world.Name, [content, name = world.Name](engine::Engine& e) {
             BuildWorldScene(e, *content, *content->Structures.FindWorld(name));
@@ -78,7 +86,8 @@ void GameScenes::Register(engine::Engine& engine, std::shared_ptr<const Content>
 
 void GameScenes::Start(engine::Engine& engine) { engine.Scenes().LoadFirst(std::string(FirstSceneName)); }
 
-void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content, const Extension& extend) {
+void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content, const Extension& extend,
+                                 const SdkChoice& sdks) {
     // Creation order is wake-up order: the save is read first, so every
     // other service starts from the loaded records.
     engine.CreateObject("SaveSystem").AddComponent<SaveSystem>();
@@ -99,6 +108,8 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     engine::GameObject& truck = Place(engine, "Truck", stage.Truck, props);
     engine::GameObject& gate = Place(engine, "Gate", stage.Gate, props);
     engine::GameObject& spawn = Place(engine, "SpawnPoint", stage.SpawnPoint, props);
+    // The truck and the gate never move: one merged mesh for both, drawn once.
+    engine::StaticBatching::Combine({&truck, &gate}, engine.CreateObject("StageBatches"), {.MergeColors = true});
     content.Workers.AddForeman(engine, truck.GetTransform(), gate.GetTransform(), spawn.GetTransform());
 
     engine::GameObject& rig = engine.CreateObject("CameraRig");
@@ -132,7 +143,9 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     for (const WorldInfo& info : content.Structures.Worlds()) worldNames.push_back(info.Name);
     BonusesBuilder::Build(engine, content, truck.GetTransform(), gate.GetTransform(),
                           PlayScreenBuilder::Build(engine, content.Shell.Font, worldNames));
-    SdkServicesBuilder::Build(engine, SdkSet::Desktop(engine.GetPlatform().DataFolder(), content.Structures.Worlds()),
+    SdkServicesBuilder::Build(engine,
+                              sdks ? sdks(engine, content)
+                                   : SdkSet::Desktop(engine.GetPlatform().DataFolder(), content.Structures.Worlds()),
                               content.Shell.Font);
 
     if (extend) extend(engine, content);
@@ -145,14 +158,23 @@ void GameScenes::BuildWorldScene(engine::Engine& engine, const Content& content,
     PropBuilder props;
     auto it = content.Stage.Scenery.find(world.Name);
     if (it != content.Stage.Scenery.end()) props.Build(it->second, scenery.GetTransform());
+    // Props stand still (crowns lean in the shader): a draw or two for the whole world.
+    engine::StaticBatching::Combine({&scenery}, scenery, {.MergeColors = true});
 
     // Each world brings its own sky: ambient light and fog in its colours.
-    auto& settings = engine.CreateObject("RenderSettings").AddComponent<engine::RenderSettings>();
+    engine::GameObject& skyObject = engine.CreateObject("RenderSettings");
+    auto& settings = skyObject.AddComponent<engine::RenderSettings>();
     const glm::vec3 sky(world.Colors.Sky);
     const glm::vec3 ground(world.Colors.Ground);
     settings.SetAmbient(sky, glm::mix(sky, ground, 0.5f), ground * 0.6f);
     settings.SetFogEnabled(true);
     settings.SetFogColor(sky);
+    // Measured in camera heights, the fog leaves the stage clear from the
+    // near camera and the far one alike, and the ground has faded before
+    // the top of the view, where a band of sky shows.
+    settings.SetFogUnits(engine::RenderSettings::FogUnits::CameraHeights);
+    settings.SetFogRange(FogStartHeights, FogEndHeights);
+    skyObject.AddComponent<SkyboxRotator>();
 }
 
 } // namespace game

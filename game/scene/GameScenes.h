@@ -5,6 +5,7 @@
 #include "game/scene/StageLayout.h"
 #include "game/crew/WorkerTemplates.h"
 #include "game/scene/StructureLibrary.h"
+#include "game/services/SdkSet.h"
 #include "game/ui/ShellAssembly.h"
 
 #include <filesystem>
@@ -42,13 +43,18 @@ public:
     // runs inside the first scene's build, after the stage and before the
     // game controller, for services added by later parts of the game.
     using Extension = std::function<void(engine::Engine&, const Content&)>;
-    static void Register(engine::Engine& engine, std::shared_ptr<const Content> content, Extension extend = {});
+    // The SDK implementations the first scene's services talk to, chosen by
+    // the app (a phone build hands over its own); empty: the desktop set.
+    using SdkChoice = std::function<SdkSet(engine::Engine&, const Content&)>;
+    static void Register(engine::Engine& engine, std::shared_ptr<const Content> content, Extension extend = {},
+                         SdkChoice sdks = {});
 
     // Registers and loads the first scene: the game starts.
     static void Start(engine::Engine& engine);
 
 private:
-    static void BuildFirstScene(engine::Engine& engine, const Content& content, const Extension& extend);
+    static void BuildFirstScene(engine::Engine& engine, const Content& content, const Extension& extend,
+                                const SdkChoice& sdks);
     static void BuildWorldScene(engine::Engine& engine, const Content& content, const WorldInfo& world);
 };
 

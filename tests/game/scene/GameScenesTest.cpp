@@ -10,6 +10,10 @@
 #include "game/economy/UpgradeSystem.h"
 #include "game/scene/GameScenes.h"
 #include "game/scene/StructureSource.h"
+#include "sdk/ads/ScriptedAdNetwork.h"
+#include "sdk/analytics/RecordingAnalytics.h"
+#include "sdk/attribution/CountingAttribution.h"
+#include "sdk/social/ScriptedSocialSdk.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +76,29 @@ TEST(GameScenesTest, TheRealFirstSceneStartsTheFirstLevel) {
     EXPECT_EQ(structure->GetGameObject().Name(), "Well");
     EXPECT_TRUE(backend.GetEngine().Scenes().IsLoaded("Meadow"));
     EXPECT_NE(backend.GetEngine().Find("Scenery"), nullptr);
+}
+
+TEST(GameScenesTest, TheAppChoosesTheSdksTheRealSceneTalksTo) {
+    // A phone build hands over its own SDKs; nothing of the desktop set may be made then.
+    testing_support::TempFolder data;
+    auto content = game::GameScenes::Load(kContent);
+    ASSERT_TRUE(content) << content.Message();
+    engine::HeadlessBackend::Options o;
+    o.DataFolder = data.Path();
+    engine::HeadlessBackend backend(o);
+    auto ads = std::make_shared<sdk::ScriptedAdNetwork>();
+    auto analytics = std::make_shared<sdk::RecordingAnalytics>();
+    int chosen = 0;
+    game::GameScenes::Register(backend.GetEngine(), content.Value(), {}, [&](engine::Engine&, const game::GameScenes::Content&) {
+        ++chosen;
+        return game::SdkSet{ads, nullptr, analytics, std::make_shared<sdk::ScriptedSocialSdk>(),
+                            std::make_shared<sdk::CountingAttribution>()};
+    });
+    game::GameScenes::Start(backend.GetEngine());
+    backend.RunFor(2.0);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_FALSE(ads->CallsNamed("InitializeSdk").empty()) << "the ad system starts the chosen network";
+    EXPECT_FALSE(fs::exists(data.Path() / "analytics.jsonl")) << "the desktop analytics file is not made";
 }
 
 TEST(GameScenesTest, BrokenStageIsRefusedNamingFileAndField) {
