@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -68,6 +69,38 @@ std::string Megabytes(double mib) {
     return out.str();
 }
 
+using LoadedContent = decltype(game::GameScenes::Load(std::filesystem::path()));
+
+// The content is read and checked on a second thread while the window and
+// its GL context open: they are the two slowest steps of the start, and
+// neither needs the other.
+std::future<LoadedContent> ReadContentAside(const std::filesystem::path& folder, double& seconds) {
+    return std::async(std::launch::async, [folder, &seconds] {
+        const auto started = std::chrono::steady_clock::now();
+        LoadedContent content = game::GameScenes::Load(folder);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return content;
+    });
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Where the start went, for --stats.
+struct StartTimes {
+    double Content = 0;  // reading the content (beside the window)
+    double Window = 0;   // the window, its GL context and the renderer's programs
+    double Scene = 0;    // building the first scene
+};
+
+std::string Describe(const StartTimes& times) {
+    std::ostringstream out;
+    out << "window and GL " << Milliseconds(times.Window) << ", content " << Milliseconds(times.Content)
+        << " beside it, first scene " << Milliseconds(times.Scene);
+    return out.str();
+}
+
 engine::SdlBackend::Options BackendOptions(const CommandLine& line, bool hidden) {
     engine::SdlBackend::Options options;
     options.WindowSize = {line.Width, line.Height};
@@ -86,29 +119,35 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
         std::cout << "piecework: " << why << "; running the game headless.\n";
         return std::nullopt;
     }
-    auto content = game::GameScenes::Load(contentFolder);
+    StartTimes times;
+    auto reading = ReadContentAside(contentFolder, times.Content);
+    std::string error;
+    const auto windowStarted = std::chrono::steady_clock::now();
+    auto backend = engine::SdlBackend::Create(BackendOptions(line, false), error);
+    times.Window = SecondsSince(windowStarted);
+    auto content = reading.get();
     if (!content) {
         std::cerr << "piecework: the game's content is broken:\n" << content.Message() << "\n";
         return 1;
     }
-    std::string error;
-    auto backend = engine::SdlBackend::Create(BackendOptions(line, false), error);
     if (!backend) {
         std::cout << "piecework: no window here (" << error << "); running the game headless.\n";
         return std::nullopt;
     }
     engine::Engine& engine = backend->GetEngine();
+    const auto sceneStarted = std::chrono::steady_clock::now();
     game::GameScenes::Register(engine, content.Value());
     game::GameScenes::Start(engine);
+    times.Scene = SecondsSince(sceneStarted);
     if (line.AdFill || line.AdLatency) game::HouseAdOverlay::OverrideSettings(engine, line.AdFill, line.AdLatency);
 
     backend->Run([&] {
         if (!line.Stats || backend->FramesDrawn() != 1) return;
-        const double sinceMain = std::chrono::duration<double>(std::chrono::steady_clock::now() - mainStarted).count();
+        const double sinceMain = SecondsSince(mainStarted);
         const double sinceStart = SecondsSinceProcessStart();
         std::cout << "piecework: first frame drawn " << Milliseconds(sinceMain) << " after main";
         if (sinceStart >= 0) std::cout << ", " << Milliseconds(sinceStart) << " after the process started";
-        std::cout << "; " << backend->LastDrawCalls() << " draw calls\n";
+        std::cout << " (" << Describe(times) << "); " << backend->LastDrawCalls() << " draw calls\n";
     });
     if (line.Stats)
         std::cout << "piecework: " << backend->FramesDrawn() << " frames; resident memory "
@@ -122,29 +161,36 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
         std::cerr << "piecework: --screenshot needs a display, and " << why << " (try: xvfb-run -a piecework ...)\n";
         return 1;
     }
-    auto content = game::GameScenes::Load(contentFolder);
-    if (!content) {
-        std::cerr << "piecework: the game's content is broken:\n" << content.Message() << "\n";
-        return 1;
-    }
+    StartTimes times;
+    auto reading = ReadContentAside(contentFolder, times.Content);
     engine::ScratchFolder scratch("piecework-shot");
     CommandLine shot = line;
     if (shot.DataFolder.empty()) {
         if (scratch.Path().empty()) {
             std::cerr << "piecework: cannot make a scratch data folder for the screenshot; give one with --data-dir\n";
+            reading.wait();
             return 1;
         }
         shot.DataFolder = scratch.Path();
     }
     std::string error;
+    const auto windowStarted = std::chrono::steady_clock::now();
     auto backend = engine::SdlBackend::Create(BackendOptions(shot, true), error);
+    times.Window = SecondsSince(windowStarted);
+    auto content = reading.get();
+    if (!content) {
+        std::cerr << "piecework: the game's content is broken:\n" << content.Message() << "\n";
+        return 1;
+    }
     if (!backend) {
         std::cerr << "piecework: cannot draw the screenshot: " << error << "\n";
         return 1;
     }
     engine::Engine& engine = backend->GetEngine();
+    const auto sceneStarted = std::chrono::steady_clock::now();
     game::GameScenes::Register(engine, content.Value());
     game::GameScenes::Start(engine);
+    times.Scene = SecondsSince(sceneStarted);
     if (line.AdFill || line.AdLatency) game::HouseAdOverlay::OverrideSettings(engine, line.AdFill, line.AdLatency);
 
     int frames = 0;
@@ -152,7 +198,7 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
     double firstFrameSinceStart = -1;
     while (frames < line.Frames && backend->Frame(SimulatedFrame)) {
         if (++frames > 1) continue;
-        firstFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - mainStarted).count();
+        firstFrame = SecondsSince(mainStarted);
         firstFrameSinceStart = SecondsSinceProcessStart();
     }
     if (frames < line.Frames) {
@@ -171,7 +217,8 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
         std::cout << "piecework: first frame drawn " << Milliseconds(firstFrame) << " after main";
         if (firstFrameSinceStart >= 0)
             std::cout << ", " << Milliseconds(firstFrameSinceStart) << " after the process started";
-        std::cout << "; resident memory after " << frames << " frames " << Megabytes(ResidentMegabytes()) << "\n";
+        std::cout << " (" << Describe(times) << "); resident memory after " << frames << " frames "
+                  << Megabytes(ResidentMegabytes()) << "\n";
     }
     engine.SendApplicationQuit();
     return 0;

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +17,7 @@ enum class MaterialFlag : uint32_t {
     Transparent = 1u << 1, // alpha-blended, drawn after the opaque pass, back to front
     DoubleSided = 1u << 2, // no back-face culling
     NoFog = 1u << 3,       // interface-like objects in the world stay crisp
+    Wind = 1u << 4,        // leans in the wind as a whole mesh (batched foliage), in the vertex shader
 };
 
 constexpr MaterialFlag operator|(MaterialFlag a, MaterialFlag b) {
@@ -55,11 +59,30 @@ public:
     bool IsTransparent() const { return HasFlag(MaterialFlag::Transparent); }
     bool IsUnlit() const { return HasFlag(MaterialFlag::Unlit); }
 
+    // Named numbers and colours a shader reads ("_Rotation" of a sky).
+    // Reading one never set gives the fallback; a value that is not a
+    // number is logged and not stored.
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name, float fallback = 0.0f) const;
+    void SetVector(std::string_view name, const glm::vec4& value);
+    glm::vec4 GetVector(std::string_view name, const glm::vec4& fallback = glm::vec4(0.0f)) const;
+    bool HasProperty(std::string_view name) const;
+
 private:
+    struct Property {
+        std::string Name;
+        glm::vec4 Value;
+    };
+    Property* Find(std::string_view name);
+    const Property* Find(std::string_view name) const;
+    void Set(std::string_view name, const glm::vec4& value);
+
     std::string m_Name;
     glm::vec4 m_Color;
     float m_Emission = 0.0f;
     MaterialFlag m_Flags;
+    // A handful at most: a list searched in order beats a map here.
+    std::vector<Property> m_Properties;
 };
 
 } // namespace engine

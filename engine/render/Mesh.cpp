@@ -75,7 +75,17 @@ std::span<const uint32_t> Mesh::SubMeshIndices(size_t subMesh) const {
     return std::span<const uint32_t>(m_Indices).subspan(sub.IndexStart, sub.IndexCount);
 }
 
-void Mesh::AppendSubMesh(const Mesh& source, size_t subMesh, const glm::mat4& transform) {
+void Mesh::Clear() {
+    m_Positions.clear();
+    m_Normals.clear();
+    m_Colors.clear();
+    m_Indices.clear();
+    m_SubMeshes.clear();
+    m_Bounds = Aabb{};
+    ++m_Revision;
+}
+
+void Mesh::AppendSubMesh(const Mesh& source, size_t subMesh, const glm::mat4& transform, const glm::vec4& tint) {
     const std::span<const uint32_t> indices = source.SubMeshIndices(subMesh);
     if (indices.empty()) return;
     if (m_SubMeshes.empty()) m_SubMeshes.push_back(SubMesh{static_cast<uint32_t>(m_Indices.size()), 0});
@@ -98,7 +108,7 @@ void Mesh::AppendSubMesh(const Mesh& source, size_t subMesh, const glm::mat4& tr
         glm::vec3 n = normalMatrix * source.m_Normals[index];
         const float length = glm::length(n);
         m_Normals.push_back(length > 1e-12f ? n / length : source.m_Normals[index]);
-        m_Colors.push_back(source.m_Colors[index]);
+        m_Colors.push_back(source.m_Colors[index] * tint);
     }
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
         m_Indices.push_back(remap[indices[i]]);

@@ -43,11 +43,16 @@ public:
     // garbage.
     bool SetIndices(std::vector<uint32_t> indices, std::vector<SubMesh> subMeshes = {});
 
+    // Drops every vertex and triangle but keeps the storage, for a mesh
+    // refilled every frame.
+    void Clear();
+
     // Appends one submesh of `source` (only the vertices it uses) moved by
     // `transform`, into this mesh's last submesh (creating one if none).
     // Normals follow the inverse transpose; a mirroring transform reverses
-    // the winding so fronts stay fronts.
-    void AppendSubMesh(const Mesh& source, size_t subMesh, const glm::mat4& transform);
+    // the winding so fronts stay fronts. Colours are multiplied by `tint`.
+    void AppendSubMesh(const Mesh& source, size_t subMesh, const glm::mat4& transform,
+                       const glm::vec4& tint = glm::vec4(1.0f));
 
     const std::vector<glm::vec3>& Positions() const { return m_Positions; }
     const std::vector<glm::vec3>& Normals() const { return m_Normals; }

@@ -8,6 +8,16 @@
 
 namespace engine {
 
+RenderSettings::RenderSettings() : m_Skybox(ProceduralSky()) {}
+
+std::shared_ptr<Material> RenderSettings::ProceduralSky(float clouds) {
+    auto sky = Material::Create("Sky", glm::vec4(1.0f), MaterialFlag::Unlit);
+    sky->SetFloat(SkyRotation, 0.0f);
+    sky->SetFloat(SkyClouds, std::clamp(std::isfinite(clouds) ? clouds : 0.5f, 0.0f, 1.0f));
+    sky->SetVector(SkyCloudColor, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
+    return sky;
+}
+
 RenderSettings* RenderSettings::Find(const Engine& engine) { return engine.FindObjectOfType<RenderSettings>(); }
 
 void RenderSettings::SetAmbient(const glm::vec3& sky, const glm::vec3& equator, const glm::vec3& ground) {
@@ -36,10 +46,18 @@ void RenderSettings::SetFogRange(float start, float end) {
     m_FogEnd = end;
 }
 
-float RenderSettings::FogFactor(float distance) const {
+glm::vec2 RenderSettings::FogDistances(float cameraHeight) const {
+    if (m_FogUnits == FogUnits::Distance) return {m_FogStart, m_FogEnd};
+    // A camera on (or under) the ground would see no fog at all; a small floor keeps it sane.
+    const float height = std::isfinite(cameraHeight) ? std::max(cameraHeight, 0.5f) : 0.5f;
+    return glm::vec2(m_FogStart, m_FogEnd) * height;
+}
+
+float RenderSettings::FogFactor(float distance, float cameraHeight) const {
     if (!m_FogEnabled) return 0.0f;
-    if (m_FogEnd <= m_FogStart) return distance >= m_FogStart ? 1.0f : 0.0f;
-    return std::clamp((distance - m_FogStart) / (m_FogEnd - m_FogStart), 0.0f, 1.0f);
+    const glm::vec2 range = FogDistances(cameraHeight);
+    if (range.y <= range.x) return distance >= range.x ? 1.0f : 0.0f;
+    return std::clamp((distance - range.x) / (range.y - range.x), 0.0f, 1.0f);
 }
 
 } // namespace engine

@@ -1,19 +1,45 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/render/Material.h"
 
 #include <glm/glm.hpp>
+
+#include <memory>
 
 namespace engine {
 
 class Engine;
 
-// The scene's ambient light and fog. Lives on a scene object, so each scene
-// brings its own sky and nothing global needs resetting between scenes.
+// The scene's ambient light, fog and sky. Lives on a scene object, so each
+// scene brings its own sky and nothing global needs resetting between scenes.
 class RenderSettings final : public Component {
 public:
+    // Properties of a procedural sky material (see ProceduralSky).
+    static constexpr std::string_view SkyRotation = "_Rotation"; // degrees about the vertical, float
+    static constexpr std::string_view SkyHorizon = "_Horizon";   // colour at the horizon; unset: the fog colour
+    static constexpr std::string_view SkyZenith = "_Zenith";     // colour overhead; unset: a deeper horizon
+    static constexpr std::string_view SkyClouds = "_Clouds";     // 0 clear .. 1 cloudy, float
+    static constexpr std::string_view SkyCloudColor = "_CloudColor";
+
+    enum class FogUnits {
+        Distance,     // start and end are distances from the camera
+        CameraHeights // multiples of the camera's height above the ground
+    };
+
+    RenderSettings();
+
     // The first active one in the engine's scenes, or null.
     static RenderSettings* Find(const Engine& engine);
+
+    // A sky dome in the world's colours with a few soft low-poly clouds,
+    // turned about the vertical by its "_Rotation".
+    static std::shared_ptr<Material> ProceduralSky(float clouds = 0.6f);
+
+    // The sky drawn behind the scene: a procedural sky made with the
+    // settings; null draws a flat fog-coloured background.
+    const std::shared_ptr<Material>& Skybox() const { return m_Skybox; }
+    void SetSkybox(std::shared_ptr<Material> skybox) { m_Skybox = std::move(skybox); }
 
     // A hemisphere: sky from above, equator from the side, ground from below.
     const glm::vec3& AmbientSky() const { return m_AmbientSky; }
@@ -29,11 +55,18 @@ public:
     void SetFogColor(const glm::vec3& color) { m_FogColor = color; }
     float FogStart() const { return m_FogStart; }
     float FogEnd() const { return m_FogEnd; }
-    // Linear fog between start and end (distances from the camera). An end
-    // before the start is logged and treated as a hard edge at the start.
+    // Linear fog between start and end (in FogUnits). An end before the
+    // start is logged and treated as a hard edge at the start.
     void SetFogRange(float start, float end);
+    FogUnits FogRangeUnits() const { return m_FogUnits; }
+    // In camera heights the fog keeps the same share of the ground clear
+    // however high the camera goes, and the sky starts where the ground
+    // has faded out, so a raised camera still sees a band of sky.
+    void SetFogUnits(FogUnits units) { m_FogUnits = units; }
+    // The fog range in distances for a camera `cameraHeight` above the ground.
+    glm::vec2 FogDistances(float cameraHeight) const;
     // How much of the fog colour covers a point at `distance`: 0..1.
-    float FogFactor(float distance) const;
+    float FogFactor(float distance, float cameraHeight = 1.0f) const;
 
 private:
     glm::vec3 m_AmbientSky{0.62f, 0.78f, 0.95f}; // cool sky
@@ -43,6 +76,8 @@ private:
     float m_FogStart = 30.0f;
     float m_FogEnd = 80.0f;
     bool m_FogEnabled = true;
+    FogUnits m_FogUnits = FogUnits::Distance;
+    std::shared_ptr<Material> m_Skybox;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Wind.h"
 
 #include <memory>
 #include <sstream>
@@ -17,14 +18,26 @@ struct Part {
 };
 
 struct Group {
-    std::shared_ptr<Material> Shared;
+    const Material* Source; // the parts' shared material; null for merged colours
+    MaterialFlag Flags;     // what merged colours have in common
+    float Emission;
     bool CastShadows;
+    bool Wind;
+    std::shared_ptr<Material> Look; // what the batch draws with
     std::vector<Part> Parts;
 };
+
+bool Merges(const Material& material, const StaticBatching::Options& options) {
+    return options.MergeColors && !material.IsTransparent();
+}
 
 } // namespace
 
 int StaticBatching::Combine(const std::vector<GameObject*>& objects, GameObject& root) {
+    return Combine(objects, root, Options{});
+}
+
+int StaticBatching::Combine(const std::vector<GameObject*>& objects, GameObject& root, const Options& options) {
     std::vector<MeshRenderer*> renderers;
     std::unordered_set<const MeshRenderer*> seen; // an object and its child may both be listed
     for (GameObject* object : objects) {
@@ -44,10 +57,29 @@ int StaticBatching::Combine(const std::vector<GameObject*>& objects, GameObject&
         for (size_t sub = 0; sub < renderer->m_Mesh->SubMeshCount(); ++sub) {
             const std::shared_ptr<Material>& material = renderer->MaterialFor(sub);
             if (!material || renderer->m_Mesh->SubMeshIndices(sub).empty()) continue; // not drawn now either
+            const bool wind = Wind::Sways(renderer->GetGameObject().Name());
+            const bool merges = Merges(*material, options);
+            const Material* source = merges ? nullptr : material.get();
             Group* group = nullptr;
-            for (Group& g : groups)
-                if (g.Shared == material && g.CastShadows == renderer->m_CastShadows) group = &g;
-            if (!group) group = &groups.emplace_back(Group{material, renderer->m_CastShadows, {}});
+            for (Group& g : groups) {
+                if (g.CastShadows != renderer->m_CastShadows || g.Wind != wind || g.Source != source) continue;
+                // Materials that draw alike once their colour moves into the vertices.
+                if (!merges || (g.Flags == material->Flags() && g.Emission == material->Emission())) group = &g;
+            }
+            if (!group) {
+                std::shared_ptr<Material> look = material;
+                if (merges) {
+                    // White, so the vertex colours (which now hold each part's colour) show as they are.
+                    look = Material::Create("Merged", glm::vec4(1.0f), material->Flags());
+                    look->SetEmission(material->Emission());
+                }
+                if (wind) {
+                    if (!merges) look = material->Clone(); // the shared one stays still elsewhere
+                    look->SetFlag(MaterialFlag::Wind, true);
+                }
+                group = &groups.emplace_back(Group{source, material->Flags(), material->Emission(),
+                                                   renderer->m_CastShadows, wind, std::move(look), {}});
+            }
             group->Parts.push_back(Part{renderer, sub});
             used = true;
         }
@@ -59,13 +91,15 @@ int StaticBatching::Combine(const std::vector<GameObject*>& objects, GameObject&
     Engine& engine = root.GetEngine();
     for (const Group& group : groups) {
         std::ostringstream name;
-        name << "Batch " << group.Shared->Name() << (group.CastShadows ? "" : " (no shadows)");
+        name << "Batch " << group.Look->Name() << (group.Wind ? " (wind)" : "")
+             << (group.CastShadows ? "" : " (no shadows)");
         auto mesh = std::make_shared<Mesh>(name.str());
         for (const Part& part : group.Parts)
             mesh->AppendSubMesh(*part.Renderer->m_Mesh, part.SubMesh,
-                                toRoot * part.Renderer->GetTransform().LocalToWorld());
+                                toRoot * part.Renderer->GetTransform().LocalToWorld(),
+                                group.Source ? glm::vec4(1.0f) : part.Renderer->MaterialFor(part.SubMesh)->Color());
         GameObject& batch = engine.CreateObject(name.str(), &root.GetTransform());
-        auto& renderer = batch.AddComponent<MeshRenderer>(std::move(mesh), group.Shared);
+        auto& renderer = batch.AddComponent<MeshRenderer>(std::move(mesh), group.Look);
         renderer.m_CastShadows = group.CastShadows;
         renderer.m_CombinedBatch = true;
     }

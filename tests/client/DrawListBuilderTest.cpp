@@ -7,14 +7,22 @@
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/render/gl/DrawListBuilder.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SpriteAtlasBuilder.h"
 
 #include "support/VectorAssertions.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <set>
+#include <string>
 
 using namespace engine;
 
@@ -57,7 +65,9 @@ protected:
     Engine& engine = backend.GetEngine();
     Camera* camera = nullptr;
     Light* light = nullptr;
-    DrawListBuilder builder;
+    // Each part drawn as itself, so the tests see the batching they look at;
+    // merging loose parts has a test of its own.
+    DrawListBuilder builder{DrawListBuilder::Options{.MergeLooseParts = false}};
     DrawList list;
     std::shared_ptr<Mesh> box = MeshPrimitives::Box(glm::vec3(0.4f));
     std::shared_ptr<Mesh> ramp = MeshPrimitives::Wedge(glm::vec3(0.4f));
@@ -163,12 +173,13 @@ TEST_F(DrawListBuilderTest, ShadowRegionCoversTheViewAndTheTallestCaster) {
         const glm::vec4 clip = out.Light.ShadowViewProjection * glm::vec4(corner, 1.0f);
         for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::fabs(clip[axis] / clip.w), 1.0001f);
     }
-    // Shadows cost one draw per mesh: the wood box and the two tall boxes.
-    EXPECT_EQ(out.ShadowCasterBatches(), 3);
-    EXPECT_EQ(out.DrawCalls(), 1 + 3 + static_cast<int>(out.Opaque.size()));
+    // Shadows cost one draw per mesh: the wood box and the tower; the far one is not drawn at all.
+    EXPECT_EQ(out.ShadowCasterBatches(), 2);
+    EXPECT_EQ(out.Opaque.size(), 2u);
+    EXPECT_EQ(out.DrawCalls(), 1 + 2 + 2);
 
     light->SetShadows(false);
-    EXPECT_EQ(Build().DrawCalls(), 1 + static_cast<int>(list.Opaque.size()));
+    EXPECT_EQ(Build().DrawCalls(), 1 + 2);
 }
 
 TEST_F(DrawListBuilderTest, OneShadowDrawCoversAMeshInEveryMaterialButNotTheNonCasters) {
@@ -278,7 +289,7 @@ TEST_F(DrawListBuilderTest, AHundredWorkersAndTwoThousandPiecesStayUnderFiftyDra
     auto shirt = Material::Create("shirt", glm::vec4(0.4f, 0.6f, 0.95f, 1.0f));
     for (int w = 0; w < 100; ++w) {
         GameObject& worker = engine.CreateObject("worker");
-        worker.GetTransform().SetPosition({w % 10 * 0.6f, 0, w / 10 * 0.6f});
+        worker.GetTransform().SetPosition({w % 10 * 0.4f - 1.0f, 0, w / 10 * 0.4f}); // all in view
         worker.AddComponent<Animator>(controller);
         Part(body, shirt, {0, 0.5f, 0}, &worker.GetTransform()).SetName("Body");
         Part(head, skin, {0, 0.88f, 0}, &worker.GetTransform()).SetName("Head");
@@ -288,12 +299,184 @@ TEST_F(DrawListBuilderTest, AHundredWorkersAndTwoThousandPiecesStayUnderFiftyDra
     const std::shared_ptr<Mesh> shapes[] = {box, ramp, MeshPrimitives::Cylinder(0.2f, 0.4f, 10)};
     const std::shared_ptr<Material> colours[] = {wood, roof, Material::Create("stone", glm::vec4(0.7f, 0.72f, 0.75f, 1.0f)),
                                                  Material::Create("trim", glm::vec4(0.3f, 0.35f, 0.4f, 1.0f))};
-    for (int p = 0; p < 2000; ++p) Part(shapes[p % 3], colours[p % 4], {p % 40 * 0.3f, p / 400 * 0.4f, p / 40 % 10 * 0.3f});
+    for (int p = 0; p < 2000; ++p) Part(shapes[p % 3], colours[p % 4], {p % 40 * 0.15f - 2.0f, p / 400 * 0.4f, p / 40 % 10 * 0.3f});
     backend.Step();
 
     const DrawList& out = Build();
     EXPECT_EQ(out.Instances.size(), 100u * 6 + 2000);
     EXPECT_LE(out.DrawCalls(), 50);
+}
+
+// Sprites, glyphs and plain panels interleave in every screen; a batch
+// holds up to four atlases, so they share draws without changing the order.
+TEST_F(DrawListBuilderTest, InterfaceItemsShareABatchAcrossFourAtlasesInDrawingOrder) {
+    std::vector<std::shared_ptr<const SpriteAtlas>> atlases;
+    for (int i = 0; i < 5; ++i) {
+        SpriteAtlasBuilder atlas;
+        atlas.Add("dot", {8, 8}, [](SpritePainter& p) { p.Fill([](glm::vec2) { return -1.0f; }, glm::vec4(1)); });
+        atlases.push_back(atlas.Build());
+    }
+    GameObject& canvas = engine.CreateObject("canvas");
+    canvas.AddComponent<Canvas>();
+    // Atlas per image, in drawing order; -1: a plain panel.
+    const int uses[] = {0, -1, 1, 0, 2, 3, -1, 4, 0};
+    for (size_t i = 0; i < std::size(uses); ++i) {
+        GameObject& object = engine.CreateObject("image " + std::to_string(i), &canvas.GetTransform());
+        RectTransform::Of(object).Place({0.5f, 0.5f}, {static_cast<float>(i) * 20.0f, 0}, {10, 10});
+        Image& image = object.AddComponent<Image>();
+        if (uses[i] >= 0) {
+            ASSERT_TRUE(image.SetSprite(atlases[static_cast<size_t>(uses[i])], "dot"));
+        }
+    }
+
+    const DrawList& out = Build();
+    ASSERT_EQ(out.Interface.size(), 2u) << "a fifth atlas starts the second draw";
+    const DrawList::InterfaceBatch& first = out.Interface[0];
+    ASSERT_EQ(first.TextureCount, 4u);
+    for (size_t slot = 0; slot < 4; ++slot) EXPECT_EQ(first.Textures[slot], &atlases[slot]->Bitmap());
+    const DrawList::InterfaceBatch& second = out.Interface[1];
+    ASSERT_EQ(second.TextureCount, 2u) << "the fifth atlas, then the first again";
+    EXPECT_EQ(second.Textures[0], &atlases[4]->Bitmap());
+    EXPECT_EQ(second.Textures[1], &atlases[0]->Bitmap());
+    EXPECT_EQ(second.FirstIndex, first.IndexCount);
+    EXPECT_EQ(first.IndexCount + second.IndexCount, out.InterfaceIndices.size());
+
+    // Each image's corners name its atlas's slot in its batch, in drawing order.
+    const float slots[] = {0, -1, 1, 0, 2, 3, -1, 0, 1};
+    ASSERT_EQ(out.InterfaceVertices.size(), std::size(slots) * 4);
+    for (size_t i = 0; i < std::size(slots); ++i) {
+        for (size_t corner = 0; corner < 4; ++corner)
+            EXPECT_FLOAT_EQ(out.InterfaceVertices[i * 4 + corner].Slot, slots[i]) << "image " << i;
+    }
+}
+
+TEST_F(DrawListBuilderTest, TheSkyTakesTheScenesSkyMaterialAndStartsWhereTheFogHasCoveredTheGround) {
+    RenderSettings& settings = engine.CreateObject("RenderSettings").AddComponent<RenderSettings>();
+    settings.SetFogColor({0.6f, 0.85f, 0.95f});
+    settings.SetFogUnits(RenderSettings::FogUnits::CameraHeights);
+    settings.SetFogRange(2.5f, 4.0f);
+    settings.Skybox()->SetFloat(RenderSettings::SkyRotation, 450.0f);
+    settings.Skybox()->SetFloat(RenderSettings::SkyClouds, 0.25f);
+
+    const DrawList& out = Build();
+    EXPECT_FLOAT_EQ(out.Sky.FogStart, 22.5f) << "the camera stands 9 high";
+    EXPECT_FLOAT_EQ(out.Sky.FogEnd, 36.0f);
+    EXPECT_NEAR(out.Sky.SkyRotation, glm::radians(90.0f), 1e-5f);
+    EXPECT_FLOAT_EQ(out.Sky.SkyClouds, 0.25f);
+    EXPECT_EQ(out.Sky.SkyHorizon, settings.FogColor());
+    // Where the fog ends, a ray from the camera has dropped to the ground.
+    EXPECT_NEAR(std::sin(out.Sky.SkyHorizonDip) * out.Sky.FogEnd, 9.0f, 1e-4f);
+    // The top of this camera's view (32 degrees down, 45 high) lies above that horizon: sky shows.
+    EXPECT_LT(glm::radians(32.0f - 22.5f), out.Sky.SkyHorizonDip);
+
+    // A horizon colour of the sky's own also colours the fog, so the ground's edge stays hidden.
+    settings.Skybox()->SetVector(RenderSettings::SkyHorizon, {1.0f, 0.8f, 0.6f, 1.0f});
+    Build();
+    EXPECT_EQ(list.Sky.SkyHorizon, glm::vec3(1.0f, 0.8f, 0.6f));
+    EXPECT_EQ(list.Sky.FogColor, list.Sky.SkyHorizon);
+    EXPECT_EQ(glm::vec3(list.ClearColor), list.Sky.SkyHorizon);
+
+    // Lifted to the far position the camera keeps the same band of sky.
+    const float dip = list.Sky.SkyHorizonDip;
+    camera->GetTransform().SetPosition({1, 27, -23});
+    Build();
+    EXPECT_FLOAT_EQ(list.Sky.FogEnd, 108.0f);
+    EXPECT_NEAR(list.Sky.SkyHorizonDip, dip, 1e-5f);
+}
+
+TEST_F(DrawListBuilderTest, BatchedFoliageLeansInTheShaderAndItsShadowDrawKnowsIt) {
+    GameObject& scenery = engine.CreateObject("Scenery");
+    Part(MeshPrimitives::Sphere(0.5f), wood, {3, 2, 5}, &scenery.GetTransform()).SetName("Crown1");
+    Part(box, roof, {3, 1, 5}, &scenery.GetTransform()).SetName("Tree1");
+    ASSERT_EQ(StaticBatching::Combine({&scenery}, scenery, {.MergeColors = true}), 2);
+    backend.Step();
+
+    const DrawList& out = Build();
+    ASSERT_EQ(out.Opaque.size(), 2u);
+    int leaning = 0;
+    for (const auto& batch : out.Opaque)
+        if ((batch.Flags & MaterialFlag::Wind) == MaterialFlag::Wind) ++leaning;
+    EXPECT_EQ(leaning, 1);
+    ASSERT_EQ(out.ShadowCasters.size(), 2u);
+    EXPECT_NE(out.ShadowCasters[0].Wind, out.ShadowCasters[1].Wind);
+    EXPECT_FLOAT_EQ(out.Seconds, static_cast<float>(engine.GetTime().Now()));
+    EXPECT_GT(out.Seconds, 0.0f);
+}
+
+// A character waiting off stage costs nothing, unless its shadow could
+// fall where the camera looks.
+TEST_F(DrawListBuilderTest, PartsOutOfSightAreLeftOutUnlessTheirShadowFallsInSight) {
+    Part(box, wood, {1, 0.2f, 2});                  // in the middle of the view
+    GameObject& aside = Part(box, roof, {-40, 0.2f, 2}); // far to the left
+    GameObject& behind = Part(ramp, roof, {1, 0.2f, -30});
+
+    const DrawList& out = Build();
+    ASSERT_EQ(out.Opaque.size(), 1u);
+    EXPECT_EQ(out.Opaque[0].Source.get(), box.get());
+    EXPECT_EQ(out.Instances.size(), 1u);
+
+    // Just out of sight above the view's top edge, but standing on ground the
+    // shadow map covers: kept, so its shadow is there.
+    aside.GetTransform().SetPosition({1, 30, 8});
+    behind.SetActive(false);
+    const glm::vec3 onScreen = camera->WorldToScreenPoint({1, 30, 8});
+    ASSERT_GT(onScreen.y, Screen.y) << "the test's part must stand out of sight";
+    Build();
+    ASSERT_EQ(list.Opaque.size(), 2u);
+    light->SetShadows(false);
+    EXPECT_EQ(Build().Opaque.size(), 1u) << "without shadows only what is seen is drawn";
+}
+
+// A character of many one-off parts (buckles, a bag, a hat) costs one draw,
+// not one per part; parts many objects share stay instanced.
+TEST_F(DrawListBuilderTest, LoosePartsAreMergedIntoOneMeshPerLookWithTheirColours) {
+    DrawListBuilder merging;
+    auto glow = Material::Create("glow", glm::vec4(1.0f, 0.9f, 0.5f, 1.0f));
+    glow->SetEmission(0.7f);
+    GameObject& visitor = engine.CreateObject("visitor");
+    visitor.GetTransform().SetPosition({1, 0, 2});
+    Part(MeshPrimitives::Capsule(0.2f, 0.6f, 10), wood, {0, 0.5f, 0}, &visitor.GetTransform());
+    Part(MeshPrimitives::Sphere(0.15f), roof, {0, 1.0f, 0}, &visitor.GetTransform());
+    Part(MeshPrimitives::Box({0.1f, 0.1f, 0.1f}), glow, {0.2f, 0.6f, 0}, &visitor.GetTransform());
+    auto leg = MeshPrimitives::Capsule(0.06f, 0.3f, 8);
+    Part(leg, roof, {-0.1f, 0.2f, 0}, &visitor.GetTransform()); // two of a kind: merged too
+    Part(leg, roof, {0.1f, 0.2f, 0}, &visitor.GetTransform());
+    for (int i = 0; i < 6; ++i) Part(box, wood, {i * 0.5f - 1.0f, 0.2f, 4}); // many of a kind: instanced
+    Part(MeshPrimitives::Box({9, 0.1f, 9}), roof, {0, 0, 6}).GetComponent<MeshRenderer>()->SetCastShadows(false);
+
+    merging.Build(engine, Screen, list);
+    // The instanced boxes, the plain loose parts, the glowing one, the non-caster.
+    ASSERT_EQ(list.Opaque.size(), 4u);
+    const DrawList::MeshBatch* plain = nullptr;
+    for (const auto& batch : list.Opaque)
+        if (batch.Source->Name() == "Loose parts" && batch.Emission == 0.0f && batch.CastShadows) plain = &batch;
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Color, glm::vec4(1.0f));
+    EXPECT_EQ(list.Instances[plain->FirstInstance], glm::mat4(1.0f)) << "its vertices are in the world already";
+    // The sphere's vertices carry the roof's colour and sit where the head is.
+    const Mesh& merged = *plain->Source;
+    bool headFound = false;
+    for (size_t v = 0; v < merged.VertexCount(); ++v)
+        if (merged.Colors()[v] == roof->Color() && glm::distance(merged.Positions()[v], glm::vec3(1, 1, 2)) < 0.16f)
+            headFound = true;
+    EXPECT_TRUE(headFound);
+    int boxes = 0;
+    for (const auto& batch : list.Opaque)
+        if (batch.Source.get() == box.get()) boxes += static_cast<int>(batch.InstanceCount);
+    EXPECT_EQ(boxes, 6);
+    for (const auto& batch : list.Opaque) EXPECT_NE(batch.Source.get(), leg.get());
+
+    // Next frame the visitor has walked on: the merged mesh follows, and keeps its size.
+    const size_t vertices = merged.VertexCount();
+    visitor.GetTransform().SetPosition({2, 0, 2});
+    merging.Build(engine, Screen, list);
+    size_t loose = 0;
+    for (const auto& batch : list.Opaque)
+        if (batch.Source->Name() == "Loose parts" && batch.CastShadows && batch.Emission == 0.0f) {
+            loose = batch.Source->VertexCount();
+            EXPECT_NEAR(batch.Source->Bounds().Center().x, plain->Source->Bounds().Center().x, 1e-5f);
+        }
+    EXPECT_EQ(loose, vertices);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ protected:
     GameObject& worker = engine.CreateObject("Worker");
     Animator* animator = nullptr;
     GameObject* load = nullptr;
-    DrawListBuilder builder;
+    DrawListBuilder builder{DrawListBuilder::Options{.MergeLooseParts = false}}; // each limb its own batch, to find it
     DrawList list;
 };
 

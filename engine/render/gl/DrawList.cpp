@@ -5,6 +5,7 @@ namespace engine {
 void DrawList::Clear() {
     HasCamera = false;
     ClearColor = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    Seconds = 0.0f;
     Camera = View{};
     Light = Sun{};
     Sky = Environment{};

@@ -3,10 +3,10 @@
 #include "engine/render/Aabb.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
-#include "engine/ui/UiVertex.h"
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -53,6 +53,13 @@ struct DrawList {
         // so the ground's far edge melts into it; a deeper tone overhead.
         glm::vec3 SkyHorizon{0.6f, 0.8f, 0.95f};
         glm::vec3 SkyZenith{0.4f, 0.6f, 0.9f};
+        // The sky dome sits on the ground where the fog has covered it, so
+        // from a raised camera its horizon lies this far (radians) below
+        // eye level.
+        float SkyHorizonDip = 0.0f;
+        float SkyRotation = 0.0f; // radians about the vertical
+        float SkyClouds = 0.0f;   // 0 none .. 1 many
+        glm::vec3 CloudColor{1.0f};
     };
 
     // One mesh part drawn with one material for every instance matrix in
@@ -76,6 +83,7 @@ struct DrawList {
         uint32_t SubMesh = 0;
         uint32_t FirstInstance = 0;
         uint32_t InstanceCount = 0;
+        bool Wind = false; // batched foliage: its shadow leans too
     };
 
     // Camera-facing quads of particles and ribbons of lines and trails.
@@ -91,9 +99,19 @@ struct DrawList {
         uint32_t IndexCount = 0;
     };
 
-    // Interface triangles with one texture and one clip rect, in drawing order.
+    // Interface corners, with the batch's texture slot each samples.
+    struct InterfaceVertex {
+        glm::vec3 Position{0.0f};
+        glm::vec2 Uv{0.0f};
+        glm::vec4 Color{1.0f};
+        float Slot = -1.0f; // index into the batch's Textures; -1: untextured
+    };
+    // Interface triangles sharing up to four textures (sprites and glyphs
+    // interleave in every panel) and one clip rect, in drawing order.
+    static constexpr size_t InterfaceTextureSlots = 4;
     struct InterfaceBatch {
-        const AtlasBitmap* Texture = nullptr;
+        std::array<const AtlasBitmap*, InterfaceTextureSlots> Textures{};
+        uint32_t TextureCount = 0;
         bool Overlay = true; // screen pixels; else world positions seen by the camera
         bool Clipped = false;
         glm::vec4 ClipRect{0.0f}; // x, y, width, height in pixels from the bottom left
@@ -103,6 +121,7 @@ struct DrawList {
 
     bool HasCamera = false;
     glm::vec4 ClearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float Seconds = 0.0f; // the game clock, for the wind
     View Camera;
     Sun Light;
     Environment Sky;
@@ -119,7 +138,7 @@ struct DrawList {
     std::vector<uint32_t> EffectIndices;
     std::vector<EffectBatch> Effects;
 
-    std::vector<UiVertex> InterfaceVertices;
+    std::vector<InterfaceVertex> InterfaceVertices;
     std::vector<uint32_t> InterfaceIndices;
     std::vector<InterfaceBatch> Interface;
 

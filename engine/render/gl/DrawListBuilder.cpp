@@ -3,12 +3,14 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/Wind.h"
 #include "engine/ui/Canvas.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,6 +23,10 @@
 namespace engine {
 
 namespace {
+
+// A part drawn this few times a frame (a character's two legs) is merged
+// with the loose parts rather than instanced.
+constexpr size_t LooseCopies = 4;
 
 glm::mat4 LocalMatrix(const Transform& t) {
     return glm::translate(glm::mat4(1.0f), t.LocalPosition()) * glm::mat4_cast(t.LocalRotation()) *
@@ -44,21 +50,17 @@ void DrawListBuilder::Build(const Engine& engine, glm::vec2 screenSize, DrawList
     m_Seconds = engine.GetTime().Now();
     Collect(engine);
 
+    out.Seconds = static_cast<float>(m_Seconds);
     const Camera* camera = Camera::Main();
     if (const RenderSettings* settings = RenderSettings::Find(engine)) {
-        out.Sky.AmbientSky = settings->AmbientSky();
-        out.Sky.AmbientEquator = settings->AmbientEquator();
-        out.Sky.AmbientGround = settings->AmbientGround();
-        out.Sky.Fog = settings->FogEnabled();
-        out.Sky.FogColor = settings->FogColor();
-        out.Sky.FogStart = settings->FogStart();
-        out.Sky.FogEnd = settings->FogEnd();
-        out.Sky.SkyHorizon = settings->FogEnabled() || !camera ? settings->FogColor() : glm::vec3(camera->ClearColor());
-    } else if (camera) {
-        out.Sky.SkyHorizon = glm::vec3(camera->ClearColor());
-        out.Sky.FogColor = out.Sky.SkyHorizon;
+        SetSky(*settings, camera, out);
+    } else {
+        if (camera) {
+            out.Sky.SkyHorizon = glm::vec3(camera->ClearColor());
+            out.Sky.FogColor = out.Sky.SkyHorizon;
+        }
+        out.Sky.SkyZenith = ZenithOf(out.Sky.SkyHorizon);
     }
-    out.Sky.SkyZenith = ZenithOf(out.Sky.SkyHorizon);
     out.ClearColor = glm::vec4(out.Sky.SkyHorizon, 1.0f);
 
     if (camera) {
@@ -101,6 +103,38 @@ void DrawListBuilder::Build(const Engine& engine, glm::vec2 screenSize, DrawList
                                    static_cast<uint32_t>(out.EffectIndices.size() - particleStart)});
     }
     AddInterface(out);
+}
+
+void DrawListBuilder::SetSky(const RenderSettings& settings, const Camera* camera, DrawList& out) {
+    DrawList::Environment& sky = out.Sky;
+    sky.AmbientSky = settings.AmbientSky();
+    sky.AmbientEquator = settings.AmbientEquator();
+    sky.AmbientGround = settings.AmbientGround();
+    sky.Fog = settings.FogEnabled();
+    sky.FogColor = settings.FogColor();
+    const float height = camera ? camera->GetTransform().Position().y : 1.0f;
+    const glm::vec2 fog = settings.FogDistances(height);
+    sky.FogStart = fog.x;
+    sky.FogEnd = fog.y;
+    sky.SkyHorizon = settings.FogEnabled() || !camera ? settings.FogColor() : glm::vec3(camera->ClearColor());
+    sky.SkyZenith = ZenithOf(sky.SkyHorizon);
+    // Past the fog's end the ground is gone: the dome stands there, so a
+    // camera above the ground sees its horizon that much below eye level.
+    if (sky.Fog && camera && height > 0.0f && sky.FogEnd > height)
+        sky.SkyHorizonDip = std::asin(std::clamp(height / sky.FogEnd, 0.0f, 1.0f));
+    if (const Material* dome = settings.Skybox().get()) {
+        const float degrees = dome->GetFloat(RenderSettings::SkyRotation);
+        sky.SkyRotation = glm::radians(std::fmod(degrees, 360.0f));
+        sky.SkyClouds = std::clamp(dome->GetFloat(RenderSettings::SkyClouds), 0.0f, 1.0f);
+        sky.CloudColor = glm::vec3(dome->GetVector(RenderSettings::SkyCloudColor, glm::vec4(1.0f)));
+        if (dome->HasProperty(RenderSettings::SkyHorizon)) {
+            // The fog keeps the horizon's colour, or the ground's edge would show against it.
+            sky.SkyHorizon = glm::vec3(dome->GetVector(RenderSettings::SkyHorizon));
+            sky.FogColor = sky.SkyHorizon;
+            sky.SkyZenith = ZenithOf(sky.SkyHorizon);
+        }
+        if (dome->HasProperty(RenderSettings::SkyZenith)) sky.SkyZenith = glm::vec3(dome->GetVector(RenderSettings::SkyZenith));
+    }
 }
 
 void DrawListBuilder::Collect(const Engine& engine) {
@@ -160,27 +194,13 @@ void DrawListBuilder::PoseNode(const Transform& node, const glm::mat4& world, co
     }
 }
 
-namespace {
-
-// Tree crowns and pine tiers in the scenery lean a little in the wind,
-// each tree on its own beat; only the drawn copy moves.
-bool Sways(const std::string& name) { return name.rfind("Crown", 0) == 0 || name.rfind("Tier", 0) == 0; }
-
-glm::mat4 Swayed(const glm::mat4& world, double seconds) {
-    const glm::vec3 at(world[3]);
-    const float beat = static_cast<float>(seconds) * 1.3f + at.x * 0.61f + at.z * 0.37f;
-    const float lean = 0.035f * std::sin(beat) + 0.012f * std::sin(beat * 2.3f + 1.0f);
-    return world * glm::mat4_cast(glm::angleAxis(lean, glm::normalize(glm::vec3(0.8f, 0.0f, 0.6f))));
-}
-
-} // namespace
-
 void DrawListBuilder::AddMeshes(DrawList& out) {
     m_Entries.clear();
     m_Swayed.clear();
     m_Swayed.reserve(m_Renderers.size()); // entries point into it: it must not move
     m_CasterTop = out.ShadowRegion.Min.y;
     const bool shadows = out.Light.Present && out.Light.Shadows;
+    const Frustum view = Frustum::FromViewProjection(out.Camera.ViewProjection);
     for (const MeshRenderer* renderer : m_Renderers) {
         const glm::mat4* matrix = &renderer->GetTransform().LocalToWorld();
         if (!m_Posed.empty()) {
@@ -189,15 +209,17 @@ void DrawListBuilder::AddMeshes(DrawList& out) {
                                           [](const auto& entry, const Transform* t) { return std::less<>()(entry.first, t); });
             if (posed != m_Posed.end() && posed->first == own) matrix = &m_PosedMatrices[posed->second];
         }
-        if (Sways(renderer->GetGameObject().Name())) {
-            m_Swayed.push_back(Swayed(*matrix, m_Seconds));
+        if (Wind::Sways(renderer->GetGameObject().Name())) {
+            m_Swayed.push_back(Wind::Swayed(*matrix, m_Seconds));
             matrix = &m_Swayed.back();
         }
         const Mesh& mesh = *renderer->GetMesh();
-        if (shadows && renderer->CastShadows()) {
-            const Aabb bounds = mesh.Bounds().Transformed(*matrix);
-            if (OverlapsXZ(bounds, out.ShadowRegion)) m_CasterTop = std::max(m_CasterTop, bounds.Max.y);
-        }
+        const Aabb bounds = mesh.Bounds().Transformed(*matrix);
+        const bool casts = shadows && renderer->CastShadows() && OverlapsXZ(bounds, out.ShadowRegion);
+        // Out of sight and casting nothing into sight (a character waiting
+        // off stage, far scenery): not drawn at all.
+        if (!casts && !view.Intersects(bounds)) continue;
+        if (casts) m_CasterTop = std::max(m_CasterTop, bounds.Max.y);
         for (size_t sub = 0; sub < mesh.SubMeshCount(); ++sub) {
             const Material* material = renderer->MaterialFor(sub).get();
             if (!material || mesh.SubMeshes()[sub].IndexCount == 0) continue;
@@ -228,11 +250,26 @@ void DrawListBuilder::AddMeshes(DrawList& out) {
         if (a.MaterialKey != b.MaterialKey) return std::less<const Material*>()(a.MaterialKey, b.MaterialKey);
         return a.CastShadows < b.CastShadows;
     });
+    m_Loose.clear();
     const Entry* previous = nullptr;
-    for (const Entry& entry : m_Entries) {
-        const bool same = previous && previous->MeshKey == entry.MeshKey && previous->SubMesh == entry.SubMesh &&
-                          previous->MaterialKey == entry.MaterialKey && previous->CastShadows == entry.CastShadows;
-        if (!same) {
+    for (size_t i = 0; i < m_Entries.size(); ++i) {
+        const Entry& entry = m_Entries[i];
+        auto same = [](const Entry& a, const Entry& b) {
+            return a.MeshKey == b.MeshKey && a.SubMesh == b.SubMesh && a.MaterialKey == b.MaterialKey &&
+                   a.CastShadows == b.CastShadows;
+        };
+        const bool joins = previous && same(*previous, entry);
+        if (!joins && m_Options.MergeLooseParts) {
+            size_t end = i + 1;
+            while (end < m_Entries.size() && end - i <= LooseCopies && same(entry, m_Entries[end])) ++end;
+            if (end - i <= LooseCopies && entry.MeshKey->VertexCount() * (end - i) <= m_Options.LoosePartVertices) {
+                for (; i < end; ++i) m_Loose.push_back(&m_Entries[i]);
+                --i;
+                previous = nullptr;
+                continue;
+            }
+        }
+        if (!joins) {
             DrawList::MeshBatch batch;
             batch.Source = entry.Renderer->GetMesh();
             batch.SubMesh = entry.SubMesh;
@@ -247,22 +284,56 @@ void DrawListBuilder::AddMeshes(DrawList& out) {
         ++out.Opaque.back().InstanceCount;
         previous = &entry;
     }
+    MergeLoose(out);
 
     if (shadows) {
         for (const DrawList::MeshBatch& batch : out.Opaque) {
             if (!batch.CastShadows) continue;
             DrawList::ShadowBatch* last = out.ShadowCasters.empty() ? nullptr : &out.ShadowCasters.back();
-            if (last && last->Source == batch.Source && last->SubMesh == batch.SubMesh &&
+            const bool wind = (batch.Flags & MaterialFlag::Wind) == MaterialFlag::Wind;
+            if (last && last->Source == batch.Source && last->SubMesh == batch.SubMesh && last->Wind == wind &&
                 last->FirstInstance + last->InstanceCount == batch.FirstInstance) {
                 last->InstanceCount += batch.InstanceCount;
                 continue;
             }
-            out.ShadowCasters.push_back({batch.Source, batch.SubMesh, batch.FirstInstance, batch.InstanceCount});
+            out.ShadowCasters.push_back(
+                {batch.Source, batch.SubMesh, batch.FirstInstance, batch.InstanceCount, wind});
         }
     }
 
     std::stable_sort(out.Transparent.begin(), out.Transparent.end(),
                      [](const DrawList::MeshBatch& a, const DrawList::MeshBatch& b) { return a.Depth > b.Depth; });
+}
+
+void DrawListBuilder::MergeLoose(DrawList& out) {
+    for (LooseMesh& loose : m_LooseMeshes) loose.Merged->Clear();
+    for (const Entry* entry : m_Loose) {
+        const Material& material = *entry->MaterialKey;
+        LooseMesh* target = nullptr;
+        for (LooseMesh& loose : m_LooseMeshes)
+            if (loose.Flags == material.Flags() && loose.Emission == material.Emission() &&
+                loose.CastShadows == entry->CastShadows)
+                target = &loose;
+        if (!target) {
+            target = &m_LooseMeshes.emplace_back(LooseMesh{material.Flags(), material.Emission(), entry->CastShadows,
+                                                           std::make_shared<Mesh>("Loose parts")});
+        }
+        target->Merged->AppendSubMesh(*entry->MeshKey, entry->SubMesh, *entry->Matrix, material.Color());
+    }
+    for (const LooseMesh& loose : m_LooseMeshes) {
+        if (loose.Merged->TriangleCount() == 0) continue;
+        DrawList::MeshBatch batch;
+        batch.Source = loose.Merged;
+        batch.SubMesh = 0;
+        batch.Color = glm::vec4(1.0f); // the colours are in the vertices
+        batch.Emission = loose.Emission;
+        batch.Flags = loose.Flags;
+        batch.CastShadows = loose.CastShadows;
+        batch.FirstInstance = static_cast<uint32_t>(out.Instances.size());
+        batch.InstanceCount = 1;
+        out.Instances.push_back(glm::mat4(1.0f)); // already in world space
+        out.Opaque.push_back(std::move(batch));
+    }
 }
 
 void DrawListBuilder::FindShadowRegion(const Camera& camera, DrawList& out) {
@@ -369,20 +440,37 @@ void DrawListBuilder::AddInterface(DrawList& out) {
         const bool overlay = !item.RootCanvas || item.RootCanvas->IsOverlay();
         if (!overlay && !out.HasCamera) continue; // a world canvas nobody sees
         DrawList::InterfaceBatch* batch = out.Interface.empty() ? nullptr : &out.Interface.back();
-        const bool joins = batch && batch->Texture == item.Texture && batch->Overlay == overlay &&
-                           batch->Clipped == item.Clipped && (!item.Clipped || batch->ClipRect == item.ClipRect);
+        // Items join the batch before them unless the clip, the canvas kind or
+        // a fifth texture says otherwise: drawing order is kept as it is.
+        int slot = -1;
+        bool joins = batch && batch->Overlay == overlay && batch->Clipped == item.Clipped &&
+                     (!item.Clipped || batch->ClipRect == item.ClipRect);
+        if (joins && item.Texture) {
+            for (uint32_t i = 0; i < batch->TextureCount; ++i)
+                if (batch->Textures[i] == item.Texture) slot = static_cast<int>(i);
+            if (slot < 0 && batch->TextureCount < DrawList::InterfaceTextureSlots) {
+                slot = static_cast<int>(batch->TextureCount);
+                batch->Textures[batch->TextureCount++] = item.Texture;
+            }
+            joins = slot >= 0;
+        }
         if (!joins) {
             DrawList::InterfaceBatch next;
-            next.Texture = item.Texture;
             next.Overlay = overlay;
             next.Clipped = item.Clipped;
             next.ClipRect = item.ClipRect;
             next.FirstIndex = static_cast<uint32_t>(out.InterfaceIndices.size());
+            if (item.Texture) {
+                next.Textures[0] = item.Texture;
+                next.TextureCount = 1;
+                slot = 0;
+            }
             out.Interface.push_back(next);
             batch = &out.Interface.back();
         }
         const auto base = static_cast<uint32_t>(out.InterfaceVertices.size());
-        out.InterfaceVertices.insert(out.InterfaceVertices.end(), item.Vertices.begin(), item.Vertices.end());
+        const float slotValue = static_cast<float>(slot);
+        for (const UiVertex& v : item.Vertices) out.InterfaceVertices.push_back({v.Position, v.Uv, v.Color, slotValue});
         for (const uint32_t index : item.Indices) out.InterfaceIndices.push_back(base + index);
         batch->IndexCount += static_cast<uint32_t>(item.Indices.size());
     }

@@ -18,22 +18,30 @@ class Engine;
 class LineRenderer;
 class MeshRenderer;
 class ParticleSystem;
+class RenderSettings;
 class TrailRenderer;
 class Transform;
 
-// Turns the scene into a DrawList on the CPU: what the main camera sees,
+// Turns the scene into a DrawList on the CPU: what the main camera sees
+// (parts out of sight that cast no shadow into it are left out),
 // with renderers of one mesh part and one material merged into one
 // instanced batch (workers, loose pieces, props), static batches as they
 // are, transparent parts sorted back to front, effects as camera-facing
 // geometry, the interface in drawing order, and the sun's shadow region.
 // Drawn copies only, never the transforms: characters are posed (RigPose)
-// and scenery parts named "Crown..." or "Tier..." sway in the wind.
+// and scenery parts named "Crown..." or "Tier..." sway in the wind (Wind).
 // Needs no GPU, so tests and benchmarks can run it.
 class DrawListBuilder {
 public:
     struct Options {
         // How far from the camera shadows are drawn; the fog hides the rest.
         float ShadowDistance = 45.0f;
+        // Small opaque parts drawn only a few times a frame (a character's
+        // buttons, buckles and legs, a structure's odd pieces) are merged
+        // each frame into one mesh per look, their colours in the vertices:
+        // dozens of draws become one. The vertex budget is per mesh and material.
+        bool MergeLooseParts = true;
+        size_t LoosePartVertices = 1024;
     };
 
     DrawListBuilder() = default;
@@ -54,10 +62,12 @@ private:
         bool CastShadows = true;
     };
 
+    static void SetSky(const RenderSettings& settings, const Camera* camera, DrawList& out);
     void Collect(const Engine& engine);
     void PoseRigs();
     void PoseNode(const Transform& node, const glm::mat4& world, const RigPose::Pose& pose);
     void AddMeshes(DrawList& out);
+    void MergeLoose(DrawList& out);
     void AddParticles(const ParticleSystem& system, DrawList& out);
     void AddRibbon(const std::vector<glm::vec3>& points, const std::vector<float>& widths,
                    const std::vector<glm::vec4>& colors, bool loop, DrawList& out);
@@ -74,6 +84,15 @@ private:
     std::vector<const LineRenderer*> m_Lines;
     std::vector<const TrailRenderer*> m_Trails;
     std::vector<Entry> m_Entries;
+    std::vector<const Entry*> m_Loose;
+    // One mesh per look of loose parts, refilled every frame.
+    struct LooseMesh {
+        MaterialFlag Flags;
+        float Emission;
+        bool CastShadows;
+        std::shared_ptr<Mesh> Merged;
+    };
+    std::vector<LooseMesh> m_LooseMeshes;
     std::vector<glm::mat4> m_PosedMatrices;
     std::vector<glm::mat4> m_Swayed;
     double m_Seconds = 0;

@@ -156,4 +156,54 @@ TEST_F(StaticBatchingTest, ShadowCastersAndNonCastersStayApart) {
     EXPECT_EQ(casting, 1);
 }
 
+// Scenery: many shades of a few looks, merged into one batch per look.
+TEST_F(StaticBatchingTest, MergedColoursShareABatchAndKeepTheirColourInTheVertices) {
+    const auto pine = Material::Create("pine", {0.2f, 0.5f, 0.3f, 1});
+    const auto bark = Material::Create("bark", {0.5f, 0.35f, 0.2f, 1});
+    const auto glow = Material::Create("glow", {1, 0.9f, 0.6f, 1});
+    glow->SetEmission(0.8f);
+    const auto glass = Material::Create("glass", {0.7f, 0.9f, 1, 0.5f}, MaterialFlag::Transparent);
+    Piece(box, pine, {0, 0, 0});
+    Piece(ramp, bark, {1, 0, 0});
+    Piece(box, glow, {2, 0, 0});
+    Piece(box, glass, {3, 0, 0});
+    Piece(box, glass, {4, 0, 0});
+
+    // Pine and bark become one; the glowing one and the see-through ones keep batches of their own.
+    EXPECT_EQ(StaticBatching::Combine(pieces, root, {.MergeColors = true}), 3);
+    std::vector<MeshRenderer*> batches;
+    for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(true))
+        if (r->IsCombinedBatch()) batches.push_back(r);
+    ASSERT_EQ(batches.size(), 3u);
+    MeshRenderer* plain = batches[0];
+    EXPECT_EQ(plain->SharedMaterial()->Color(), glm::vec4(1.0f)) << "white, so the vertex colours show as they are";
+    EXPECT_EQ(plain->GetMesh()->VertexCount(), box->VertexCount() + ramp->VertexCount());
+    const auto& colours = plain->GetMesh()->Colors();
+    for (size_t v = 0; v < box->VertexCount(); ++v) ASSERT_EQ(colours[v], box->Colors()[v] * pine->Color());
+    for (size_t v = 0; v < ramp->VertexCount(); ++v)
+        ASSERT_EQ(colours[box->VertexCount() + v], ramp->Colors()[v] * bark->Color());
+    EXPECT_FLOAT_EQ(batches[1]->SharedMaterial()->Emission(), 0.8f);
+    EXPECT_EQ(batches[2]->SharedMaterial(), glass) << "see-through parts keep their own material";
+    EXPECT_EQ(batches[2]->GetMesh()->VertexCount(), 2 * box->VertexCount());
+}
+
+TEST_F(StaticBatchingTest, SwayingPartsGetBatchesThatLeanInTheWind) {
+    for (const bool merge : {false, true}) {
+        pieces.clear();
+        Piece(box, timber, {0, 2, 0}).SetName("Crown3");
+        Piece(box, timber, {1, 2, 0}).SetName("Tier3a");
+        Piece(box, timber, {2, 0, 0}).SetName("Tree3"); // the trunk stands still
+        GameObject& level = engine.CreateObject("level");
+        ASSERT_EQ(StaticBatching::Combine(pieces, level, {.MergeColors = merge}), 2) << merge;
+        int leaning = 0;
+        for (MeshRenderer* r : level.GetComponentsInChildren<MeshRenderer>(true)) {
+            if (!r->SharedMaterial()->HasFlag(MaterialFlag::Wind)) continue;
+            ++leaning;
+            EXPECT_EQ(r->GetMesh()->VertexCount(), 2 * box->VertexCount()) << "both foliage parts, not the trunk";
+        }
+        EXPECT_EQ(leaning, 1) << merge;
+        EXPECT_FALSE(timber->HasFlag(MaterialFlag::Wind)) << "the shared material stays still elsewhere";
+    }
+}
+
 } // namespace

@@ -27,12 +27,15 @@ void PointAtEffectVertices() {
 }
 
 void PointAtInterfaceVertices() {
+    using V = DrawList::InterfaceVertex;
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, Position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, Position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, Uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, Uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), Offset(offsetof(UiVertex, Color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, Color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V), Offset(offsetof(V, Slot)));
 }
 
 // Grows a stream buffer to fit and fills it; orphaning the old storage lets
@@ -80,7 +83,8 @@ bool GlRenderer::Initialize(std::string& error) {
                        p.Uniform("uCameraPosition"), p.Uniform("uSunDirection"),  p.Uniform("uSunColor"),
                        p.Uniform("uShadowOn"),       p.Uniform("uShadowStrength"), p.Uniform("uShadowBias"),
                        p.Uniform("uShadowTexel"),    p.Uniform("uShadowMap"),     p.Uniform("uAmbientSky"),
-                       p.Uniform("uAmbientEquator"), p.Uniform("uAmbientGround")};
+                       p.Uniform("uAmbientEquator"), p.Uniform("uAmbientGround"), p.Uniform("uWind"),
+                       p.Uniform("uSeconds")};
 
     glGenBuffers(1, &m_InstanceBuffer);
     glGenVertexArrays(1, &m_EmptyVertexArray);
@@ -154,7 +158,6 @@ void GlRenderer::Render(const DrawList& list, GLuint framebuffer, glm::ivec2 siz
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (list.HasCamera) {
-        DrawSky(list);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
         // Our triangles wind clockwise seen from the front (left-handed world).
@@ -164,6 +167,7 @@ void GlRenderer::Render(const DrawList& list, GLuint framebuffer, glm::ivec2 siz
         glUseProgram(m_Mesh.Id());
         SetFrameUniforms(list);
         DrawMeshes(list.Opaque, list);
+        DrawSky(list);
 
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -235,14 +239,20 @@ void GlRenderer::DrawShadows(const DrawList& list) {
     glPolygonOffset(1.1f, 2.0f);
     glUseProgram(m_Shadow.Id());
     Uniform(m_Shadow.Uniform("uShadowMatrix"), list.Light.ShadowViewProjection);
-    for (const DrawList::ShadowBatch& batch : list.ShadowCasters)
+    glUniform1f(m_Shadow.Uniform("uSeconds"), list.Seconds);
+    const GLint wind = m_Shadow.Uniform("uWind");
+    for (const DrawList::ShadowBatch& batch : list.ShadowCasters) {
+        glUniform1f(wind, batch.Wind ? 1.0f : 0.0f);
         Submit(batch.Source, batch.SubMesh, batch.FirstInstance, batch.InstanceCount);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     m_ShadowsDrawn = true;
 }
 
 void GlRenderer::DrawSky(const DrawList& list) {
-    glDisable(GL_DEPTH_TEST);
+    // On the far plane, after the opaque scene: only uncovered pixels pay for it.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -253,10 +263,15 @@ void GlRenderer::DrawSky(const DrawList& list) {
     Uniform(m_Sky.Uniform("uZenith"), list.Sky.SkyZenith);
     Uniform(m_Sky.Uniform("uSunDirection"), list.Light.Direction);
     Uniform(m_Sky.Uniform("uSunColor"), list.Light.Present ? list.Light.Color : glm::vec3(0.0f));
+    glUniform1f(m_Sky.Uniform("uDip"), list.Sky.SkyHorizonDip);
+    glUniform1f(m_Sky.Uniform("uRotation"), list.Sky.SkyRotation);
+    glUniform1f(m_Sky.Uniform("uClouds"), list.Sky.SkyClouds);
+    Uniform(m_Sky.Uniform("uCloudColor"), list.Sky.CloudColor);
     glBindVertexArray(m_EmptyVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++m_Stats.DrawCalls;
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::SetFrameUniforms(const DrawList& list) {
@@ -269,6 +284,7 @@ void GlRenderer::SetFrameUniforms(const DrawList& list) {
     Uniform(m_U.AmbientSky, sky.AmbientSky);
     Uniform(m_U.AmbientEquator, sky.AmbientEquator);
     Uniform(m_U.AmbientGround, sky.AmbientGround);
+    glUniform1f(m_U.Seconds, list.Seconds);
     Uniform(m_U.SunDirection, list.Light.Direction);
     Uniform(m_U.SunColor, list.Light.Present ? list.Light.Color : glm::vec3(0.0f));
     const glm::mat4& shadow = list.Light.ShadowViewProjection;
@@ -297,6 +313,7 @@ void GlRenderer::DrawMeshes(const std::vector<DrawList::MeshBatch>& batches, con
         Uniform(m_U.Color, batch.Color);
         glUniform1f(m_U.Emission, batch.Emission);
         glUniform1f(m_U.Lit, (batch.Flags & MaterialFlag::Unlit) == MaterialFlag::Unlit ? 0.0f : 1.0f);
+        glUniform1f(m_U.Wind, (batch.Flags & MaterialFlag::Wind) == MaterialFlag::Wind ? 1.0f : 0.0f);
         const bool fog = list.Sky.Fog && (batch.Flags & MaterialFlag::NoFog) != MaterialFlag::NoFog;
         glUniform1f(m_U.FogOn, fog ? 1.0f : 0.0f);
         Submit(batch.Source, batch.SubMesh, batch.FirstInstance, batch.InstanceCount);
@@ -334,14 +351,15 @@ void GlRenderer::DrawInterface(const DrawList& list, glm::ivec2 size) {
     glDepthMask(GL_FALSE);
     glBindVertexArray(m_InterfaceVertexArray);
     Stream(GL_ARRAY_BUFFER, m_InterfaceVertices, list.InterfaceVertices.data(),
-           list.InterfaceVertices.size() * sizeof(UiVertex));
+           list.InterfaceVertices.size() * sizeof(DrawList::InterfaceVertex));
     Stream(GL_ELEMENT_ARRAY_BUFFER, m_InterfaceIndices, list.InterfaceIndices.data(),
            list.InterfaceIndices.size() * sizeof(uint32_t));
     glUseProgram(m_Interface.Id());
     const GLint matrix = m_Interface.Uniform("uMatrix");
-    const GLint mode = m_Interface.Uniform("uMode");
-    glUniform1i(m_Interface.Uniform("uTexture"), 0);
-    glActiveTexture(GL_TEXTURE0);
+    const GLint modes = m_Interface.Uniform("uModes");
+    const char* samplers[DrawList::InterfaceTextureSlots] = {"uTexture0", "uTexture1", "uTexture2", "uTexture3"};
+    for (size_t slot = 0; slot < DrawList::InterfaceTextureSlots; ++slot)
+        glUniform1i(m_Interface.Uniform(samplers[slot]), static_cast<GLint>(slot));
     // Overlays are laid out in the platform's screen pixels; the target may differ.
     const glm::vec2 layout = list.Camera.ScreenSize;
     const glm::mat4 pixels = glm::ortho(0.0f, layout.x, 0.0f, layout.y, -1.0f, 1.0f);
@@ -364,13 +382,16 @@ void GlRenderer::DrawInterface(const DrawList& list, glm::ivec2 size) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        if (batch.Texture) {
-            glBindTexture(GL_TEXTURE_2D, m_Textures.Get(*batch.Texture));
-            glUniform1i(mode, batch.Texture->Channels() == 1 ? 1 : 2);
-        } else {
-            glBindTexture(GL_TEXTURE_2D, m_WhiteTexture);
-            glUniform1i(mode, 0);
+        GLint slotModes[DrawList::InterfaceTextureSlots] = {2, 2, 2, 2};
+        for (uint32_t slot = 0; slot < DrawList::InterfaceTextureSlots; ++slot) {
+            glActiveTexture(GL_TEXTURE0 + slot);
+            const AtlasBitmap* texture = slot < batch.TextureCount ? batch.Textures[slot] : nullptr;
+            // Unused slots still hold something valid to sample.
+            glBindTexture(GL_TEXTURE_2D, texture ? m_Textures.Get(*texture) : m_WhiteTexture);
+            if (texture && texture->Channels() == 1) slotModes[slot] = 1;
         }
+        glUniform1iv(modes, static_cast<GLsizei>(DrawList::InterfaceTextureSlots), slotModes);
+        glActiveTexture(GL_TEXTURE0);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.IndexCount), GL_UNSIGNED_INT,
                        Offset(static_cast<size_t>(batch.FirstIndex) * sizeof(uint32_t)));
         ++m_Stats.DrawCalls;

@@ -13,8 +13,8 @@
 namespace engine {
 
 // Submits a DrawList to OpenGL ES 3.0: the sun's shadow map (3x3 PCF over
-// hardware-filtered depth compares), the sky, opaque instanced meshes,
-// transparent meshes back to front, effects, then the interface (world
+// hardware-filtered depth compares), opaque instanced meshes, the sky behind
+// them, transparent meshes back to front, effects, then the interface (world
 // canvases, then overlays). Needs a current GL context; one per context.
 class GlRenderer {
 public:
@@ -47,7 +47,7 @@ private:
     struct MeshUniforms {
         GLint ViewProjection, ShadowMatrix, NormalOffset, Color, Emission, Lit, FogOn, FogColor, FogRange,
             CameraPosition, SunDirection, SunColor, ShadowOn, ShadowStrength, ShadowBias, ShadowTexel, ShadowMap,
-            AmbientSky, AmbientEquator, AmbientGround;
+            AmbientSky, AmbientEquator, AmbientGround, Wind, Seconds;
     };
 
     void UploadInstances(const DrawList& list);
