@@ -19,7 +19,9 @@ namespace engine {
 class GlRenderer {
 public:
     struct Options {
-        int ShadowMapSize = 2048;
+        // 1024 texels over the ground in view are about 5 cm each, under the
+        // PCF blur; 2048 cost four times the memory (16 MiB) for no visible gain.
+        int ShadowMapSize = 1024;
     };
     struct Stats {
         int DrawCalls = 0;
