@@ -111,6 +111,34 @@ engine::SdlBackend::Options BackendOptions(const CommandLine& line, bool hidden)
     return options;
 }
 
+// The window (or the hidden picture) opened while the content is read beside it.
+struct Opening {
+    std::unique_ptr<engine::SdlBackend> Backend;
+    std::optional<LoadedContent> Content; // always set once opened
+    std::string Error;                    // why there is no backend
+    StartTimes Times;
+};
+
+Opening Open(const CommandLine& options, bool hidden, const std::filesystem::path& contentFolder) {
+    Opening opening;
+    auto reading = ReadContentAside(contentFolder, opening.Times.Content);
+    const auto windowStarted = std::chrono::steady_clock::now();
+    opening.Backend = engine::SdlBackend::Create(BackendOptions(options, hidden), opening.Error);
+    opening.Times.Window = SecondsSince(windowStarted);
+    opening.Content = reading.get();
+    return opening;
+}
+
+// Builds the first scene into the opened backend and starts the game.
+void StartGame(Opening& opening, const CommandLine& line) {
+    engine::Engine& engine = opening.Backend->GetEngine();
+    const auto sceneStarted = std::chrono::steady_clock::now();
+    game::GameScenes::Register(engine, opening.Content->Value());
+    game::GameScenes::Start(engine);
+    opening.Times.Scene = SecondsSince(sceneStarted);
+    if (line.AdFill || line.AdLatency) game::HouseAdOverlay::OverrideSettings(engine, line.AdFill, line.AdLatency);
+}
+
 } // namespace
 
 std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesystem::path& contentFolder) {
@@ -119,27 +147,18 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
         std::cout << "piecework: " << why << "; running the game headless.\n";
         return std::nullopt;
     }
-    StartTimes times;
-    auto reading = ReadContentAside(contentFolder, times.Content);
-    std::string error;
-    const auto windowStarted = std::chrono::steady_clock::now();
-    auto backend = engine::SdlBackend::Create(BackendOptions(line, false), error);
-    times.Window = SecondsSince(windowStarted);
-    auto content = reading.get();
-    if (!content) {
-        std::cerr << "piecework: the game's content is broken:\n" << content.Message() << "\n";
+    Opening opening = Open(line, false, contentFolder);
+    if (!*opening.Content) {
+        std::cerr << "piecework: the game's content is broken:\n" << opening.Content->Message() << "\n";
         return 1;
     }
-    if (!backend) {
-        std::cout << "piecework: no window here (" << error << "); running the game headless.\n";
+    if (!opening.Backend) {
+        std::cout << "piecework: no window here (" << opening.Error << "); running the game headless.\n";
         return std::nullopt;
     }
-    engine::Engine& engine = backend->GetEngine();
-    const auto sceneStarted = std::chrono::steady_clock::now();
-    game::GameScenes::Register(engine, content.Value());
-    game::GameScenes::Start(engine);
-    times.Scene = SecondsSince(sceneStarted);
-    if (line.AdFill || line.AdLatency) game::HouseAdOverlay::OverrideSettings(engine, line.AdFill, line.AdLatency);
+    StartGame(opening, line);
+    engine::SdlBackend* backend = opening.Backend.get();
+    const StartTimes& times = opening.Times;
 
     backend->Run([&] {
         if (!line.Stats || backend->FramesDrawn() != 1) return;
@@ -161,37 +180,29 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
         std::cerr << "piecework: --screenshot needs a display, and " << why << " (try: xvfb-run -a piecework ...)\n";
         return 1;
     }
-    StartTimes times;
-    auto reading = ReadContentAside(contentFolder, times.Content);
     engine::ScratchFolder scratch("piecework-shot");
     CommandLine shot = line;
     if (shot.DataFolder.empty()) {
         if (scratch.Path().empty()) {
             std::cerr << "piecework: cannot make a scratch data folder for the screenshot; give one with --data-dir\n";
-            reading.wait();
             return 1;
         }
         shot.DataFolder = scratch.Path();
     }
-    std::string error;
-    const auto windowStarted = std::chrono::steady_clock::now();
-    auto backend = engine::SdlBackend::Create(BackendOptions(shot, true), error);
-    times.Window = SecondsSince(windowStarted);
-    auto content = reading.get();
-    if (!content) {
-        std::cerr << "piecework: the game's content is broken:\n" << content.Message() << "\n";
+    Opening opening = Open(shot, true, contentFolder);
+    if (!*opening.Content) {
+        std::cerr << "piecework: the game's content is broken:\n" << opening.Content->Message() << "\n";
         return 1;
     }
-    if (!backend) {
-        std::cerr << "piecework: cannot draw the screenshot: " << error << "\n";
+    if (!opening.Backend) {
+        std::cerr << "piecework: cannot draw the screenshot: " << opening.Error << "\n";
         return 1;
     }
+    StartGame(opening, line);
+    engine::SdlBackend* backend = opening.Backend.get();
     engine::Engine& engine = backend->GetEngine();
-    const auto sceneStarted = std::chrono::steady_clock::now();
-    game::GameScenes::Register(engine, content.Value());
-    game::GameScenes::Start(engine);
-    times.Scene = SecondsSince(sceneStarted);
-    if (line.AdFill || line.AdLatency) game::HouseAdOverlay::OverrideSettings(engine, line.AdFill, line.AdLatency);
+    const StartTimes& times = opening.Times;
+    std::string error;
 
     int frames = 0;
     double firstFrame = -1;
