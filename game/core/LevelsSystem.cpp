@@ -67,6 +67,10 @@ void LevelsSystem::OnProgressChanged() {
 }
 
 void LevelsSystem::RemoveStructure() {
+    // A win still due belongs to the structure going away; left running it
+    // would pass a level of the new world that nobody built.
+    m_Win.Kill(false);
+    m_Win = {};
     if (DestroyedObject* structure = m_CurrentLevelInstance.Get()) {
         m_Progress.Unsubscribe();
         structure->Destroy();
