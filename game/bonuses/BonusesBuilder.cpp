@@ -33,9 +33,10 @@ constexpr glm::vec4 Stone{0.62f, 0.62f, 0.66f, 1.0f};
 constexpr glm::vec4 Track{0.12f, 0.10f, 0.16f, 0.45f};
 
 // The side buttons' row, as a share of the screen height from the bottom:
-// clear of the crew count and the map button above, of the upgrade
-// buttons below.
-constexpr float SideRow = 0.70f;
+// in the open grass between the stage and the upgrade buttons (their
+// running-bonus badges just above those), so the truck, the gate and the
+// structure stay in sight.
+constexpr float SideRow = 0.40f;
 constexpr glm::vec2 ButtonSize{210, 210};
 constexpr float TimerSize = 130;
 

@@ -13,8 +13,14 @@ namespace game {
 
 std::vector<sdk::HouseAdCard> SdkSet::CardsFor(const std::vector<WorldInfo>& worlds) {
     std::vector<sdk::HouseAdCard> cards;
-    for (const WorldInfo& world : worlds)
-        cards.push_back(sdk::HouseAdCard{world.Name, world.Icon, "Build your way to " + world.Name, world.Colors.Sky});
+    // The first world is where every player already is; the others are the ones to look forward to.
+    for (size_t i = 0; i < worlds.size(); ++i) {
+        const WorldInfo& world = worlds[i];
+        const std::string builds = std::to_string(world.LevelsCount);
+        const std::string headline =
+            i == 0 ? world.Name + ": " + builds + " builds, one crew" : "Next stop: " + world.Name + ", " + builds + " new builds";
+        cards.push_back(sdk::HouseAdCard{world.Name, world.Icon, headline, world.Colors.Sky});
+    }
     return cards;
 }
 

@@ -1,0 +1,25 @@
+#include "game/services/SdkSet.h"
+#include "sdk/ads/HouseAdCard.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+game::WorldInfo World(const std::string& name, int levels) {
+    game::WorldInfo world;
+    world.Name = name;
+    world.Icon = "world_" + name;
+    world.LevelsCount = levels;
+    return world;
+}
+
+TEST(SdkSetTest, HouseAdCardsPromoteEachWorldByNameAndItsBuilds) {
+    const auto cards = game::SdkSet::CardsFor({World("Meadow", 8), World("Desert", 9), World("North", 10)});
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(cards[0].Headline, "Meadow: 8 builds, one crew") << "no invitation to the world every player starts in";
+    EXPECT_EQ(cards[1].Headline, "Next stop: Desert, 9 new builds");
+    EXPECT_EQ(cards[2].Headline, "Next stop: North, 10 new builds");
+    for (size_t i = 0; i < cards.size(); ++i) EXPECT_EQ(cards[i].Icon, "world_" + cards[i].World);
+}
+
+} // namespace
