@@ -14,6 +14,7 @@ void SquadBonusDemontajnik::Init(const glm::vec3& truck, const glm::vec3& gate, 
 }
 
 void SquadBonusDemontajnik::GoToExit() {
+    m_Leaving = true;
     StopAllRoutines();
     StartRoutine(BackToExit());
 }

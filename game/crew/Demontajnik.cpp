@@ -97,6 +97,7 @@ void Demontajnik::Activate() {
 }
 
 void Demontajnik::StartMoving() {
+    if (m_Leaving) return;
     DestroyedObject* structure = CurrentStructure();
     if (structure && structure->CanGetPiece()) StartRoutine(GetPiecesFromTruck());
     else StartRoutine(MoveToTruck());

@@ -97,6 +97,9 @@ protected:
     engine::Routine MoveTo(glm::vec3 target, float offset);
 
     std::deque<engine::Ref<Piece>> m_InHands;
+    // Done working (a squad worker on its way out): a trip stopped from
+    // inside its own delivery runs on to its end, and must not start another.
+    bool m_Leaving = false;
 
 private:
     void StartMoving();

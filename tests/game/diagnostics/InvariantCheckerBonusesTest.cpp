@@ -59,4 +59,21 @@ TEST_F(InvariantCheckerBonusesTest, ASquadWorkerDroppedFromTheSquadsListBelongsT
     EXPECT_NE(checker->FirstBreach()->Detail.find("belongs to nobody"), std::string::npos) << Broken();
 }
 
+// Found by the monkey: a squad worker that set a piece down right at the
+// gate was sent to the exit from inside its own delivery; the stopped trip
+// ran on to its end and started a new one, whose pieces the walk to the exit
+// then dropped from its hands (and whose next step read an empty hand).
+TEST_F(InvariantCheckerBonusesTest, ASquadWorkerOnItsWayOutTakesNoMorePieces) {
+    meadowPieces = 30;
+    BootToLevel();
+    checker = std::make_unique<game::InvariantChecker>(Engine());
+    // Every spot beside the gate: a worker that sets its piece is at the gate at once.
+    for (const auto& piece : Levels().CurrentLevelInstance()->Pieces()) piece->TargetPosition = {-3.5f, 0, 0.5f};
+    Squad().ActivateBonus();
+    ASSERT_FALSE(Squad().Guys().empty());
+    Backend().RunUntil([&] { return Squad().Guys().empty() || checker->FirstBreach(); }, 120);
+    EXPECT_FALSE(checker->FirstBreach()) << Broken();
+    EXPECT_TRUE(Squad().Guys().empty()) << "every squad worker made its one trip and left";
+}
+
 } // namespace
