@@ -17,6 +17,7 @@
 #include "game/economy/SaveSystem.h"
 #include "game/economy/UpgradeDataLoader.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/scene/CameraAim.h"
 #include "game/scene/ContentReader.h"
 #include "game/scene/PropBuilder.h"
 #include "game/ui/PlayScreenBuilder.h"
@@ -117,6 +118,7 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     rig.GetTransform().SetPosition(stage.Camera.Position);
     rig.GetTransform().SetRotation(StructureSource::RotationOf(stage.Camera.Rotation));
     rig.AddComponent<engine::Camera>().SetFieldOfView(stage.Camera.FieldOfView);
+    if (stage.Camera.Aim) rig.AddComponent<CameraAim>().SetTarget(*stage.Camera.Aim);
 
     engine::GameObject& sun = engine.CreateObject("Sun");
     sun.GetTransform().SetRotation(StructureSource::RotationOf(stage.Light.Rotation));

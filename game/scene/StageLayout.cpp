@@ -57,10 +57,11 @@ ContentResult<StageLayout> StageLayout::Load(const std::filesystem::path& conten
         layout.SquadExitPoint = ReadPlacement(root.Field("SquadExitPoint"));
         layout.VIP = ReadVIP(root.Field("VIP"));
         const ContentReader camera = root.Field("Camera");
-        camera.ExpectObject({"position", "rotation", "fieldOfView"});
+        camera.ExpectObject({"position", "rotation", "fieldOfView", "aim"});
         layout.Camera.Position = camera.Field("position").Vec3();
         layout.Camera.Rotation = camera.Field("rotation").Vec3();
         layout.Camera.FieldOfView = camera.Field("fieldOfView").PositiveFloat();
+        if (auto aim = camera.OptionalField("aim")) layout.Camera.Aim = aim->Vec3();
         const ContentReader sun = root.Field("Sun");
         sun.ExpectObject({"rotation", "color", "intensity"});
         layout.Light.Rotation = sun.Field("rotation").Vec3();

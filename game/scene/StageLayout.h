@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
         glm::vec3 Position{0.0f};
         glm::vec3 Rotation{0.0f};
         float FieldOfView = 30;
+        // When authored, the rig keeps facing this point wherever the game
+        // moves it (the near and the far position frame the same stage).
+        std::optional<glm::vec3> Aim;
     };
     struct Sun {
         glm::vec3 Rotation{50, -40, 0};
