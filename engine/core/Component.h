@@ -59,6 +59,7 @@ private:
     bool m_EnabledCalled = false; // OnEnable ran without a matching OnDisable
     bool m_Started = false;
     bool m_StartQueued = false;
+    bool m_InUpdateList = false; // in the engine's per-frame update list
     bool m_WantsUpdate = true; // cleared by the base Update: no per-frame cost for those that need none
     bool m_Deferred = false;   // created while a scene or template is being built
     bool m_Destroying = false;

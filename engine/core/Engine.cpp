@@ -101,7 +101,10 @@ void Engine::EndDeferredLifecycle() {
 }
 
 void Engine::QueueStart(Component& component) {
-    if (component.m_Started || component.m_StartQueued) return;
+    // A started component comes back this way too, into the update list it
+    // left while its object was inactive.
+    if (component.m_StartQueued || (component.m_Started && (component.m_InUpdateList || !component.m_WantsUpdate)))
+        return;
     component.m_StartQueued = true;
     m_StartQueue.emplace_back(&component);
 }
@@ -177,28 +180,41 @@ void Engine::RunStartsAndUpdates() {
         Component* c = ref.Get();
         if (!c) continue;
         c->m_StartQueued = false;
-        if (c->m_Started || c->m_Destroying || !c->IsActiveAndEnabled()) continue; // requeued when enabled again
-        c->m_Started = true;
-        c->Start();
-        m_Updating.emplace_back(c);
+        if (c->m_Destroying || !c->IsActiveAndEnabled()) continue; // requeued when enabled again
+        if (!c->m_Started) {
+            c->m_Started = true;
+            c->Start();
+        }
+        if (!c->m_InUpdateList && c->m_WantsUpdate) {
+            c->m_InUpdateList = true;
+            m_Updating.emplace_back(c);
+        }
     }
 
+    // Components whose object went inactive leave the list (they come back
+    // through QueueStart when enabled again), so hidden screens cost nothing.
     bool compact = false;
     const size_t count = m_Updating.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = m_Updating[i].Get();
-        if (!c || !c->m_WantsUpdate) {
+        if (!c || !c->m_WantsUpdate || !c->m_InUpdateList) {
             compact = true;
             continue;
         }
-        if (c->m_Destroying || !c->IsActiveAndEnabled()) continue;
+        if (c->m_Destroying) continue;
+        if (!c->IsActiveAndEnabled()) {
+            c->m_InUpdateList = false;
+            compact = true;
+            continue;
+        }
         c->Update();
         if (!c->m_WantsUpdate) compact = true;
     }
     if (compact) {
         std::erase_if(m_Updating, [](const Ref<Component>& ref) {
             Component* c = ref.Get();
-            return !c || !c->m_WantsUpdate;
+            if (c && !c->m_WantsUpdate) c->m_InUpdateList = false;
+            return !c || !c->m_WantsUpdate || !c->m_InUpdateList;
         });
     }
 }

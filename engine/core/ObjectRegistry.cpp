@@ -4,11 +4,6 @@
 
 namespace engine {
 
-ObjectRegistry& ObjectRegistry::Instance() {
-    static ObjectRegistry registry;
-    return registry;
-}
-
 ObjectId ObjectRegistry::Register(Object* object) {
     uint32_t index;
     if (!m_Free.empty()) {

@@ -12,7 +12,9 @@ class Object;
 // array reads, so handles can be checked on hot paths (tweens do).
 class ObjectRegistry {
 public:
-    static ObjectRegistry& Instance();
+    // Defined inline with a constant-initialised table, so the hot handle
+    // checks pay no call and no guard for it.
+    static ObjectRegistry& Instance() { return s_Instance; }
 
     ObjectId Register(Object* object);
     void Unregister(ObjectId id);
@@ -28,6 +30,10 @@ private:
     std::vector<Object*> m_Objects;
     std::vector<uint32_t> m_Free;
     size_t m_Live = 0;
+
+    static ObjectRegistry s_Instance;
 };
+
+inline constinit ObjectRegistry ObjectRegistry::s_Instance{};
 
 } // namespace engine

@@ -155,6 +155,8 @@ void ParticleSystem::Start() {
 }
 
 void ParticleSystem::Update() {
+    // Most systems sit idle between bursts; they cost nothing then.
+    if (m_Particles.empty() && !m_Playing) return;
     const float dt = GetGameObject().GetEngine().GetTime().DeltaTime();
     const glm::vec3 gravity = m_Settings.Space == SimulationSpace::World
                                   ? m_Settings.Gravity

@@ -16,6 +16,7 @@ public:
 
     std::function<void()> OnUpdate;
     std::function<void()> OnAwake;
+    std::function<void()> OnStart;
     int Updates = 0;
 
     void OnApplicationPause(bool paused) override { Log(paused ? "Pause(true)" : "Pause(false)"); }
@@ -27,7 +28,10 @@ protected:
         if (OnAwake) OnAwake();
     }
     void OnEnable() override { Log("OnEnable"); }
-    void Start() override { Log("Start"); }
+    void Start() override {
+        Log("Start");
+        if (OnStart) OnStart();
+    }
     void Update() override {
         ++Updates;
         Log("Update");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace engine;
 using testing_support::Probe;
 using Journal = std::vector<std::string>;
@@ -183,6 +185,45 @@ TEST_F(LifecycleTest, FindObjectOfTypeSkipsInactiveUnlessAsked) {
     Probe& shown = Make("shown");
     EXPECT_EQ(engine.FindObjectOfType<Probe>(), &shown);
     EXPECT_EQ(engine.FindObjectsOfType<Probe>(true).size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, AnInactiveObjectsComponentsSkipUpdatesAndResumeOnTheFrameAfterReactivation) {
+    Probe& a = Make("a");
+    backend.Step();
+    journal.clear();
+    a.GetGameObject().SetActive(false);
+    backend.Step();
+    backend.Step();
+    EXPECT_EQ(journal, (Journal{"a:OnDisable"})) << "no updates while hidden";
+    journal.clear();
+    a.GetGameObject().SetActive(true);
+    backend.Step();
+    backend.Step();
+    EXPECT_EQ(journal, (Journal{"a:OnEnable", "a:Update", "a:Update"})) << "one update a frame again, no second Start";
+    // Hidden and shown again within one frame: still exactly one update a frame.
+    journal.clear();
+    a.GetGameObject().SetActive(false);
+    a.GetGameObject().SetActive(true);
+    backend.Step();
+    EXPECT_EQ(journal, (Journal{"a:OnDisable", "a:OnEnable", "a:Update"}));
+}
+
+TEST_F(LifecycleTest, AComponentHiddenByAnotherStartInItsFirstFrameUpdatesOnceShown) {
+    Probe& a = Make("a");
+    Probe& b = Make("b");
+    a.OnStart = [&] { b.GetGameObject().SetActive(false); };
+    backend.Step();
+    backend.Step();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "b:Update"), 0);
+    b.GetGameObject().SetActive(true);
+    backend.Step();
+    backend.Step();
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "b:Update"), 2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "b:Start"), 1);
 }
 
 } // namespace
