@@ -99,7 +99,10 @@ void WinScreen::AfterProgress() {
     } else if (AdSystem* ads = AdSystem::Instance()) {
         ads->ShowInterstitial(InterstitialPlacement);
     }
-    if (GameController* controller = GameController::Instance()) controller->PlayLevel();
+    // A world changed while the screen was up has started its own level,
+    // crew and all; starting another over it would leave that crew behind.
+    if (GameController* controller = GameController::Instance(); controller && !controller->LevelInProgress())
+        controller->PlayLevel();
 }
 
 } // namespace game
