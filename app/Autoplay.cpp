@@ -138,7 +138,7 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
     auto* coins = game::CoinsSystem::Instance();
     auto* upgrades = game::UpgradeSystem::Instance();
     if (!controller || !levels || !worlds || !coins || !upgrades || !game::Prorab::Instance() ||
-        !engine.FindObjectOfType<game::WinScreen>(true)) {
+        !Find(engine, m_Win, true)) {
         m_Err << "piecework: the first scene is missing a service\n";
         return 1;
     }
@@ -251,7 +251,7 @@ bool Autoplay::Tap(engine::Engine& engine) {
     }
     // A full-screen ad covers everything: close it once that is allowed
     // (a rewarded one only once it has paid, as a player after the reward).
-    if (auto* overlay = engine.FindObjectOfType<game::HouseAdOverlay>(true)) {
+    if (auto* overlay = Find(engine, m_Overlay, true)) {
         const sdk::HouseAdNetwork::FullScreenAd ad = overlay->Network().FullScreen();
         if (ad.Shown) {
             const bool done = ad.Kind == sdk::HouseAdNetwork::Format::Interstitial || ad.RewardEarned;
@@ -262,13 +262,13 @@ bool Autoplay::Tap(engine::Engine& engine) {
     }
     // The bonus popup covers the screen: declined as soon as it may be,
     // unless bonuses are taken.
-    if (auto* popup = engine.FindObjectOfType<game::BonusPopup>(true);
+    if (auto* popup = Find(engine, m_Popup, true);
         popup && popup->IsOpen() && m_Line.Bonuses != CommandLine::BonusPolicy::Always) {
         engine::Button* close = ButtonIn(popup->GetGameObject(), "Close");
         if (Tappable(close)) return TapObject(engine, close->GetGameObject());
         return false;
     }
-    if (auto* win = engine.FindObjectOfType<game::WinScreen>(true)) {
+    if (auto* win = Find(engine, m_Win, true)) {
         engine::Button* close = ButtonIn(win->GetGameObject(), "Close");
         if (Tappable(close)) return TapObject(engine, close->GetGameObject());
     }
@@ -285,13 +285,13 @@ bool Autoplay::TakeBonuses(engine::Engine& engine) {
         if (m_Counting) ++m_Level.Bonuses;
         return true;
     };
-    if (auto* popup = engine.FindObjectOfType<game::BonusPopup>(true); popup && popup->IsOpen()) {
+    if (auto* popup = Find(engine, m_Popup, true); popup && popup->IsOpen()) {
         engine::Button* take = ButtonIn(popup->GetGameObject(), "Take");
         const auto* ad = take ? take->GetGameObject().GetComponent<game::RewardedAdButton>() : nullptr;
         if (ad && ad->IsAdReady() && Tappable(take) && TapObject(engine, take->GetGameObject())) return took();
         return false;
     }
-    if (auto* claim = engine.FindObjectOfType<game::VIPBonusUI>()) {
+    if (auto* claim = Find(engine, m_Claim, false)) {
         engine::Button* button = ButtonIn(claim->GetGameObject(), "Claim");
         if (claim->IsAdReady() && Tappable(button) && TapObject(engine, button->GetGameObject())) return took();
         return false;

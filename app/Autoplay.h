@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,8 +15,12 @@ class GameObject;
 } // namespace engine
 
 namespace game {
+class BonusPopup;
+class HouseAdOverlay;
+class VIPBonusUI;
+class WinScreen;
 class WorkerTemplates;
-}
+} // namespace game
 
 namespace app {
 
@@ -81,6 +87,19 @@ private:
     Level m_Level;
     Totals m_Totals;
     bool m_Counting = false; // a level of the chosen world is being played
+
+    // The screens it looks at every frame live as long as the first scene:
+    // found once, not searched for in every object each frame.
+    template <class T> T* Find(engine::Engine& engine, engine::Ref<T>& slot, bool includeInactive) {
+        T* found = slot.Get();
+        if (!found) slot = found = engine.FindObjectOfType<T>(true);
+        if (found && !includeInactive && !found->GetGameObject().ActiveInHierarchy()) return nullptr;
+        return found;
+    }
+    engine::Ref<game::HouseAdOverlay> m_Overlay;
+    engine::Ref<game::BonusPopup> m_Popup;
+    engine::Ref<game::WinScreen> m_Win;
+    engine::Ref<game::VIPBonusUI> m_Claim;
     bool m_Releasing = false; // a finger is down, lifted on the next frame
     float m_TapX = 0, m_TapY = 0;
 };
