@@ -215,7 +215,7 @@ void Monkey::EndSession() {
     if (!m_Session) return;
     engine::Engine& engine = m_Session->Engine();
     engine.SendApplicationQuit(); // saves, as closing the game does
-    m_Session->Checker->Check();  // the save just written must load too
+    m_Session->Checker->CheckSaveOnDisk(); // the save just written must load too
     m_GameSecondsBefore += engine.GetTime().Now();
     m_ClockTicks = m_Session->Backend->GetPlatform().Clock().NowTicks();
     m_Memory = m_Session->Checker->Remember();

@@ -74,6 +74,14 @@ InvariantChecker::InvariantChecker(engine::Engine& engine, Memory memory) : m_En
             m_Expected = taken > m_Expected ? 0 : m_Expected - taken;
         }));
     }
+    // Likewise a world left in that second: its level is not won, and starts
+    // again from empty on the next visit.
+    if (WorldsController* worlds = WorldsController::Instance()) {
+        m_Subscriptions.push_back(worlds->WorldChanged.Subscribe([this, worlds] {
+            for (auto& [name, world] : m_Memory.Worlds)
+                if (world.Finished && name != worlds->CurrentData().Name) world = {world.Level, std::nullopt, false};
+        }));
+    }
     m_Subscriptions.push_back(m_Engine.FrameEnded.Subscribe([this] { Check(); }));
 }
 
@@ -99,6 +107,12 @@ bool InvariantChecker::Check() {
     CheckCrew();
     CheckSave();
     CheckLifetime();
+    return !m_Breach;
+}
+
+bool InvariantChecker::CheckSaveOnDisk() {
+    if (m_Breach) return false;
+    CheckSave();
     return !m_Breach;
 }
 
@@ -155,7 +169,9 @@ void InvariantChecker::CheckPieces() {
         ++truck;
     }
     size_t hands = 0;
+    std::ostringstream holders; // who carries how many, for the report
     for (const Demontajnik* guy : m_Engine.FindObjectsOfType<Demontajnik>(true)) {
+        if (!guy->InHands().empty()) holders << " '" << NameOf(*guy) << "' " << guy->InHands().size();
         for (const auto& ref : guy->InHands()) {
             const Piece* piece = ref.Get();
             if (!piece) {
@@ -173,17 +189,25 @@ void InvariantChecker::CheckPieces() {
         place(*piece, Place::Structure, "the structure");
         ++placed;
     }
-    const size_t everywhere = truck + hands + placed;
-
     if (m_Structure.Id != structure->Id()) {
         m_Structure = {};
         m_Structure.Id = structure->Id();
-        m_Structure.Total = everywhere;
+        for (const auto& [id, where] : seen)
+            if (where.Where != Place::Hands) m_Structure.Pieces.insert(id);
         m_Structure.Progress = structure->Progress();
     }
-    if (problem.tellp() == 0 && everywhere != m_Structure.Total) {
-        problem << "'" << NameOf(*structure) << "' had " << m_Structure.Total << " pieces and now has " << everywhere
-                << " (" << truck << " in the truck, " << hands << " in hands, " << placed << " in the structure)";
+    if (problem.tellp() == 0) {
+        for (const auto& [id, where] : seen) {
+            if (m_Structure.Pieces.contains(id)) continue;
+            problem << "a piece that is not one of '" << NameOf(*structure) << "' is in " << where.Holder << ": "
+                    << Describe(id);
+            break;
+        }
+    }
+    if (problem.tellp() == 0 && seen.size() != m_Structure.Pieces.size()) {
+        problem << "'" << NameOf(*structure) << "' had " << m_Structure.Pieces.size() << " pieces and now has "
+                << seen.size() << " (" << truck << " in the truck, " << hands << " in hands, " << placed
+                << " in the structure)";
     }
     // Still to place: in the truck, in hands, and set but not yet grown and counted.
     const WorldsController* worlds = WorldsController::Instance();
@@ -202,7 +226,7 @@ void InvariantChecker::CheckPieces() {
                        static_cast<long>(state.CurrentLevelPiecesCount) != static_cast<long>(unplaced)) {
                 problem << "the level counts " << state.CurrentLevelPiecesCount << " pieces still to place, but "
                         << unplaced << " are unplaced (" << truck << " in the truck, " << hands << " in hands, "
-                        << placed - counted << " growing)";
+                        << placed - counted << " growing; carried by" << holders.str() << ")";
             }
             break;
         }

@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -67,6 +68,8 @@ public:
 
     // Every rule, now. False once a rule has broken; the first breach stays.
     bool Check();
+    // Only the save rule: after a quit, with no frame since the last check.
+    bool CheckSaveOnDisk();
     const std::optional<Breach>& FirstBreach() const { return m_Breach; }
     // For the next run on the same data folder: take it after the quit.
     Memory Remember() const;
@@ -76,7 +79,9 @@ public:
 private:
     struct StructureWatch {
         engine::ObjectId Id;
-        size_t Total = 0; // pieces seen at first sight
+        // Its pieces, seen at first sight in the truck and in the structure:
+        // no hands hold a new structure's pieces yet.
+        std::unordered_set<engine::ObjectId> Pieces;
         int Progress = 0;
     };
     struct FileWatch {

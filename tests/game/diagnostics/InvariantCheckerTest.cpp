@@ -108,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                   std::ofstream(game::SaveSystem::Instance()->SaveFilePath(), std::ios::trunc) << "not a save";
               },
               Rule::Save, "gorvane on disk does not load"},
+        Fault{"a save file that does not decode, seen after the quit",
+              [](checked::CheckedGame& game) {
+                  auto& test = static_cast<InvariantBreachTest&>(game);
+                  test.Engine().SendApplicationQuit();
+                  std::ofstream(game::SaveSystem::Instance()->SaveFilePath(), std::ios::app) << "!";
+                  test.Checker().CheckSaveOnDisk();
+              },
+              Rule::Save, "gorvane on disk does not load"},
         Fault{"a routine outliving its owner",
               [](checked::CheckedGame& game) {
                   auto& test = static_cast<InvariantBreachTest&>(game);
