@@ -180,11 +180,7 @@ BonusPopup& BuildPopup(engine::Engine& engine, const std::shared_ptr<const engin
     auto& rewarded = take.AddComponent<RewardedAdButton>();
     rewarded.SetLook(&takeBack, Look::Leaf, Stone, &loading, &adIcon);
 
-    engine::GameObject& close = Look::Place(panel.GetTransform(), "Close", {1.0f, 1.0f}, {40, 40}, {130, 130});
-    Look::Sprite(close, "circle_button", Look::Coral);
-    auto& closeButton = close.AddComponent<ScalableButton>();
-    Look::Sprite(Look::Place(close.GetTransform(), "Cross", {0.5f, 0.5f}, {0, 0}, {70, 70}), "cross")
-        .SetRaycastTarget(false);
+    ScalableButton& closeButton = Look::CloseButton(panel.GetTransform(), {40, 40}, Look::Coral);
 
     auto& popup = root.AddComponent<BonusPopup>();
     BonusPopup::Parts parts;

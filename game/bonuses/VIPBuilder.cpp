@@ -146,12 +146,7 @@ VIPBonusUI& BuildPanel(engine::Engine& engine, const std::shared_ptr<const engin
     ShellLook::ButtonLabel(ShellLook::Place(claim.GetTransform(), "Text", {1.0f, 0.5f}, {-50, 0}, {380, 120}), font,
                            "Claim", 76);
 
-    engine::GameObject& close = ShellLook::Place(card.GetTransform(), "Close", {1.0f, 1.0f}, {30, 30}, {130, 130});
-    ShellLook::Sprite(close, "circle_button", Stone);
-    auto& closeButton = close.AddComponent<ScalableButton>();
-    ShellLook::Sprite(ShellLook::Place(close.GetTransform(), "Cross", {0.5f, 0.5f}, {0, 0}, {70, 70}), "cross",
-                      ShellLook::Paper)
-        .SetRaycastTarget(false);
+    ScalableButton& closeButton = ShellLook::CloseButton(card.GetTransform(), {30, 30}, Stone);
 
     auto& ui = panel.AddComponent<VIPBonusUI>();
     VIPBonusUI::Parts parts;

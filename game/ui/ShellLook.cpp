@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "game/ui/ScalableButton.h"
 
 namespace game {
 
@@ -46,6 +47,14 @@ engine::Text& ShellLook::ButtonLabel(engine::GameObject& object, std::shared_ptr
     engine::Text& label = Label(object, std::move(font), text, size, Paper, engine::HorizontalAlignment::Center);
     label.SetOutline(Ink, 3.0f);
     return label;
+}
+
+ScalableButton& ShellLook::CloseButton(engine::Transform& parent, glm::vec2 inset, glm::vec4 color) {
+    engine::GameObject& close = Place(parent, "Close", {1.0f, 1.0f}, inset, {130, 130});
+    Sprite(close, "circle_button", color);
+    auto& button = close.AddComponent<ScalableButton>();
+    Sprite(Place(close.GetTransform(), "Cross", {0.5f, 0.5f}, {0, 0}, {70, 70}), "cross", Paper).SetRaycastTarget(false);
+    return button;
 }
 
 } // namespace game

@@ -16,6 +16,8 @@ class Transform;
 
 namespace game {
 
+class ScalableButton;
+
 // The colours and the few building steps the settings panel and the exit
 // screen share, so both look like one game.
 class ShellLook {
@@ -39,6 +41,9 @@ public:
     // White lettering with a dark outline, for coloured buttons.
     static engine::Text& ButtonLabel(engine::GameObject& object, std::shared_ptr<const engine::Font> font,
                                      const char* text, float size);
+    // A round close button with a white cross, in the top-right corner of
+    // `parent`, `inset` in from it.
+    static ScalableButton& CloseButton(engine::Transform& parent, glm::vec2 inset, glm::vec4 color);
 };
 
 } // namespace game
