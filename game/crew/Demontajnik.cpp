@@ -87,6 +87,10 @@ void Demontajnik::Start() {
 }
 
 void Demontajnik::Activate() {
+    // One release per worker: a second would start a second round of trips
+    // sharing these hands.
+    if (m_Released || m_MustBeActive) return;
+    m_Released = true;
     const glm::vec3 landing = Vector3Extensions::WithY(GateRnd(), 0.0f);
     TweenExtensions::DOMoveBizierVertical(GetTransform(), landing, HopSeconds, false, HopKof, {},
                                           engine::PathType::Linear)

@@ -72,7 +72,8 @@ public:
     // Right after creation, before the first frame: where the truck and the
     // gate are, and whether to start at once or wait at the truck.
     void Init(const glm::vec3& truck, const glm::vec3& gate, bool active);
-    // Release from the truck: hop to the gate, then work.
+    // Release from the truck: hop to the gate, then work. Only a worker
+    // waiting at the truck is released, and only once.
     void Activate();
 
     bool FreeHands() const { return m_InHands.empty(); }
@@ -138,6 +139,7 @@ private:
     glm::vec3 m_Gate{0.0f};
     bool m_MustBeActive = false;
     bool m_Active = false;
+    bool m_Released = false;
 
     int m_FallID = 0;
     int m_SpeedID = 0;

@@ -75,6 +75,7 @@ void Prorab::SetupDemontajnikov() {
     assert(upgrades && "the crew size comes from the upgrade service");
     // The crew size is read anew every round.
     for (int i = 0; upgrades && i < upgrades->WorkersLevel(); ++i) Hire(GetPrefab(), false);
+    m_CrewSetUp = true;
     // A release still running belongs to a crew that is gone; it must not
     // take from this one's list.
     if (m_Release.IsRunning()) StopRoutine(m_Release);
@@ -98,6 +99,13 @@ engine::Routine Prorab::Release() {
 }
 
 void Prorab::OnWorkersUpgraded() {
+    // Bought between levels (the win screen, the next structure sliding in):
+    // the next set-up already counts the new worker, and a worker hired now
+    // would join that crew a second time, released while already working.
+    if (!m_CrewSetUp) {
+        DemontajnikSpawned.Raise();
+        return;
+    }
     Hire(GetPrefab(), true);
     DemontajnikSpawned.Raise();
     if (engine::ParticleSystem* fx = m_SpawnFX.Get()) fx->Play(true);
@@ -127,6 +135,7 @@ void Prorab::OnPiecesDelivered(Demontajnik* guy, int count) {
 
 void Prorab::RemoveCrew() {
     m_GuysDelivered.clear();
+    m_CrewSetUp = false;
     CollectionsExtensions::DestroyAll(m_Guys);
 }
 

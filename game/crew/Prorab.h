@@ -52,7 +52,8 @@ public:
     const std::vector<engine::Template>& Prefabs() const { return m_Prefabs; }
     int LastType() const { return m_LastType; }
 
-    // A worker was added by a workers upgrade.
+    // A workers upgrade was bought: a worker joined the running level, or
+    // the next level's crew will have one more.
     engine::Event<> DemontajnikSpawned;
 
 protected:
@@ -82,6 +83,9 @@ private:
     int m_LastType = 0;
     std::vector<engine::Ref<Demontajnik>> m_Unreleased;
     engine::RoutineHandle m_Release;
+    // From the set-up until the crew is removed: only then does a bought
+    // worker join the running level.
+    bool m_CrewSetUp = false;
 
     std::vector<engine::Subscription> m_Subscriptions;
 };

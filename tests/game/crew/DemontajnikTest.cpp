@@ -328,6 +328,45 @@ TEST_F(DemontajnikTest, WaitingAtTheTruckItFacesTheGateAndActivateHopsItThere) {
     ASSERT_TRUE(m_Backend->RunUntil([&] { return Structure()->PiecesCount() == 0; }, 5));
 }
 
+// A release reaches only a worker waiting at the truck, and only once: a
+// second one (mid-hop, at work, or on a worker that started working at once)
+// must not start a second round of trips sharing the same hands.
+TEST_F(DemontajnikTest, OnlyTheFirstReleaseOfAWaitingWorkerCounts) {
+    struct Case {
+        const char* Name;
+        bool StartsActive;
+        int SecondReleaseAfter; // frames after the first
+    };
+    const Case cases[] = {
+        {"again mid-hop", false, 5},
+        {"again at work", false, 40},
+        {"started working at once", true, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        m_Targets.clear();
+        for (int i = 0; i < 4; ++i) m_Targets.push_back({1.0f + 0.3f * static_cast<float>(i), 0, 0.5f});
+        Boot();
+        Demontajnik& worker = Hire(c.StartsActive ? kGate : kTruck, c.StartsActive);
+        Step();
+        if (!c.StartsActive) worker.Activate();
+        Step(c.SecondReleaseAfter);
+        const glm::vec3 before = worker.GetTransform().Position();
+        worker.Activate();
+        Step();
+        if (c.StartsActive) {
+            EXPECT_LT(glm::length(worker.GetTransform().Position() - before), 0.2f) << "no hop from where it stands";
+        }
+        size_t most = 0;
+        ASSERT_TRUE(m_Backend->RunUntil([&] {
+            most = std::max(most, worker.PiecesInHands());
+            return Structure()->PiecesCount() == 0 && worker.FreeHands();
+        }, 120));
+        EXPECT_EQ(most, 1u) << "strength 1: one trip at a time";
+        m_Backend.reset();
+    }
+}
+
 TEST_F(DemontajnikTest, UpgradesChangeOnlyAWorkingWorker) {
     struct Case {
         const char* Name;

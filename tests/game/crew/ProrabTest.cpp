@@ -333,6 +333,47 @@ TEST_F(ProrabTest, AWorkerBoughtMidLevelComesFromTheSpawnPointAndGoesAtTheWin) {
     EXPECT_TRUE(Engine().FindObjectsOfType<Demontajnik>(true).empty());
 }
 
+// Between the win and the next level start there is no crew: a worker
+// bought then is one of the next level's crew, waiting at the truck like the
+// rest and released once (hired at the spawn point as well, it was released
+// while already working and two rounds of trips shared its hands).
+TEST_F(ProrabTest, AWorkerBoughtBetweenLevelsJoinsTheNextCrewOnce) {
+    m_Pieces = 4;
+    Boot();
+    int spawned = 0;
+    engine::Subscription s = Foreman().DemontajnikSpawned.Subscribe([&] { ++spawned; });
+    const int firstStart = m_LevelStartedFrame;
+    engine::Subscription buy = Controller().LevelPassed.Subscribe([&] {
+        ASSERT_TRUE(Upgrades().TryUpgradeWorkers(true));
+        EXPECT_TRUE(Foreman().Guys().empty()) << "no worker joins a level that is over";
+    });
+    ASSERT_TRUE(m_Backend->RunUntil([this] { return m_LevelsPassed == 1; }, 60));
+    EXPECT_EQ(spawned, 1) << "the crew counter still hears of it";
+    EXPECT_EQ(Engine().Find("SpawnFX")->GetComponent<engine::ParticleSystem>()->TotalEmitted(), 0u);
+    buy = {};
+
+    Step(10);
+    Controller().PlayLevel(); // the win screen's Collect
+    ASSERT_TRUE(m_Backend->RunUntil([&] { return m_LevelStartedFrame != firstStart; }, 20));
+    Step(); // the crew lines up at the truck on its first frame
+    const std::vector<Demontajnik*> crew = Crew();
+    ASSERT_EQ(crew.size(), 2u) << "the workers level, no more";
+    for (Demontajnik* guy : crew) {
+        EXPECT_TRUE(AtTruck(guy));
+        EXPECT_FALSE(guy->IsActive());
+    }
+    EXPECT_EQ(Foreman().Unreleased().size(), 2u);
+    // Strength 1: a worker never holds two pieces, which a second round of
+    // trips on the same worker would make it do.
+    size_t most = 0;
+    ASSERT_TRUE(m_Backend->RunUntil([&] {
+        for (Demontajnik* guy : Crew()) most = std::max(most, guy->PiecesInHands());
+        return m_LevelsPassed == 2;
+    }, 60));
+    EXPECT_EQ(most, 1u);
+    EXPECT_EQ(spawned, 1);
+}
+
 TEST_F(ProrabTest, WorkerTypesNeverRepeatBackToBack) {
     for (size_t types : {1u, 2u, 3u}) {
         SCOPED_TRACE(std::to_string(types) + " types");
