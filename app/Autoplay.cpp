@@ -1,10 +1,12 @@
 #include "app/Autoplay.h"
+
 #include "app/BuildInfo.h"
+#include "app/QuietLog.h"
+#include "app/RunFolder.h"
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/platform/ScratchFolder.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -87,14 +89,8 @@ std::string Autoplay::PolicyName() const {
 }
 
 int Autoplay::Run(const std::filesystem::path& contentFolder) {
-    if (!m_Line.DataFolder.empty()) return Play(contentFolder, m_Line.DataFolder);
-    engine::ScratchFolder scratch("piecework-autoplay");
-    if (scratch.Path().empty()) {
-        m_Err << "piecework: autoplay could not make a folder for its game in "
-              << std::filesystem::temp_directory_path().string() << "; pass --data-dir DIR\n";
-        return 1;
-    }
-    return Play(contentFolder, scratch.Path());
+    return RunFolder::Use(m_Line, "autoplay", m_Err,
+                          [&](const std::filesystem::path& dataFolder) { return Play(contentFolder, dataFolder); });
 }
 
 int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesystem::path& dataFolder) {
@@ -111,12 +107,7 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
         return 2;
     }
 
-    // The report is the output: the game's chatter below warnings would bury it.
-    struct QuietLog {
-        engine::LogLevel Previous = engine::Log::MinimumLevel();
-        QuietLog() { engine::Log::SetMinimumLevel(engine::LogLevel::Warning); }
-        ~QuietLog() { engine::Log::SetMinimumLevel(Previous); }
-    } quiet;
+    QuietLog quiet;
 
     engine::HeadlessBackend::Options options;
     options.FrameSeconds = 1.0 / 60.0;

@@ -1,11 +1,13 @@
 #include "app/Monkey.h"
 
+#include "app/QuietLog.h"
+#include "app/RunFolder.h"
+
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/ScratchFolder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -92,14 +94,8 @@ const char* Monkey::ActionName(Action action) {
 }
 
 int Monkey::Run(const std::filesystem::path& contentFolder) {
-    if (!m_Line.DataFolder.empty()) return Play(contentFolder, m_Line.DataFolder);
-    engine::ScratchFolder scratch("piecework-monkey");
-    if (scratch.Path().empty()) {
-        m_Err << "piecework: the monkey could not make a folder for its game in "
-              << std::filesystem::temp_directory_path().string() << "; pass --data-dir DIR\n";
-        return 1;
-    }
-    return Play(contentFolder, scratch.Path());
+    return RunFolder::Use(m_Line, "monkey", m_Err,
+                          [&](const std::filesystem::path& dataFolder) { return Play(contentFolder, dataFolder); });
 }
 
 double Monkey::Elapsed() const {
@@ -115,12 +111,7 @@ int Monkey::Play(const std::filesystem::path& contentFolder, const std::filesyst
     m_Content = content.Value();
     m_DataFolder = dataFolder;
 
-    // The report is the output: the game's chatter below warnings would bury it.
-    struct QuietLog {
-        engine::LogLevel Previous = engine::Log::MinimumLevel();
-        QuietLog() { engine::Log::SetMinimumLevel(engine::LogLevel::Warning); }
-        ~QuietLog() { engine::Log::SetMinimumLevel(Previous); }
-    } quiet;
+    QuietLog quiet;
 
     m_Out << "Piecework monkey: seed " << m_Seed << ", up to " << m_Line.Seconds << " s of game time";
     if (m_Line.WallSeconds) m_Out << " or " << *m_Line.WallSeconds << " s on the clock";

@@ -122,7 +122,16 @@ TEST(CommandLineTest, EveryFlagReachesItsField) {
              EXPECT_EQ(l.Seconds, 600);
              EXPECT_EQ(l.Seed, uint64_t{42});
          }},
-        {{"--headless", "--monkey"}, [](const CommandLine& l) { EXPECT_TRUE(l.Monkey && l.Headless); }},
+        {{"--headless", "--monkey"}, [](const CommandLine& l) {
+             EXPECT_TRUE(l.Monkey && l.Headless);
+             EXPECT_FALSE(l.WallSeconds) << "no clock limit unless asked";
+         }},
+        {{"--monkey", "--wall-seconds", "3600", "--seconds", "1e8"},
+         [](const CommandLine& l) {
+             EXPECT_EQ(l.WallSeconds, 3600.0);
+             EXPECT_EQ(l.Seconds, 1e8);
+         }},
+        {{"--wall-seconds", "0.5", "--monkey"}, [](const CommandLine& l) { EXPECT_EQ(l.WallSeconds, 0.5); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.Line));
@@ -208,6 +217,12 @@ TEST(CommandLineTest, WrongLinesAreRefusedWithTheFix) {
         {{"--bonuses", "always"}, "--bonuses only applies with --autoplay; add --autoplay, or drop --bonuses"},
         {{"--headless", "--json"}, "--json only applies with --autoplay; add --autoplay, or drop --json"},
         {{"--monkey", "--bonuses", "always"}, "--bonuses only applies with --autoplay"},
+        {{"--headless", "--wall-seconds", "60"},
+         "--wall-seconds is the monkey's clock limit; add --monkey, or drop --wall-seconds"},
+        {{"--monkey", "--wall-seconds"}, "--wall-seconds needs a value: a positive number of seconds on the clock"},
+        {{"--monkey", "--wall-seconds", "0"}, "not '0'"},
+        {{"--monkey", "--wall-seconds", "-1"}, "not '-1'"},
+        {{"--monkey", "--wall-seconds", "soon"}, "not 'soon'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Joined(c.Line));
@@ -222,7 +237,7 @@ TEST(CommandLineTest, UsageListsEveryModeAndFlagWithExamples) {
     const std::string usage = CommandLine::Usage();
     for (const char* flag : {"--headless", "--seconds", "--seed", "--data-dir", "--content", "--size", "--screenshot",
                              "--frames", "--stats", "--ad-fill", "--ad-latency", "--autoplay", "--levels", "--world",
-                             "--policy", "--bonuses", "--json", "--monkey", "--version", "--help"})
+                             "--policy", "--bonuses", "--json", "--monkey", "--wall-seconds", "--version", "--help"})
         EXPECT_NE(usage.find(std::string("  ") + flag + " "), std::string::npos) << flag << " is not described";
     const size_t examples = usage.find("\nExamples:\n");
     ASSERT_NE(examples, std::string::npos);
