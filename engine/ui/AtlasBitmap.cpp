@@ -1,14 +1,47 @@
 #include "engine/ui/AtlasBitmap.h"
 
+#include <atomic>
+
 namespace engine {
+
+uint64_t AtlasBitmap::Stamp::Next() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 AtlasBitmap::AtlasBitmap(int width, int height, int channels)
     : m_Width(width > 0 ? width : 0), m_Height(height > 0 ? height : 0), m_Channels(channels > 0 ? channels : 0),
       m_Pixels(static_cast<size_t>(m_Width) * m_Height * m_Channels, 0) {}
 
+const std::vector<uint8_t>& AtlasBitmap::Pixels() const {
+    Repaint();
+    return m_Pixels;
+}
+
+std::vector<uint8_t>& AtlasBitmap::Pixels() {
+    Repaint();
+    m_Painter = {};
+    m_Revision = Stamp();
+    return m_Pixels;
+}
+
 uint8_t AtlasBitmap::At(int x, int row, int c) const {
     if (x < 0 || row < 0 || x >= m_Width || row >= m_Height || c < 0 || c >= m_Channels) return 0;
-    return m_Pixels[(static_cast<size_t>(row) * m_Width + x) * m_Channels + c];
+    return Pixels()[(static_cast<size_t>(row) * m_Width + x) * m_Channels + c];
+}
+
+bool AtlasBitmap::ReleasePixels() const {
+    if (!m_Painter || m_Released) return m_Released;
+    std::vector<uint8_t>().swap(m_Pixels); // the storage itself goes, not just the bytes
+    m_Released = true;
+    return true;
+}
+
+void AtlasBitmap::Repaint() const {
+    if (!m_Released) return;
+    m_Pixels.assign(static_cast<size_t>(m_Width) * m_Height * m_Channels, 0);
+    m_Painter(m_Pixels);
+    m_Released = false;
 }
 
 } // namespace engine

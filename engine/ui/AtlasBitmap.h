@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -10,26 +12,66 @@ namespace engine {
 // `Channels` bytes (1: coverage, for glyphs; 4: RGBA premultiplied by alpha,
 // for sprites). Texture coordinate v = 0 is the first row, so a renderer
 // uploads the rows as they are.
+//
+// A bitmap that knows how it was painted (SetPainter) lets a renderer drop
+// the pixels once its GPU holds them (ReleasePixels): megabytes nobody reads
+// again. Every reader still sees them: they are painted again, identical, on
+// the next read (a renderer with a new GL context, a test).
 class AtlasBitmap {
 public:
+    // Paints the whole bitmap into zeroed storage of Width x Height x
+    // Channels bytes, exactly as it was painted the first time.
+    using Painter = std::function<void(std::span<uint8_t> pixels)>;
+
     AtlasBitmap() = default;
     AtlasBitmap(int width, int height, int channels);
 
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
     int Channels() const { return m_Channels; }
-    const std::vector<uint8_t>& Pixels() const { return m_Pixels; }
-    std::vector<uint8_t>& Pixels() { return m_Pixels; }
+    const std::vector<uint8_t>& Pixels() const;
+    // Writing by hand: the painter no longer describes the pixels, so they
+    // stay resident from now on.
+    std::vector<uint8_t>& Pixels();
 
     // Byte of channel `c` of pixel (x, row); 0 outside the bitmap.
     uint8_t At(int x, int row, int c = 0) const;
-    uint8_t* Row(int row) { return m_Pixels.data() + static_cast<size_t>(row) * m_Width * m_Channels; }
+    uint8_t* Row(int row) { return Pixels().data() + static_cast<size_t>(row) * m_Width * m_Channels; }
+
+    // The pixels as they are now are what `painter` paints.
+    void SetPainter(Painter painter) { m_Painter = std::move(painter); }
+    bool CanRepaint() const { return static_cast<bool>(m_Painter); }
+    // Frees the pixels when the painter can bring them back; true when freed.
+    // Const: the pixels are then a cache of the painter's output.
+    bool ReleasePixels() const;
+    bool HoldsPixels() const { return !m_Released; }
+
+    // Changes with every write (and differs between bitmaps): a renderer
+    // uploads again only when it changed.
+    uint64_t Revision() const { return m_Revision.Value; }
 
 private:
+    // A fresh value for every bitmap and every change, copies included.
+    struct Stamp {
+        static uint64_t Next();
+        uint64_t Value = Next();
+        Stamp() = default;
+        Stamp(const Stamp&) : Value(Next()) {}
+        Stamp& operator=(const Stamp&) {
+            Value = Next();
+            return *this;
+        }
+    };
+
+    void Repaint() const;
+
     int m_Width = 0;
     int m_Height = 0;
     int m_Channels = 0;
-    std::vector<uint8_t> m_Pixels;
+    mutable std::vector<uint8_t> m_Pixels;
+    mutable bool m_Released = false;
+    Painter m_Painter;
+    Stamp m_Revision;
 };
 
 } // namespace engine

@@ -156,6 +156,24 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, std::string n
         Log::Error("Font: '", font->m_Name, "' does not fit a 4096 x 4096 glyph atlas at size ", bake);
         return nullptr;
     }
+    // The same glyphs packed the same way give the same pixels, so the atlas
+    // can be let go of once on the GPU and packed again if it is read.
+    std::weak_ptr<const Font> owner = font;
+    font->m_Atlas.SetPainter([owner, codepoints, bake, padding, width = font->m_Atlas.Width(),
+                              height = font->m_Atlas.Height()](std::span<uint8_t> pixels) mutable {
+        const std::shared_ptr<const Font> alive = owner.lock();
+        if (!alive) return; // a copy outliving its font stays blank
+        std::vector<stbtt_packedchar> again(codepoints.size());
+        stbtt_pack_range glyphs{};
+        glyphs.font_size = STBTT_POINT_SIZE(bake);
+        glyphs.array_of_unicode_codepoints = codepoints.data();
+        glyphs.num_chars = static_cast<int>(codepoints.size());
+        glyphs.chardata_for_range = again.data();
+        stbtt_pack_context context;
+        if (!stbtt_PackBegin(&context, pixels.data(), width, height, 0, padding, nullptr)) return;
+        stbtt_PackFontRanges(&context, alive->m_Bytes.data(), 0, &glyphs, 1);
+        stbtt_PackEnd(&context);
+    });
 
     const float w = static_cast<float>(font->m_Atlas.Width());
     const float h = static_cast<float>(font->m_Atlas.Height());

@@ -67,29 +67,36 @@ std::unique_ptr<SpriteAtlas> SpriteAtlasBuilder::Build(int padding) const {
 
     auto atlas = std::make_unique<SpriteAtlas>();
     atlas->m_Bitmap = AtlasBitmap(side, side, 4);
-    AtlasBitmap& bitmap = atlas->m_Bitmap;
-
-    for (size_t i = 0; i < m_Entries.size(); ++i) {
-        const Entry& e = m_Entries[i];
-        SpritePainter painter(e.Size.x, e.Size.y);
-        if (e.Painter) e.Painter(painter);
-        const glm::ivec2 at = positions[i];
-        // The sprite, then its edge pixels repeated outwards into the padding.
-        for (int row = -padding; row < e.Size.y + padding; ++row) {
-            const int srcRow = std::clamp(row, 0, e.Size.y - 1);
-            uint8_t* dst = bitmap.Row(at.y + row);
-            for (int x = -padding; x < e.Size.x + padding; ++x) {
-                const glm::vec4& p = painter.PixelAt(std::clamp(x, 0, e.Size.x - 1), srcRow);
-                uint8_t* px = dst + static_cast<size_t>(at.x + x) * 4;
-                px[0] = ToByte(p.r);
-                px[1] = ToByte(p.g);
-                px[2] = ToByte(p.b);
-                px[3] = ToByte(p.a);
+    // The recipes and places are kept (a few closures), so the pixels can be
+    // painted again after a renderer has let them go.
+    auto paint = [entries = m_Entries, positions, side, padding](std::span<uint8_t> pixels) {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const Entry& e = entries[i];
+            SpritePainter painter(e.Size.x, e.Size.y);
+            if (e.Painter) e.Painter(painter);
+            const glm::ivec2 at = positions[i];
+            // The sprite, then its edge pixels repeated outwards into the padding.
+            for (int row = -padding; row < e.Size.y + padding; ++row) {
+                const int srcRow = std::clamp(row, 0, e.Size.y - 1);
+                uint8_t* dst = pixels.data() + static_cast<size_t>(at.y + row) * side * 4;
+                for (int x = -padding; x < e.Size.x + padding; ++x) {
+                    const glm::vec4& p = painter.PixelAt(std::clamp(x, 0, e.Size.x - 1), srcRow);
+                    uint8_t* px = dst + static_cast<size_t>(at.x + x) * 4;
+                    px[0] = ToByte(p.r);
+                    px[1] = ToByte(p.g);
+                    px[2] = ToByte(p.b);
+                    px[3] = ToByte(p.a);
+                }
             }
         }
+    };
+    paint(atlas->m_Bitmap.Pixels());
+    atlas->m_Bitmap.SetPainter(std::move(paint));
+    for (size_t i = 0; i < m_Entries.size(); ++i) {
+        const Entry& e = m_Entries[i];
         Sprite sprite;
         sprite.Name = e.Name;
-        sprite.Position = at;
+        sprite.Position = positions[i];
         sprite.Size = e.Size;
         sprite.Pivot = e.Pivot;
         sprite.Border = e.Border;

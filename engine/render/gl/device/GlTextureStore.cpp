@@ -12,16 +12,6 @@ GlTextureStore::~GlTextureStore() {
     for (auto& [bitmap, entry] : m_Textures) glDeleteTextures(1, &entry.Texture);
 }
 
-uint64_t GlTextureStore::Fingerprint(const AtlasBitmap& bitmap) {
-    // A sample of the bytes: enough to notice a repainted atlas without
-    // hashing megabytes every frame.
-    const auto& pixels = bitmap.Pixels();
-    uint64_t hash = 1469598103934665603ull;
-    const size_t step = pixels.size() / 4096 + 1;
-    for (size_t i = 0; i < pixels.size(); i += step) hash = (hash ^ pixels[i]) * 1099511628211ull;
-    return hash;
-}
-
 void GlTextureStore::Upload(const AtlasBitmap& bitmap, Entry& entry) {
     if (!entry.Texture) glGenTextures(1, &entry.Texture);
     glBindTexture(GL_TEXTURE_2D, entry.Texture);
@@ -34,11 +24,12 @@ void GlTextureStore::Upload(const AtlasBitmap& bitmap, Entry& entry) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    entry.Storage = bitmap.Pixels().data();
+    entry.Revision = bitmap.Revision();
     entry.Width = bitmap.Width();
     entry.Height = bitmap.Height();
     entry.Channels = bitmap.Channels();
-    entry.Fingerprint = Fingerprint(bitmap);
+    // The driver has its own copy now; ours comes back if anything reads it.
+    bitmap.ReleasePixels();
 }
 
 GLuint GlTextureStore::Get(const AtlasBitmap& bitmap) {
@@ -48,11 +39,19 @@ GLuint GlTextureStore::Get(const AtlasBitmap& bitmap) {
         if (!entry.Texture) glGenTextures(1, &entry.Texture);
         return entry.Texture; // nothing to show; an empty texture samples as black, transparent
     }
-    const bool changed = !entry.Texture || entry.Storage != bitmap.Pixels().data() || entry.Width != bitmap.Width() ||
-                         entry.Height != bitmap.Height() || entry.Channels != bitmap.Channels() ||
-                         entry.Fingerprint != Fingerprint(bitmap);
-    if (changed) Upload(bitmap, entry);
+    // Revisions differ between bitmaps too, so one born where a dead one lay is uploaded.
+    if (!entry.Texture || entry.Revision != bitmap.Revision()) {
+        Upload(bitmap, entry);
+        ++m_Uploads;
+    }
     return entry.Texture;
+}
+
+size_t GlTextureStore::Bytes() const {
+    size_t bytes = 0;
+    for (const auto& [bitmap, entry] : m_Textures)
+        bytes += static_cast<size_t>(entry.Width) * entry.Height * entry.Channels;
+    return bytes;
 }
 
 void GlTextureStore::EndFrame() {

@@ -11,8 +11,10 @@ namespace engine {
 class AtlasBitmap;
 
 // Interface atlases on the GPU. An atlas is uploaded when first drawn and
-// again when its pixels change (size, storage or a sampled fingerprint);
-// one not drawn for a while is released, as its bitmap may be gone.
+// again when its pixels change (its revision); one not drawn for a while is
+// released, as its bitmap may be gone. Once uploaded, an atlas that can
+// paint itself again lets go of its pixels in main memory: the GPU's copy
+// is the one drawn, and a new context paints them again to upload.
 class GlTextureStore {
 public:
     GlTextureStore() = default;
@@ -25,21 +27,23 @@ public:
     void EndFrame();
 
     size_t Count() const { return m_Textures.size(); }
+    uint64_t Uploads() const { return m_Uploads; }
+    // Bytes of pixels the GPU holds for the atlases.
+    size_t Bytes() const;
 
 private:
     struct Entry {
         GLuint Texture = 0;
-        const void* Storage = nullptr;
+        uint64_t Revision = 0;
         int Width = 0, Height = 0, Channels = 0;
-        uint64_t Fingerprint = 0;
         uint64_t LastUsed = 0;
     };
 
-    static uint64_t Fingerprint(const AtlasBitmap& bitmap);
     static void Upload(const AtlasBitmap& bitmap, Entry& entry);
 
     std::unordered_map<const AtlasBitmap*, Entry> m_Textures;
     uint64_t m_Frame = 0;
+    uint64_t m_Uploads = 0;
 };
 
 } // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/ui/AtlasBitmap.h"
+#include "engine/ui/SpriteAtlasBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::AtlasBitmap;
+
+// A 4 x 2 coverage bitmap whose painter writes each byte's index.
+AtlasBitmap Painted() {
+    AtlasBitmap bitmap(4, 2, 1);
+    auto paint = [](std::span<uint8_t> pixels) {
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(10 + i);
+    };
+    paint(bitmap.Pixels());
+    bitmap.SetPainter(paint);
+    return bitmap;
+}
+
+TEST(AtlasBitmapTest, ReleasedPixelsComeBackAlikeOnTheNextRead) {
+    const AtlasBitmap bitmap = Painted();
+    const std::vector<uint8_t> before = bitmap.Pixels();
+    const uint64_t revision = bitmap.Revision();
+    ASSERT_TRUE(bitmap.ReleasePixels());
+    EXPECT_FALSE(bitmap.HoldsPixels());
+    EXPECT_TRUE(bitmap.ReleasePixels()) << "released twice is still released";
+    EXPECT_EQ(bitmap.Width(), 4) << "the size stays known without the pixels";
+    EXPECT_EQ(bitmap.At(3, 1), 17) << "a read paints them again";
+    EXPECT_TRUE(bitmap.HoldsPixels());
+    EXPECT_EQ(bitmap.Pixels(), before);
+    EXPECT_EQ(bitmap.Revision(), revision) << "painting the same pixels again is no change";
+}
+
+TEST(AtlasBitmapTest, PixelsWrittenByHandAreNeverLetGo) {
+    AtlasBitmap plain(2, 2, 4);
+    EXPECT_FALSE(plain.ReleasePixels()) << "nothing could paint them again";
+    EXPECT_TRUE(plain.HoldsPixels());
+
+    AtlasBitmap edited = Painted();
+    const uint64_t revision = edited.Revision();
+    edited.Row(0)[0] = 99;
+    EXPECT_NE(edited.Revision(), revision) << "a write is a change a renderer must upload";
+    EXPECT_FALSE(edited.CanRepaint()) << "the painter no longer describes the pixels";
+    EXPECT_FALSE(edited.ReleasePixels());
+    EXPECT_EQ(edited.At(0, 0), 99);
+}
+
+TEST(AtlasBitmapTest, EveryBitmapAndCopyHasItsOwnRevision) {
+    const AtlasBitmap a = Painted();
+    const AtlasBitmap b = Painted();
+    const AtlasBitmap copy = a; // NOLINT(performance-unnecessary-copy-initialization): the copy is the point
+    EXPECT_NE(a.Revision(), b.Revision());
+    EXPECT_NE(copy.Revision(), a.Revision()) << "a renderer keyed by address must not take a copy for its source";
+    EXPECT_EQ(copy.Pixels(), a.Pixels());
+}
+
+TEST(AtlasBitmapTest, BuiltSpriteAtlasesPaintThemselvesAgainPixelForPixel) {
+    engine::SpriteAtlasBuilder builder;
+    builder.Add("disc", {30, 20}, [](engine::SpritePainter& p) {
+        p.Fill([](glm::vec2 at) { return glm::length(at) - 8.0f; }, glm::vec4(1.0f, 0.5f, 0.2f, 1.0f));
+    });
+    builder.Add("bar", {50, 6}, [](engine::SpritePainter& p) { p.Fill([](glm::vec2) { return -1.0f; }, glm::vec4(0.3f)); });
+    const auto atlas = builder.Build();
+    const AtlasBitmap& bitmap = atlas->Bitmap();
+    const std::vector<uint8_t> before = bitmap.Pixels();
+    ASSERT_TRUE(bitmap.ReleasePixels());
+    EXPECT_TRUE(bitmap.Pixels() == before);
+    const engine::Sprite* disc = atlas->Find("disc");
+    ASSERT_TRUE(disc);
+    ASSERT_TRUE(bitmap.ReleasePixels());
+    EXPECT_EQ(atlas->PixelAt(*disc, 15, 10).a, 255) << "the disc's middle, read from a released atlas";
+}
+
+} // namespace
