@@ -73,6 +73,20 @@ template <class Bonus> engine::GameObject* Offered(Bonus* bonus) {
     return &object;
 }
 
+// The default stage: the headless backend, as fast as the machine allows.
+class HeadlessStage final : public AutoplayStage {
+public:
+    explicit HeadlessStage(const engine::HeadlessBackend::Options& options) : m_Backend(options) {}
+    engine::Engine& GetEngine() override { return m_Backend.GetEngine(); }
+    bool Frame() override {
+        m_Backend.Step();
+        return !m_Backend.GetPlatform().QuitRequested();
+    }
+
+private:
+    engine::HeadlessBackend m_Backend;
+};
+
 } // namespace
 
 Autoplay::Autoplay(const CommandLine& line, std::ostream& out, std::ostream& err)
@@ -88,12 +102,14 @@ std::string Autoplay::PolicyName() const {
     return "cheapest";
 }
 
-int Autoplay::Run(const std::filesystem::path& contentFolder) {
-    return RunFolder::Use(m_Line, "autoplay", m_Err,
-                          [&](const std::filesystem::path& dataFolder) { return Play(contentFolder, dataFolder); });
+int Autoplay::Run(const std::filesystem::path& contentFolder, const StageOpener& open) {
+    return RunFolder::Use(m_Line, "autoplay", m_Err, [&](const std::filesystem::path& dataFolder) {
+        return Play(contentFolder, dataFolder, open);
+    });
 }
 
-int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesystem::path& dataFolder) {
+int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesystem::path& dataFolder,
+                   const StageOpener& open) {
     auto content = game::GameScenes::Load(contentFolder);
     if (!content) {
         m_Err << "piecework: the game's content is broken:\n" << content.Message() << "\n";
@@ -114,8 +130,13 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
     options.DataFolder = dataFolder;
     options.Version = std::string(build::Version);
     if (m_Line.Seed) options.Seed = *m_Line.Seed;
-    engine::HeadlessBackend backend(options);
-    engine::Engine& engine = backend.GetEngine();
+    std::string why;
+    std::unique_ptr<AutoplayStage> stage = open ? open(dataFolder, why) : std::make_unique<HeadlessStage>(options);
+    if (!stage) {
+        m_Err << "piecework: " << why << "\n";
+        return 1;
+    }
+    engine::Engine& engine = stage->GetEngine();
 
     game::GameScenes::Register(engine, content.Value());
     game::GameScenes::Start(engine);
@@ -179,8 +200,7 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
     bool changing = false;
     double lastProgress = 0;
     while (m_Totals.Levels < m_Line.AutoplayLevels) {
-        backend.Step();
-        if (backend.GetPlatform().QuitRequested()) break;
+        if (!stage->Frame()) break;
         const double now = engine.GetTime().Now();
         Tap(engine);
         // A world other than the current one is reached as through the map:
@@ -204,6 +224,7 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     Summarise(wall, engine.GetTime().Now());
     engine.SendApplicationQuit(); // saves, as closing the game does
+    stage->Finished(m_Out);
     return 0;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "app/AutoplayStage.h"
 #include "app/CommandLine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -24,8 +27,9 @@ class WorkerTemplates;
 
 namespace app {
 
-// Plays the real game headless, as fast as the machine allows (a fixed
-// 1/60 s a frame, no sleeping), the way a player would: while a level plays
+// Plays the real game headless (or on a stage handed over, such as a
+// window), as fast as the machine allows (a fixed 1/60 s a frame, no
+// sleeping), the way a player would: while a level plays
 // it buys upgrades by the chosen policy through the same calls the upgrade
 // buttons make, and after each win it taps the win screen's button. With
 // --bonuses always it taps every bonus offer as it appears and watches its
@@ -36,9 +40,15 @@ class Autoplay {
 public:
     Autoplay(const CommandLine& line, std::ostream& out, std::ostream& err);
 
+    // Opens the stage the game is played on, its data in `dataFolder`; null,
+    // with `error` saying why, when it cannot.
+    using StageOpener =
+        std::function<std::unique_ptr<AutoplayStage>(const std::filesystem::path& dataFolder, std::string& error)>;
+
     // The exit code: 0 when every level was won, 1 when the content is
-    // broken or a level stalls, 2 for a world the catalogue does not have.
-    int Run(const std::filesystem::path& contentFolder);
+    // broken, the stage cannot open or a level stalls, 2 for a world the
+    // catalogue does not have. Without an opener the game plays headless.
+    int Run(const std::filesystem::path& contentFolder, const StageOpener& open = {});
 
     // Game seconds a level may take before the run counts as stuck.
     static constexpr double StallSeconds = 4 * 3600;
@@ -64,7 +74,8 @@ private:
         int Bonuses = 0;
     };
 
-    int Play(const std::filesystem::path& contentFolder, const std::filesystem::path& dataFolder);
+    int Play(const std::filesystem::path& contentFolder, const std::filesystem::path& dataFolder,
+             const StageOpener& open);
     // What a player taps this frame, at most one tap: a full-screen ad's
     // close once it may be used (a rewarded one once it has paid), the win
     // screen's button, the rate-us screen's close, and with bonuses taken

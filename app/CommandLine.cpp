@@ -40,7 +40,7 @@ constexpr std::string_view Options[] = {
     "--help",     "--version",  "--headless", "--seconds",    "--seed",     "--data-dir", "--content",
     "--screenshot", "--frames", "--size",     "--stats",      "--ad-fill",  "--ad-latency", "--autoplay",
     "--levels",   "--world",    "--policy",   "--bonuses",    "--monkey",   "--json",
-    "--wall-seconds"};
+    "--wall-seconds", "--window", "--draw-every", "--samples"};
 
 // Edits (insert, delete, replace) from one word to the other.
 size_t Distance(std::string_view a, std::string_view b) {
@@ -92,8 +92,9 @@ std::string CommandLine::Usage() {
            "  --headless          the real game with no window, as fast as the machine\n"
            "                      allows, for --seconds of game time, printing each level\n"
            "                      started and won\n"
-           "  --autoplay          headless, a simulated player: wins --levels levels buying\n"
-           "                      upgrades as it goes, reports each one and a summary\n"
+           "  --autoplay          headless (or with --window, in a window), a simulated\n"
+           "                      player: wins --levels levels buying upgrades as it\n"
+           "                      goes, reports each one and a summary\n"
            "  --monkey            headless, random taps, back keys, pauses, restarts, ad\n"
            "                      outcomes and clock jumps for --seconds of game time, the\n"
            "                      game's invariants checked every frame; stops with a report\n"
@@ -123,6 +124,9 @@ std::string CommandLine::Usage() {
            "  --frames N          screenshot: frames of 1/60 s to play first (default 180)\n"
            "  --stats             print the time to the first drawn frame and resident\n"
            "                      memory\n"
+           "  --samples N         samples a pixel for smooth edges: 0, 2, 4 or 8 (default\n"
+           "                      4; a window on a machine with no graphics device gets 0,\n"
+           "                      as GL draws on the processor there: 16 MiB and time)\n"
            "\n"
            "Headless and monkey options:\n"
            "  --seconds N         stop after N seconds of game time (default 60)\n"
@@ -136,6 +140,12 @@ std::string CommandLine::Usage() {
            "  --bonuses B         always: take every bonus offer as it appears (watching the\n"
            "                      ad); never (default): take none\n"
            "  --json              report as JSON lines\n"
+           "  --window            play in a window instead of headless, still as fast as\n"
+           "                      the machine allows; needs a display; --size and --stats\n"
+           "                      (resident memory after the levels, by where it lies)\n"
+           "                      apply\n"
+           "  --draw-every N      with --window: draw one frame in N (default 1: all), for\n"
+           "                      slow software GL\n"
            "\n"
            "Files:\n"
            "  The data folder is PIECEWORK_DATA_DIR when set, else $XDG_DATA_HOME/piecework,\n"
@@ -155,6 +165,7 @@ std::string CommandLine::Usage() {
            "  piecework --headless --data-dir /tmp/piecework-test\n"
            "  piecework --autoplay --levels 5 --policy speed --seed 7 --json\n"
            "  piecework --autoplay --world 1 --bonuses always\n"
+           "  xvfb-run -a piecework --autoplay --window --draw-every 30 --stats\n"
            "  piecework --monkey --seconds 600 --seed 42\n"
            "  xvfb-run -a piecework --screenshot level1.png --frames 600 --size 540x960\n"
            "  piecework --headless --ad-fill 0.7 --ad-latency 1.5\n";
@@ -168,6 +179,7 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
     std::string drawnOnly;      // the last window/screenshot flag seen (--size, --stats)
     bool framesGiven = false;   // --frames only means something with --screenshot
     bool secondsGiven = false;  // --seconds means nothing to autoplay, which plays to --levels
+    bool drawEveryGiven = false; // --draw-every only means something to the autoplay's window
     auto refuse = [&](std::string text) -> std::optional<CommandLine> {
         error = std::move(text);
         return std::nullopt;
@@ -237,6 +249,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (arg == "--stats") {
             line.Stats = true;
             drawnOnly = arg;
+        } else if (arg == "--samples") {
+            const std::string what = "0 (no smoothing of edges), 2, 4 or 8";
+            auto v = value(i, arg, what);
+            if (!v) return std::nullopt;
+            int samples = 0;
+            if (!ParseInt(*v, samples) || (samples != 0 && samples != 2 && samples != 4 && samples != 8))
+                return refuse(bad(arg, what, *v));
+            line.Samples = samples;
+            drawnOnly = arg;
         } else if (arg == "--ad-fill") {
             const std::string what = "a share of ad loads between 0 and 1, such as 0.7";
             auto v = value(i, arg, what);
@@ -299,6 +320,15 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         } else if (arg == "--json") {
             line.Json = true;
             autoplayOnly = arg;
+        } else if (arg == "--window") {
+            line.AutoplayWindow = true;
+            autoplayOnly = arg;
+        } else if (arg == "--draw-every") {
+            const std::string what = "a positive whole number of frames, such as 30";
+            auto v = value(i, arg, what);
+            if (!v) return std::nullopt;
+            if (!ParseInt(*v, line.DrawEvery) || line.DrawEvery <= 0) return refuse(bad(arg, what, *v));
+            drawEveryGiven = true;
         } else {
             return refuse(UnknownOption(arg));
         }
@@ -310,7 +340,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         return refuse("--monkey and --autoplay are two different players; pick one of them");
     if (!line.Screenshot.empty() && line.Autoplay) return pick("--screenshot", "--autoplay", "draws the game");
     if (!line.Screenshot.empty() && line.Headless) return pick("--screenshot", headlessBy, "draws the game");
-    if (!drawnOnly.empty() && (line.Headless || line.Autoplay))
+    if (line.AutoplayWindow && line.Headless) return pick("--window", headlessBy, "draws the game");
+    if (!drawnOnly.empty() && (line.Headless || (line.Autoplay && !line.AutoplayWindow)))
         return pick(drawnOnly, line.Autoplay ? "--autoplay" : headlessBy, "is for the window and screenshots");
     if (secondsGiven && line.Autoplay)
         return refuse("--autoplay plays until --levels levels are won, so --seconds does not apply; drop --seconds");
@@ -320,6 +351,8 @@ std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& ar
         return refuse("--wall-seconds is the monkey's clock limit; add --monkey, or drop --wall-seconds");
     if (!autoplayOnly.empty() && !line.Autoplay)
         return refuse(autoplayOnly + " only applies with --autoplay; add --autoplay, or drop " + autoplayOnly);
+    if (drawEveryGiven && !line.AutoplayWindow)
+        return refuse("--draw-every paces the autoplay's window; add --autoplay --window, or drop --draw-every");
     return line;
 }
 

@@ -27,11 +27,14 @@ struct CommandLine {
     bool Monkey = false;                   // headless: random input, invariants checked every frame
     std::optional<double> WallSeconds;     // monkey: also stop after this many seconds on the clock
     bool Json = false;                     // autoplay: report as JSON lines
+    bool AutoplayWindow = false;           // autoplay: play in a window instead of headless
+    int DrawEvery = 1;                     // window autoplay: draw one frame in this many
     std::filesystem::path Screenshot;      // play Frames frames hidden and write the last as a PNG
     int Frames = 180;                      // screenshot: frames of 1/60 s (3 s: level 1 is on screen)
     int Width = 540;                       // window (points) or screenshot (pixels) size
     int Height = 960;
     bool Stats = false;                    // print the time to the first frame and resident memory
+    std::optional<int> Samples;            // multisampling (0, 2, 4 or 8); nullopt: the backend's choice
     // House ads (desktop): over the data folder's house_ads.json, so pacing
     // and retries can be watched with scarce or slow ads.
     std::optional<double> AdFill;          // share of ad loads that find an ad, 0..1

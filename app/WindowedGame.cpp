@@ -1,7 +1,9 @@
 #include "app/WindowedGame.h"
 
+#include "app/Autoplay.h"
 #include "app/BuildInfo.h"
 #include "engine/backend/sdl_gles/PngFile.h"
+#include "engine/backend/sdl_gles/ResidentMemory.h"
 #include "engine/backend/sdl_gles/SdlBackend.h"
 #include "engine/platform/ScratchFolder.h"
 #include "game/scene/GameScenes.h"
@@ -16,6 +18,7 @@
 #include <future>
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -108,6 +111,7 @@ engine::SdlBackend::Options BackendOptions(const CommandLine& line, bool hidden)
     options.DataFolder = line.DataFolder;
     options.Version = std::string(build::Version);
     if (line.Seed) options.Seed = *line.Seed;
+    if (line.Samples) options.Samples = *line.Samples;
     return options;
 }
 
@@ -139,6 +143,29 @@ void StartGame(Opening& opening, const CommandLine& line) {
     if (line.AdFill || line.AdLatency) game::HouseAdOverlay::OverrideSettings(engine, line.AdFill, line.AdLatency);
 }
 
+// The autoplay's frames in the window: every one stepped, one in
+// `drawEvery` drawn (the last picture stays up between).
+class WindowStage final : public AutoplayStage {
+public:
+    WindowStage(std::unique_ptr<engine::SdlBackend> backend, const CommandLine& line)
+        : m_Backend(std::move(backend)), m_Line(line) {}
+    engine::Engine& GetEngine() override { return m_Backend->GetEngine(); }
+    bool Frame() override { return m_Backend->Frame(SimulatedFrame, m_Frames++ % m_Line.DrawEvery == 0); }
+    void Finished(std::ostream& out) override {
+        if (!m_Line.Stats) return;
+        const engine::ResidentMemory memory = engine::ResidentMemory::OfThisProcess();
+        out << "piecework: " << m_Backend->FramesDrawn() << " of " << m_Frames << " frames drawn ("
+            << m_Backend->LastDrawCalls() << " draw calls in the last, " << m_Backend->Samples()
+            << " samples a pixel); resident memory " << memory.Describe()
+            << "\n";
+    }
+
+private:
+    std::unique_ptr<engine::SdlBackend> m_Backend;
+    const CommandLine& m_Line;
+    uint64_t m_Frames = 0;
+};
+
 } // namespace
 
 std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesystem::path& contentFolder) {
@@ -169,8 +196,9 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
         std::cout << " (" << Describe(times) << "); " << backend->LastDrawCalls() << " draw calls\n";
     });
     if (line.Stats)
-        std::cout << "piecework: " << backend->FramesDrawn() << " frames; resident memory "
-                  << Megabytes(ResidentMegabytes()) << "\n";
+        std::cout << "piecework: " << backend->FramesDrawn() << " frames, " << backend->Samples()
+                  << " samples a pixel; resident memory " << engine::ResidentMemory::OfThisProcess().Describe()
+                  << "\n";
     return 0;
 }
 
@@ -233,6 +261,25 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
     }
     engine.SendApplicationQuit();
     return 0;
+}
+
+int RunWindowedAutoplay(const CommandLine& line, const std::filesystem::path& contentFolder) {
+    if (const std::string why = engine::SdlBackend::MissingDisplay(); !why.empty()) {
+        std::cerr << "piecework: --window needs a display, and " << why << " (try: xvfb-run -a piecework ...)\n";
+        return 1;
+    }
+    Autoplay autoplay(line, std::cout, std::cerr);
+    return autoplay.Run(contentFolder, [&line](const std::filesystem::path& dataFolder, std::string& error)
+                                           -> std::unique_ptr<AutoplayStage> {
+        CommandLine inFolder = line;
+        inFolder.DataFolder = dataFolder;
+        std::unique_ptr<engine::SdlBackend> backend = engine::SdlBackend::Create(BackendOptions(inFolder, false), error);
+        if (!backend) {
+            error = "no window for the autoplay (" + error + ")";
+            return nullptr;
+        }
+        return std::make_unique<WindowStage>(std::move(backend), line);
+    });
 }
 
 } // namespace app

@@ -18,4 +18,11 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
 // the exit code.
 int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentFolder);
 
+// The autoplay (app::Autoplay) in a shown window: the same simulated player
+// at 1/60 s a frame as fast as the machine allows, one frame in
+// line.DrawEvery drawn. With --stats it ends with the frames drawn and the
+// process's resident memory by where it lies, the window still open.
+// Returns the autoplay's exit code; 1 when there is no display.
+int RunWindowedAutoplay(const CommandLine& line, const std::filesystem::path& contentFolder);
+
 } // namespace app

@@ -31,6 +31,14 @@ int main(int argc, char** argv) {
         std::cerr << "piecework: " << error << "\n";
         return 1;
     }
+#ifdef PIECEWORK_HAS_CLIENT
+    if (line->Autoplay && line->AutoplayWindow) return app::RunWindowedAutoplay(*line, content);
+#else
+    if (line->Autoplay && line->AutoplayWindow) {
+        std::cerr << "piecework: this build has no display client (SDL2 was not found), so no --window\n";
+        return 1;
+    }
+#endif
     if (line->Autoplay) return app::Autoplay(*line, std::cout, std::cerr).Run(content);
     if (line->Monkey) return app::Monkey(*line, std::cout, std::cerr).Run(content);
 #ifdef PIECEWORK_HAS_CLIENT

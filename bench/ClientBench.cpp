@@ -15,17 +15,23 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/DrawListBuilder.h"
 #include "engine/platform/ScratchFolder.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/Text.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/crew/DestroyedObject.h"
 #include "game/scene/GameScenes.h"
+#include "game/ui/ShellSprites.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -182,9 +188,46 @@ double ResidentMegabytes() {
     return -1;
 }
 
+// Bytes the heap hands out now (small blocks and mapped large ones): what
+// the game holds, without what the allocator keeps cached.
+double HeapMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Vertex and index data held in main memory by the meshes drawn now.
+double MeshDataMegabytes(const engine::Engine& engine) {
+    std::set<const engine::Mesh*> seen;
+    size_t bytes = 0;
+    for (const engine::MeshRenderer* renderer : engine.FindObjectsOfType<engine::MeshRenderer>(true)) {
+        const engine::Mesh* mesh = renderer->GetMesh().get();
+        if (!mesh || !seen.insert(mesh).second) continue;
+        bytes += mesh->Positions().capacity() * sizeof(glm::vec3) + mesh->Normals().capacity() * sizeof(glm::vec3) +
+                 mesh->Colors().capacity() * sizeof(glm::vec4) + mesh->Indices().capacity() * sizeof(uint32_t);
+    }
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+// Pixels the interface's atlases hold in main memory. Headless nothing
+// uploads them, so they stay; the GL client lets them go once on the GPU.
+double AtlasPixelsMegabytes(const engine::Engine& engine) {
+    std::set<const engine::AtlasBitmap*> atlases{&engine::SpriteAtlas::Default()->Bitmap(),
+                                                 &game::ShellSprites::Atlas()->Bitmap()};
+    for (const engine::Text* text : engine.FindObjectsOfType<engine::Text>(true))
+        if (text->Style().Font) atlases.insert(&text->Style().Font->Atlas());
+    size_t bytes = 0;
+    for (const engine::AtlasBitmap* atlas : atlases)
+        if (atlas->HoldsPixels()) bytes += atlas->Pixels().capacity();
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
 // Ten levels of the real game, each built to the end (every piece taken
 // from the truck and merged) and won through the game's own calls, with
-// the draw list built every frame: what is left resident afterwards.
+// the draw list built every frame: what is left resident afterwards, what
+// the heap hands out then (its growth from 1 level to 10 is what the game
+// keeps level after level), and the mesh data and atlas pixels held in main
+// memory. The windowed game's whole figure, the GL driver's part included,
+// comes from `piecework --autoplay --window --stats`.
 void BM_ClientMemoryAfterLevels(benchmark::State& state) {
     const int levelsToPlay = static_cast<int>(state.range(0));
     auto content = game::GameScenes::Load(ContentFolder());
@@ -233,11 +276,14 @@ void BM_ClientMemoryAfterLevels(benchmark::State& state) {
         backend.RunUntil([&] { return controller->LevelInProgress(); }, 30.0);
         if (started < levelsToPlay) state.SkipWithError("the levels did not start one after another");
         state.counters["resident_MiB"] = ResidentMegabytes();
+        state.counters["heap_MiB"] = HeapMegabytes();
+        state.counters["mesh_data_MiB"] = MeshDataMegabytes(engine);
+        state.counters["atlas_pixels_MiB"] = AtlasPixelsMegabytes(engine);
         state.counters["levels"] = started;
         state.counters["instances"] = static_cast<double>(list.Instances.size());
         engine.SendApplicationQuit();
     }
 }
-BENCHMARK(BM_ClientMemoryAfterLevels)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientMemoryAfterLevels)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

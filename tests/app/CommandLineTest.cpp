@@ -113,6 +113,23 @@ TEST(CommandLineTest, EveryFlagReachesItsField) {
              EXPECT_EQ(l.Policy, CommandLine::UpgradePolicy::Strength);
              EXPECT_EQ(l.Bonuses, CommandLine::BonusPolicy::Never);
          }},
+        {{"--autoplay", "--window"},
+         [](const CommandLine& l) {
+             EXPECT_TRUE(l.Autoplay && l.AutoplayWindow);
+             EXPECT_FALSE(l.Headless);
+             EXPECT_EQ(l.DrawEvery, 1) << "every frame drawn unless asked";
+             EXPECT_FALSE(l.Samples) << "the backend chooses unless asked";
+         }},
+        {{"--window", "--draw-every", "30", "--autoplay", "--stats", "--size", "270x480", "--samples", "0"},
+         [](const CommandLine& l) {
+             EXPECT_TRUE(l.AutoplayWindow);
+             EXPECT_EQ(l.DrawEvery, 30);
+             EXPECT_TRUE(l.Stats);
+             EXPECT_EQ(l.Width, 270);
+             EXPECT_EQ(l.Samples, 0);
+         }},
+        {{"--samples", "8"}, [](const CommandLine& l) { EXPECT_EQ(l.Samples, 8); }},
+        {{"--screenshot", "a.png", "--samples", "2"}, [](const CommandLine& l) { EXPECT_EQ(l.Samples, 2); }},
         {{"--autoplay", "--policy", "speed", "--policy", "cheapest"},
          [](const CommandLine& l) { EXPECT_EQ(l.Policy, CommandLine::UpgradePolicy::Cheapest) << "the last wins"; }},
         {{"--monkey", "--seconds", "600", "--seed", "42", "--data-dir", "d"},
@@ -217,6 +234,23 @@ TEST(CommandLineTest, WrongLinesAreRefusedWithTheFix) {
         {{"--bonuses", "always"}, "--bonuses only applies with --autoplay; add --autoplay, or drop --bonuses"},
         {{"--headless", "--json"}, "--json only applies with --autoplay; add --autoplay, or drop --json"},
         {{"--monkey", "--bonuses", "always"}, "--bonuses only applies with --autoplay"},
+        {{"--window"}, "--window only applies with --autoplay; add --autoplay, or drop --window"},
+        {{"--autoplay", "--window", "--headless"},
+         "--window draws the game, so it cannot run with --headless; drop one of them"},
+        {{"--autoplay", "--draw-every", "5"},
+         "--draw-every paces the autoplay's window; add --autoplay --window, or drop --draw-every"},
+        {{"--autoplay", "--window", "--draw-every", "0"},
+         "--draw-every takes a positive whole number of frames, such as 30, not '0'"},
+        {{"--autoplay", "--window", "--draw-every", "2.5"}, "not '2.5'"},
+        {{"--autoplay", "--window", "--draw-every"}, "--draw-every needs a value: a positive whole number of frames"},
+        {{"--samples", "3"}, "--samples takes 0 (no smoothing of edges), 2, 4 or 8, not '3'"},
+        {{"--samples", "16"}, "not '16'"},
+        {{"--samples", "-4"}, "not '-4'"},
+        {{"--samples"}, "--samples needs a value: 0 (no smoothing of edges), 2, 4 or 8"},
+        {{"--headless", "--samples", "4"},
+         "--samples is for the window and screenshots, so it cannot run with --headless; drop one of them"},
+        {{"--autoplay", "--samples", "4"},
+         "--samples is for the window and screenshots, so it cannot run with --autoplay; drop one of them"},
         {{"--headless", "--wall-seconds", "60"},
          "--wall-seconds is the monkey's clock limit; add --monkey, or drop --wall-seconds"},
         {{"--monkey", "--wall-seconds"}, "--wall-seconds needs a value: a positive number of seconds on the clock"},
@@ -237,7 +271,8 @@ TEST(CommandLineTest, UsageListsEveryModeAndFlagWithExamples) {
     const std::string usage = CommandLine::Usage();
     for (const char* flag : {"--headless", "--seconds", "--seed", "--data-dir", "--content", "--size", "--screenshot",
                              "--frames", "--stats", "--ad-fill", "--ad-latency", "--autoplay", "--levels", "--world",
-                             "--policy", "--bonuses", "--json", "--monkey", "--wall-seconds", "--version", "--help"})
+                             "--policy", "--bonuses", "--json", "--monkey", "--wall-seconds", "--window", "--draw-every",
+                             "--samples", "--version", "--help"})
         EXPECT_NE(usage.find(std::string("  ") + flag + " "), std::string::npos) << flag << " is not described";
     const size_t examples = usage.find("\nExamples:\n");
     ASSERT_NE(examples, std::string::npos);

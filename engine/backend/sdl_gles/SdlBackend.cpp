@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -34,6 +36,23 @@ std::string SdlBackend::MissingDisplay() {
 #endif
     return {};
 }
+
+bool SdlBackend::DrawsInSoftware() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // GL drivers reach the graphics device through these nodes; without one,
+    // what draws is the processor.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
+int SdlBackend::DefaultSamples(bool hidden) { return !hidden && DrawsInSoftware() ? SoftwareSamples : 4; }
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::string& error) {
     std::unique_ptr<SdlBackend> backend(new SdlBackend());
@@ -65,9 +84,10 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    const bool multisample = !options.Hidden && options.Samples > 0;
+    m_Samples = options.Samples >= 0 ? options.Samples : DefaultSamples(options.Hidden);
+    const bool multisample = !options.Hidden && m_Samples > 0;
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? options.Samples : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? m_Samples : 0);
 
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
                          (options.Hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
@@ -76,6 +96,7 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
                                 flags);
     if (!m_Window && multisample) {
         // Some desktops offer no multisampled windows; edges get rougher, nothing else changes.
+        m_Samples = 0;
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
         m_Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
@@ -92,6 +113,7 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(m_Window, m_Context);
+    if (!options.Hidden && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &m_Samples) != 0) m_Samples = 0;
     GLint major = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     if (major < 3) {
@@ -116,7 +138,8 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
     if (!m_Renderer->Initialize(error)) return false;
     if (options.Hidden) {
         m_Offscreen = std::make_unique<GlFrameTarget>();
-        if (!m_Offscreen->Create(size, options.Samples, error)) return false;
+        if (!m_Offscreen->Create(size, m_Samples, error)) return false;
+        m_Samples = m_Offscreen->Samples();
     }
     UpdateSizes();
     return true;
@@ -175,7 +198,7 @@ void SdlBackend::Quit() {
     m_Engine->SendApplicationQuit();
 }
 
-bool SdlBackend::Frame(double seconds) {
+bool SdlBackend::Frame(double seconds, bool draw) {
     if (m_QuitSent) return false;
     if (!PumpEvents()) {
         Quit();
@@ -188,7 +211,7 @@ bool SdlBackend::Frame(double seconds) {
         return false;
     }
     UpdateSizes(); // cameras the frame created see the right screen
-    Draw();
+    if (draw) Draw();
     return true;
 }
 

@@ -32,7 +32,8 @@ public:
         std::string Title = "Piecework";
         glm::ivec2 WindowSize{540, 960}; // points; hidden: the picture's pixels
         bool Hidden = false;
-        int Samples = 4; // multisampling; 0 for none
+        // Multisampling, for smooth edges; 0 for none, below 0 for DefaultSamples().
+        int Samples = -1;
         std::filesystem::path DataFolder; // empty: the desktop's
         std::string Version = "0.0.0";
         uint64_t Seed = 0x5eedu;
@@ -40,6 +41,18 @@ public:
 
     // Why no window can be had here, or empty when a display looks available.
     static std::string MissingDisplay();
+
+    // Samples where nobody chose. 4 where a graphics device draws: cheap
+    // there, and low-poly edges need them to look clean. A window on a
+    // desktop with no graphics device gets SoftwareSamples: GL draws on the
+    // processor there, and the samples cost it 16 MiB (colour and depth at
+    // 540x960; such drivers give 4 for any count asked) and time every
+    // frame. A hidden picture (a screenshot) always shows the game as it
+    // should look.
+    static constexpr int SoftwareSamples = 0;
+    static int DefaultSamples(bool hidden);
+    // True when this desktop shows no graphics device for GL to draw with.
+    static bool DrawsInSoftware();
 
     // Null, with the reason, when SDL has no video, or the context is not
     // OpenGL ES 3.0 capable.
@@ -55,15 +68,18 @@ public:
     // game first, so it saves). `afterFrame` runs after each drawn frame.
     void Run(const std::function<void()>& afterFrame = {});
 
-    // One frame of `seconds` of real time: events, step, draw. False once
-    // the window was closed or the game asked to quit (quit already sent).
-    bool Frame(double seconds);
+    // One frame of `seconds` of real time: events, step, draw (unless told
+    // not to: the picture then stays as it was). False once the window was
+    // closed or the game asked to quit (quit already sent).
+    bool Frame(double seconds, bool draw = true);
 
     // The picture last drawn while hidden: RGBA, rows from the top.
     std::vector<uint8_t> ReadPixels();
     // Pixels the game draws into.
     glm::ivec2 DrawSize() const;
     uint64_t FramesDrawn() const { return m_FramesDrawn; }
+    // The samples a pixel the picture was asked for.
+    int Samples() const { return m_Samples; }
     const DrawList& LastDrawList() const { return m_DrawList; }
     int LastDrawCalls() const;
 
@@ -88,6 +104,7 @@ private:
     DrawList m_DrawList;
     glm::ivec2 m_DrawSize{1};
     uint64_t m_FramesDrawn = 0;
+    int m_Samples = 0;
     bool m_QuitSent = false;
 };
 

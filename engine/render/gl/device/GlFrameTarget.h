@@ -23,6 +23,8 @@ public:
 
     GLuint Framebuffer() const { return m_DrawFramebuffer; }
     glm::ivec2 Size() const { return m_Size; }
+    // The samples a pixel granted (at most what the GPU offers).
+    int Samples() const { return m_Samples; }
 
     // RGBA bytes, rows from the top, as picture files store them.
     std::vector<uint8_t> ReadPixels();
