@@ -10,6 +10,7 @@ namespace engine {
 
 void Mesh::SetVertices(std::vector<glm::vec3> positions, std::vector<glm::vec3> normals,
                        std::vector<glm::vec4> colors) {
+    BeginWrite();
     const size_t count = positions.size();
     if (count > std::numeric_limits<uint32_t>::max()) {
         Log::Error("mesh '", m_Name, "': ", count, " vertices do not fit 32-bit indices; mesh left empty");
@@ -35,13 +36,16 @@ void Mesh::SetVertices(std::vector<glm::vec3> positions, std::vector<glm::vec3> 
     m_Indices.clear();
     m_SubMeshes.clear();
     RecalculateBounds();
+    Counted();
     ++m_Revision;
 }
 
 bool Mesh::SetIndices(std::vector<uint32_t> indices, std::vector<SubMesh> subMeshes) {
+    BeginWrite();
     ++m_Revision;
     m_Indices.clear();
     m_SubMeshes.clear();
+    m_IndexCount = 0;
     if (indices.size() % 3 != 0) {
         Log::Error("mesh '", m_Name, "': ", indices.size(), " indices are not whole triangles; triangles dropped");
         return false;
@@ -54,6 +58,7 @@ bool Mesh::SetIndices(std::vector<uint32_t> indices, std::vector<SubMesh> subMes
         }
     }
     m_Indices = std::move(indices);
+    Counted();
     const auto total = static_cast<uint32_t>(m_Indices.size());
     for (const SubMesh& sub : subMeshes) {
         const uint64_t end = static_cast<uint64_t>(sub.IndexStart) + sub.IndexCount;
@@ -71,23 +76,27 @@ bool Mesh::SetIndices(std::vector<uint32_t> indices, std::vector<SubMesh> subMes
 
 std::span<const uint32_t> Mesh::SubMeshIndices(size_t subMesh) const {
     if (subMesh >= m_SubMeshes.size()) return {};
+    Restore();
     const SubMesh& sub = m_SubMeshes[subMesh];
     return std::span<const uint32_t>(m_Indices).subspan(sub.IndexStart, sub.IndexCount);
 }
 
 void Mesh::Clear() {
+    BeginWrite();
     m_Positions.clear();
     m_Normals.clear();
     m_Colors.clear();
     m_Indices.clear();
     m_SubMeshes.clear();
     m_Bounds = Aabb{};
+    Counted();
     ++m_Revision;
 }
 
 void Mesh::AppendSubMesh(const Mesh& source, size_t subMesh, const glm::mat4& transform, const glm::vec4& tint) {
-    const std::span<const uint32_t> indices = source.SubMeshIndices(subMesh);
+    const std::span<const uint32_t> indices = source.SubMeshIndices(subMesh); // brings its data back
     if (indices.empty()) return;
+    BeginWrite();
     if (m_SubMeshes.empty()) m_SubMeshes.push_back(SubMesh{static_cast<uint32_t>(m_Indices.size()), 0});
 
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(transform));
@@ -122,7 +131,45 @@ void Mesh::AppendSubMesh(const Mesh& source, size_t subMesh, const glm::mat4& tr
     }
     m_SubMeshes.back().IndexCount = static_cast<uint32_t>(m_Indices.size()) - m_SubMeshes.back().IndexStart;
     m_Bounds = bounds;
+    Counted();
     ++m_Revision;
+}
+
+bool Mesh::ReleaseData() const {
+    if (!m_Rebuild || m_Released) return m_Released;
+    // The storage itself goes, not just the elements.
+    std::vector<glm::vec3>().swap(m_Positions);
+    std::vector<glm::vec3>().swap(m_Normals);
+    std::vector<glm::vec4>().swap(m_Colors);
+    std::vector<uint32_t>().swap(m_Indices);
+    m_Released = true;
+    return true;
+}
+
+void Mesh::Restore() const {
+    if (!m_Released) return;
+    // Made in a mesh of its own, so this one's revision, rebuild and
+    // submeshes stay as they are: the data is the same as before.
+    Mesh again(m_Name);
+    m_Rebuild(again);
+    m_Positions = std::move(again.m_Positions);
+    m_Normals = std::move(again.m_Normals);
+    m_Colors = std::move(again.m_Colors);
+    m_Indices = std::move(again.m_Indices);
+    m_Released = false;
+    if (m_Positions.size() != m_VertexCount || m_Indices.size() != m_IndexCount)
+        Log::Error("mesh '", m_Name, "': made again with ", m_Positions.size(), " vertices and ", m_Indices.size(),
+                   " indices, not ", m_VertexCount, " and ", m_IndexCount);
+}
+
+void Mesh::BeginWrite() {
+    Restore();
+    m_Rebuild = {};
+}
+
+void Mesh::Counted() {
+    m_VertexCount = m_Positions.size();
+    m_IndexCount = m_Indices.size();
 }
 
 void Mesh::RecalculateBounds() {

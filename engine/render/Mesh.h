@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -54,29 +55,55 @@ public:
     void AppendSubMesh(const Mesh& source, size_t subMesh, const glm::mat4& transform,
                        const glm::vec4& tint = glm::vec4(1.0f));
 
-    const std::vector<glm::vec3>& Positions() const { return m_Positions; }
-    const std::vector<glm::vec3>& Normals() const { return m_Normals; }
-    const std::vector<glm::vec4>& Colors() const { return m_Colors; }
-    const std::vector<uint32_t>& Indices() const { return m_Indices; }
+    const std::vector<glm::vec3>& Positions() const { return Restored(m_Positions); }
+    const std::vector<glm::vec3>& Normals() const { return Restored(m_Normals); }
+    const std::vector<glm::vec4>& Colors() const { return Restored(m_Colors); }
+    const std::vector<uint32_t>& Indices() const { return Restored(m_Indices); }
     const std::vector<SubMesh>& SubMeshes() const { return m_SubMeshes; }
     size_t SubMeshCount() const { return m_SubMeshes.size(); }
     std::span<const uint32_t> SubMeshIndices(size_t subMesh) const;
 
-    size_t VertexCount() const { return m_Positions.size(); }
-    size_t TriangleCount() const { return m_Indices.size() / 3; }
+    // Counts, submeshes and bounds stay known while the data is released.
+    size_t VertexCount() const { return m_VertexCount; }
+    size_t TriangleCount() const { return m_IndexCount / 3; }
     const Aabb& Bounds() const { return m_Bounds; }
+
+    // A mesh that can be made again (a static batch, from its parts) lets a
+    // renderer drop its vertices and indices from main memory once its GPU
+    // holds them: `rebuild` fills an empty mesh with the same data. Any read
+    // brings the data back first (a new GL context, a test); a write by hand
+    // keeps it resident from then on.
+    using Rebuild = std::function<void(Mesh& into)>;
+    void SetRebuild(Rebuild rebuild) { m_Rebuild = std::move(rebuild); }
+    bool CanRebuild() const { return static_cast<bool>(m_Rebuild); }
+    // Frees the data when the rebuild can bring it back; true when freed.
+    bool ReleaseData() const;
+    bool HoldsData() const { return !m_Released; }
 
     // Bumped on every change so the GL renderer re-uploads only what changed.
     uint64_t Revision() const { return m_Revision; }
 
 private:
     void RecalculateBounds();
+    void Restore() const;
+    // Before a write: the data back, and the rebuild no longer describes it.
+    void BeginWrite();
+    void Counted();
+    template <class T> const T& Restored(const T& data) const {
+        Restore();
+        return data;
+    }
 
     std::string m_Name;
-    std::vector<glm::vec3> m_Positions;
-    std::vector<glm::vec3> m_Normals;
-    std::vector<glm::vec4> m_Colors;
-    std::vector<uint32_t> m_Indices;
+    // Mutable: once released they are a cache of what m_Rebuild makes.
+    mutable std::vector<glm::vec3> m_Positions;
+    mutable std::vector<glm::vec3> m_Normals;
+    mutable std::vector<glm::vec4> m_Colors;
+    mutable std::vector<uint32_t> m_Indices;
+    mutable bool m_Released = false;
+    size_t m_VertexCount = 0;
+    size_t m_IndexCount = 0;
+    Rebuild m_Rebuild;
     std::vector<SubMesh> m_SubMeshes;
     Aabb m_Bounds;
     uint64_t m_Revision = 0;

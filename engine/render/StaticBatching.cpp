@@ -93,11 +93,26 @@ int StaticBatching::Combine(const std::vector<GameObject*>& objects, GameObject&
         std::ostringstream name;
         name << "Batch " << group.Look->Name() << (group.Wind ? " (wind)" : "")
              << (group.CastShadows ? "" : " (no shadows)");
-        auto mesh = std::make_shared<Mesh>(name.str());
+        // What each part put in, kept (its mesh is shared anyway), so the batch
+        // can be made again after a renderer let its data go: the sources may
+        // have moved since, and the batch must not.
+        struct Piece {
+            std::shared_ptr<const Mesh> Source;
+            size_t SubMesh;
+            glm::mat4 Transform;
+            glm::vec4 Tint;
+        };
+        std::vector<Piece> pieces;
+        pieces.reserve(group.Parts.size());
         for (const Part& part : group.Parts)
-            mesh->AppendSubMesh(*part.Renderer->m_Mesh, part.SubMesh,
-                                toRoot * part.Renderer->GetTransform().LocalToWorld(),
-                                group.Source ? glm::vec4(1.0f) : part.Renderer->MaterialFor(part.SubMesh)->Color());
+            pieces.push_back({part.Renderer->m_Mesh, part.SubMesh, toRoot * part.Renderer->GetTransform().LocalToWorld(),
+                              group.Source ? glm::vec4(1.0f) : part.Renderer->MaterialFor(part.SubMesh)->Color()});
+        auto build = [pieces = std::move(pieces)](Mesh& into) {
+            for (const Piece& piece : pieces) into.AppendSubMesh(*piece.Source, piece.SubMesh, piece.Transform, piece.Tint);
+        };
+        auto mesh = std::make_shared<Mesh>(name.str());
+        build(*mesh);
+        mesh->SetRebuild(std::move(build));
         GameObject& batch = engine.CreateObject(name.str(), &root.GetTransform());
         auto& renderer = batch.AddComponent<MeshRenderer>(std::move(mesh), group.Look);
         renderer.m_CastShadows = group.CastShadows;

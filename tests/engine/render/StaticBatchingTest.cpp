@@ -207,3 +207,57 @@ TEST_F(StaticBatchingTest, SwayingPartsGetBatchesThatLeanInTheWind) {
 }
 
 } // namespace
+
+namespace {
+
+// A renderer lets a batch's data go once its GPU holds it; read again, the
+// batch is made from its parts as they were batched, even after a source moved.
+TEST_F(StaticBatchingTest, ABatchLetGoOfIsMadeAgainAsItWasBatched) {
+    for (int i = 0; i < 3; ++i) Piece(box, timber, {static_cast<float>(i), 1, 0});
+    Piece(ramp, roof, {0, 3, 1});
+    ASSERT_EQ(StaticBatching::Combine(pieces, root), 2);
+    const Mesh& batch = *BatchOf(timber)->GetMesh();
+    ASSERT_TRUE(batch.CanRebuild());
+    const std::vector<glm::vec3> positions = batch.Positions();
+    const std::vector<glm::vec3> normals = batch.Normals();
+    const std::vector<glm::vec4> colors = batch.Colors();
+    const std::vector<uint32_t> indices = batch.Indices();
+    const uint64_t revision = batch.Revision();
+    const Aabb bounds = batch.Bounds();
+
+    pieces[0]->GetTransform().SetPosition({9, 9, 9}); // moving a source does not move its batched copy
+    ASSERT_TRUE(batch.ReleaseData());
+    EXPECT_FALSE(batch.HoldsData());
+    EXPECT_EQ(batch.VertexCount(), positions.size()) << "counts stay known for drawing decisions";
+    EXPECT_EQ(batch.TriangleCount(), indices.size() / 3);
+    EXPECT_EQ(batch.Bounds().Min, bounds.Min);
+
+    EXPECT_EQ(batch.Positions(), positions);
+    EXPECT_TRUE(batch.HoldsData());
+    EXPECT_EQ(batch.Normals(), normals);
+    EXPECT_EQ(batch.Colors(), colors);
+    EXPECT_EQ(batch.Indices(), indices);
+    EXPECT_EQ(batch.Revision(), revision) << "the same data again is no change to upload";
+
+    ASSERT_TRUE(batch.ReleaseData());
+    EXPECT_EQ(batch.SubMeshIndices(0).size(), indices.size()) << "indices read by range come back too";
+}
+
+TEST(MeshDataTest, OnlyAMeshThatCanBeMadeAgainLetsItsDataGoAndAWriteKeepsItResident) {
+    const std::shared_ptr<Mesh> plain = MeshPrimitives::Box({1, 1, 1});
+    EXPECT_FALSE(plain->ReleaseData()) << "nothing could make it again";
+    EXPECT_TRUE(plain->HoldsData());
+
+    Mesh merged("merged");
+    auto build = [plain](Mesh& into) { into.AppendSubMesh(*plain, 0, glm::mat4(1.0f)); };
+    build(merged);
+    merged.SetRebuild(build);
+    ASSERT_TRUE(merged.ReleaseData());
+    merged.AppendSubMesh(*plain, 0, glm::translate(glm::mat4(1.0f), glm::vec3(3, 0, 0)));
+    EXPECT_EQ(merged.VertexCount(), 2 * plain->VertexCount()) << "the write appends to the data brought back";
+    EXPECT_EQ(merged.Positions().size(), merged.VertexCount());
+    EXPECT_FALSE(merged.CanRebuild()) << "written by hand, the rebuild no longer describes it";
+    EXPECT_FALSE(merged.ReleaseData());
+}
+
+} // namespace

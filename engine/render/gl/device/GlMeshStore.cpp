@@ -72,6 +72,8 @@ void GlMeshStore::Upload(const Mesh& mesh, Buffers& buffers) {
                  mesh.Indices().data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     buffers.Revision = mesh.Revision();
+    // The driver has its own copy now; a mesh that can be made again lets ours go.
+    mesh.ReleaseData();
 }
 
 void GlMeshStore::Free(Buffers& buffers) {

@@ -11,7 +11,9 @@
 namespace engine {
 
 // Meshes on the GPU: each is uploaded when first drawn and again only when
-// its Revision changes; meshes nobody holds any more are released.
+// its Revision changes; meshes nobody holds any more are released. Once
+// uploaded, a mesh that can be made again (a static batch) lets go of its
+// data in main memory.
 class GlMeshStore {
 public:
     struct Buffers {
