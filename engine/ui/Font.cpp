@@ -23,6 +23,22 @@ struct Font::Face {
 
 namespace {
 
+// Renders the glyphs of `codepoints` at `bake` pixels to the em into a
+// width x height coverage bitmap; false when they do not fit.
+bool PackGlyphs(const std::vector<uint8_t>& fontBytes, std::vector<int> codepoints, float bake, int padding, int width,
+                int height, std::span<uint8_t> pixels, std::vector<stbtt_packedchar>& packed) {
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(bake);
+    range.array_of_unicode_codepoints = codepoints.data();
+    range.num_chars = static_cast<int>(codepoints.size());
+    range.chardata_for_range = packed.data();
+    stbtt_pack_context context;
+    if (!stbtt_PackBegin(&context, pixels.data(), width, height, 0, padding, nullptr)) return false;
+    const bool done = stbtt_PackFontRanges(&context, fontBytes.data(), 0, &range, 1) != 0;
+    stbtt_PackEnd(&context);
+    return done;
+}
+
 uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
     return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | uint32_t{b[at + 3]};
 }
@@ -134,20 +150,11 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, std::string n
     }
 
     std::vector<stbtt_packedchar> packed(codepoints.size());
-    stbtt_pack_range range{};
-    range.font_size = STBTT_POINT_SIZE(bake);
-    range.array_of_unicode_codepoints = codepoints.data();
-    range.num_chars = static_cast<int>(codepoints.size());
-    range.chardata_for_range = packed.data();
     const int padding = std::clamp(options.Padding, 1, 8);
     bool done = false;
     for (int width = 256, height = 256; !done && height <= 4096;) {
         AtlasBitmap bitmap(width, height, 1);
-        stbtt_pack_context context;
-        if (stbtt_PackBegin(&context, bitmap.Pixels().data(), width, height, 0, padding, nullptr)) {
-            done = stbtt_PackFontRanges(&context, font->m_Bytes.data(), 0, &range, 1) != 0;
-            stbtt_PackEnd(&context);
-        }
+        done = PackGlyphs(font->m_Bytes, codepoints, bake, padding, width, height, bitmap.Pixels(), packed);
         if (done) font->m_Atlas = std::move(bitmap);
         else if (width == height) width *= 2;
         else height *= 2;
@@ -160,19 +167,11 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, std::string n
     // can be let go of once on the GPU and packed again if it is read.
     std::weak_ptr<const Font> owner = font;
     font->m_Atlas.SetPainter([owner, codepoints, bake, padding, width = font->m_Atlas.Width(),
-                              height = font->m_Atlas.Height()](std::span<uint8_t> pixels) mutable {
+                              height = font->m_Atlas.Height()](std::span<uint8_t> pixels) {
         const std::shared_ptr<const Font> alive = owner.lock();
         if (!alive) return; // a copy outliving its font stays blank
         std::vector<stbtt_packedchar> again(codepoints.size());
-        stbtt_pack_range glyphs{};
-        glyphs.font_size = STBTT_POINT_SIZE(bake);
-        glyphs.array_of_unicode_codepoints = codepoints.data();
-        glyphs.num_chars = static_cast<int>(codepoints.size());
-        glyphs.chardata_for_range = again.data();
-        stbtt_pack_context context;
-        if (!stbtt_PackBegin(&context, pixels.data(), width, height, 0, padding, nullptr)) return;
-        stbtt_PackFontRanges(&context, alive->m_Bytes.data(), 0, &glyphs, 1);
-        stbtt_PackEnd(&context);
+        PackGlyphs(alive->m_Bytes, codepoints, bake, padding, width, height, pixels, again);
     });
 
     const float w = static_cast<float>(font->m_Atlas.Width());
