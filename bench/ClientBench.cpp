@@ -21,6 +21,7 @@
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/crew/DestroyedObject.h"
+#include "game/crew/Piece.h"
 #include "game/scene/GameScenes.h"
 #include "game/ui/ShellSprites.h"
 
@@ -267,9 +268,20 @@ void BM_ClientMemoryAfterLevels(benchmark::State& state) {
         engine::Subscription counting = controller->LevelStarted.Subscribe([&] { ++started; });
         for (int level = 0; level < levelsToPlay; ++level) {
             backend.RunUntil([&] { return controller->LevelInProgress(); }, 30.0);
-            if (game::DestroyedObject* structure = levels->CurrentLevelInstance()) structure->DismantleTo(0);
+            // Every piece set in place at full size and merged, as the crew
+            // leaves them (taking them without placing would leave them
+            // behind at the truck, which the game never does).
+            if (game::DestroyedObject* structure = levels->CurrentLevelInstance())
+                while (game::Piece* piece = structure->GetPiece()) {
+                    piece->Restore(structure->GetTransform());
+                    piece->GetTransform().SetLocalScale(piece->LocalScale);
+                    structure->CombineMeshes(piece);
+                }
+            // Counted down as the foreman does: the structure punches and the
+            // level is won a second later, then the win screen's button.
+            levels->DecreaseLevelPiecesCount(levels->Current().CurrentLevelPiecesCount);
+            backend.RunUntil([&] { return !controller->LevelInProgress(); }, 5.0);
             frames(30);
-            controller->WinLevel();
             controller->PlayLevel();
             frames(30);
         }
