@@ -12,6 +12,8 @@ namespace engine {
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
     auto& promise = finished.promise();
+    // Stopped from inside: the caller's code after this call must not run on.
+    if (promise.Root && promise.Root->StopRequested) return std::noop_coroutine();
     if (promise.Continuation) return promise.Continuation;
     if (promise.Root) promise.Root->Finished = true;
     return std::noop_coroutine();
@@ -21,6 +23,8 @@ std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noex
     auto& child = Child.promise();
     child.Root = parent.promise().Root;
     child.Continuation = parent;
+    // A stopped routine starts nothing more; it is freed once off the stack.
+    if (child.Root && child.Root->StopRequested) return std::noop_coroutine();
     return Child; // run the child now, on this frame
 }
 
@@ -123,7 +127,8 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     if (!IsRunning(handle)) return;
     RoutineState& state = m_States[handle.Index];
     if (state.Executing > 0) {
-        // It is on the stack right now: let it run to its next wait, then free.
+        // It is on the stack right now: the function it is in runs to its
+        // next wait or its end (no further child, no caller), then it is freed.
         state.StopRequested = true;
         return;
     }

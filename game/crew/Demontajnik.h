@@ -98,8 +98,7 @@ protected:
     engine::Routine MoveTo(glm::vec3 target, float offset);
 
     std::deque<engine::Ref<Piece>> m_InHands;
-    // Done working (a squad worker on its way out): a trip stopped from
-    // inside its own delivery runs on to its end, and must not start another.
+    // Done working (a squad worker on its way out): no new trip starts.
     bool m_Leaving = false;
 
 private:

@@ -183,6 +183,45 @@ TEST_F(RoutineTest, ARoutineMayStopItself) {
     EXPECT_FALSE(self.IsRunning());
 }
 
+Routine Counted(int* ran) {
+    ++*ran;
+    co_return;
+}
+
+Routine StopsItselfInAChild(Component& owner, RoutineHandle* self, int* stepsAfter) {
+    owner.StopRoutine(*self);
+    ++*stepsAfter; // the rest of this call still runs, to its end
+    co_return;
+}
+
+// Stopped from deep inside (a delivery report telling a worker to leave):
+// neither the caller's code after the call nor any further child runs.
+Routine Trip(Component& owner, RoutineHandle* self, int* stepsAfter, int* callerAfter, int* childrenAfter) {
+    co_await NextFrame();
+    co_await StopsItselfInAChild(owner, self, stepsAfter);
+    ++*callerAfter;
+    co_await Counted(childrenAfter);
+    co_await NextFrame();
+    ++*callerAfter;
+}
+
+TEST_F(RoutineTest, ARoutineStoppedInsideAChildGoesNoFurther) {
+    RoutineHandle self;
+    int stepsAfter = 0, callerAfter = 0, childrenAfter = 0;
+    int destroyed = 0, resumes = 0;
+    self = host.StartRoutine(Trip(host, &self, &stepsAfter, &callerAfter, &childrenAfter));
+    RoutineHandle other = host.StartRoutine(Forever(&destroyed, &resumes));
+    backend.RunFrames(3);
+    EXPECT_EQ(stepsAfter, 1);
+    EXPECT_EQ(callerAfter, 0);
+    EXPECT_EQ(childrenAfter, 0);
+    EXPECT_FALSE(self.IsRunning());
+    EXPECT_TRUE(other.IsRunning()) << "only the stopped one ends";
+    EXPECT_EQ(engine.Routines().RunningCount(), 1u);
+    host.StopRoutine(other); // its witness counts into this test's locals
+    EXPECT_EQ(destroyed, 1);
+}
+
 TEST_F(RoutineTest, StopAllRoutinesAndAFinishedHandleAreSafe) {
     int destroyed = 0, resumes = 0;
     host.StartRoutine(Forever(&destroyed, &resumes));

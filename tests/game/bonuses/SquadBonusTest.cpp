@@ -91,6 +91,30 @@ TEST_F(SquadBonusTest, DeliveriesPayLikeTheCrewAndTheWorkerThenLeaves) {
     EXPECT_EQ(InScene(), 10);
 }
 
+// Told to leave by the report of its own last piece, a worker stands still
+// through its pause: the trip that raised the report takes no further step.
+TEST_F(SquadBonusTest, AWorkerToldToLeaveByItsOwnDeliveryStandsStillThroughItsPause) {
+    BootToLevel();
+    Squad().ActivateBonus();
+    game::SquadBonusDemontajnik* first = nullptr;
+    glm::vec3 at(0.0f);
+    std::vector<engine::Subscription> watch;
+    for (game::SquadBonusDemontajnik* guy : Alive())
+        watch.push_back(guy->PiecesDelivered.Subscribe([&, guy](game::Demontajnik*, int) {
+            if (first || !guy->FreeHands()) return;
+            first = guy; // the squad's own handler, subscribed first, has sent it off
+            at = guy->GetTransform().Position();
+        }));
+    ASSERT_TRUE(Backend().RunUntil([&] { return first != nullptr; }, 60));
+    engine::Ref<game::SquadBonusDemontajnik> guy(first);
+    EXPECT_EQ(guy->GetTransform().Position(), at) << "not a step on in the frame of the report";
+    Step(); // 0.25 s of the 0.35 s pause
+    EXPECT_EQ(guy->GetTransform().Position(), at);
+    Step(2);
+    ASSERT_TRUE(guy);
+    EXPECT_NE(guy->GetTransform().Position(), at) << "on its way out once the pause is over";
+}
+
 TEST_F(SquadBonusTest, WorkersPlaceTheirPiecesAndLeaveOneByOne) {
     BootToLevel();
     Squad().ActivateBonus();
