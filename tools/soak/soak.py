@@ -96,7 +96,8 @@ def main():
     with open(log_path, encoding="utf-8", errors="replace") as log:
         tail = log.read().splitlines()[-12:]
     print("\n".join(tail))
-    print(f"exit {game.returncode} after {elapsed / 60:.1f} min, {len(samples)} samples")
+    print(f"exit {game.returncode} after {elapsed / 60:.1f} min, {len(samples)} samples; "
+          f"the game's data folder and log are kept in {work}")
     curve = growth(samples, args.warmup)
     if curve:
         first, last, percent = curve
