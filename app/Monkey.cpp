@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -27,15 +28,6 @@
 namespace app {
 
 namespace {
-
-// The process's peak resident memory in kB (0 where /proc is missing).
-long PeakResidentKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
 
 std::string Point(glm::vec2 at) {
     std::ostringstream out;
@@ -408,7 +400,7 @@ void Monkey::Summarise(double wallSeconds) {
     }
     m_Out << " (" << all << " in all)\n"
           << "  restarts " << m_Restarts << ", levels won " << m_LevelsWon << ", worlds changed " << m_WorldChanges
-          << ", peak resident memory " << PeakResidentKb() / 1024 << " MiB\n";
+          << ", peak resident memory " << engine::ProcessMemory::PeakResidentKb().value_or(0) / 1024 << " MiB\n";
     m_Out.unsetf(std::ios::fixed);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/backend/sdl_gles/PngFile.h"
 #include "engine/backend/sdl_gles/ResidentMemory.h"
 #include "engine/backend/sdl_gles/SdlBackend.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/platform/ScratchFolder.h"
 #include "game/scene/GameScenes.h"
 #include "game/services/HouseAdOverlay.h"
@@ -49,15 +50,8 @@ double SecondsSinceProcessStart() {
 
 // Resident memory in MiB, or negative where the kernel does not say.
 double ResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) != 0) continue;
-        std::istringstream fields(line.substr(6));
-        double kilobytes = 0;
-        if (fields >> kilobytes) return kilobytes / 1024.0;
-    }
-    return -1;
+    const auto kilobytes = engine::ProcessMemory::ResidentKb();
+    return kilobytes ? static_cast<double>(*kilobytes) / 1024.0 : -1.0;
 }
 
 std::string Milliseconds(double seconds) {

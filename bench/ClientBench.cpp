@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/DrawListBuilder.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/platform/ScratchFolder.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/SpriteAtlas.h"
@@ -178,15 +179,8 @@ BENCHMARK(BM_ClientBuildDrawList)->ArgNames({"workers", "pieces"})->Args({100, 2
 std::filesystem::path ContentFolder() { return std::filesystem::path(__FILE__).parent_path().parent_path() / "content"; }
 
 double ResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) != 0) continue;
-        std::istringstream fields(line.substr(6));
-        double kilobytes = 0;
-        if (fields >> kilobytes) return kilobytes / 1024.0;
-    }
-    return -1;
+    const auto kilobytes = engine::ProcessMemory::ResidentKb();
+    return kilobytes ? static_cast<double>(*kilobytes) / 1024.0 : -1.0;
 }
 
 // Bytes the heap hands out now (small blocks and mapped large ones): what
