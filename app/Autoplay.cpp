@@ -37,6 +37,7 @@
 
 #include <chrono>
 #include <iomanip>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
@@ -52,6 +53,19 @@ struct Upgrades {
 
 Upgrades LevelsOf(game::UpgradeSystem& upgrades) {
     return {upgrades.SpeedLevel(), upgrades.WorkersLevel(), upgrades.StrengthLevel()};
+}
+
+// The price of the cheapest step still for sale in the current world; null
+// when every track is at its top.
+nlohmann::ordered_json CheapestForSale() {
+    game::UpgradeSystem& upgrades = *game::UpgradeSystem::Instance();
+    std::optional<uint64_t> cheapest;
+    const std::pair<bool, uint64_t> tracks[] = {{upgrades.SpeedMax(), upgrades.SpeedPrice()},
+                                                {upgrades.WorkersMax(), upgrades.WorkersPrice()},
+                                                {upgrades.StrengthMax(), upgrades.StrengthPrice()}};
+    for (const auto& [max, price] : tracks)
+        if (!max && (!cheapest || price < *cheapest)) cheapest = price;
+    return cheapest ? nlohmann::ordered_json(*cheapest) : nlohmann::ordered_json();
 }
 
 // The button named `name` under `root` (inactive ones too).
@@ -174,6 +188,7 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
             m_Level.Pieces = structure->PiecesCount();
         }
         m_Level.StartedAt = engine.GetTime().Now();
+        m_Level.BalanceLog.emplace_back(m_Level.StartedAt, coins->Coins());
     });
     engine::Subscription passed = controller->LevelPassed.Subscribe([&] {
         // The win screen opens; tapping its button starts the next level.
@@ -202,6 +217,7 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
     while (m_Totals.Levels < m_Line.AutoplayLevels) {
         if (!stage->Frame()) break;
         const double now = engine.GetTime().Now();
+        m_Now = now;
         Tap(engine);
         // A world other than the current one is reached as through the map:
         // opened (as if earned) and changed to.
@@ -213,7 +229,9 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
                 return 1;
             }
         }
-        if (m_Counting && controller->LevelInProgress()) Shop();
+        if (m_Counting && controller->LevelInProgress()) Shop(now);
+        if (m_Counting && now - m_Level.BalanceLog.back().first >= BalanceEvery)
+            m_Level.BalanceLog.emplace_back(now, coins->Coins());
         if (m_Counting) lastProgress = now;
         if (now - lastProgress > StallSeconds || (m_Counting && now - m_Level.StartedAt > StallSeconds)) {
             m_Err << "piecework: autoplay is stuck: no level of " << catalogue[static_cast<size_t>(target)].Name
@@ -293,46 +311,57 @@ bool Autoplay::Tap(engine::Engine& engine) {
 }
 
 bool Autoplay::TakeBonuses(engine::Engine& engine) {
-    auto took = [this] {
-        if (m_Counting) ++m_Level.Bonuses;
+    auto took = [this](const char* kind) {
+        Took(kind);
         return true;
     };
     if (auto* popup = Find(engine, m_Popup, true); popup && popup->IsOpen()) {
         engine::Button* take = ButtonIn(popup->GetGameObject(), "Take");
         const auto* ad = take ? take->GetGameObject().GetComponent<game::RewardedAdButton>() : nullptr;
-        if (ad && ad->IsAdReady() && Tappable(take) && TapObject(engine, take->GetGameObject())) return took();
+        if (ad && ad->IsAdReady() && Tappable(take) && TapObject(engine, take->GetGameObject()))
+            return took("popup");
         return false;
     }
     if (auto* claim = Find(engine, m_Claim, false)) {
         engine::Button* button = ButtonIn(claim->GetGameObject(), "Claim");
-        if (claim->IsAdReady() && Tappable(button) && TapObject(engine, button->GetGameObject())) return took();
+        if (claim->IsAdReady() && Tappable(button) && TapObject(engine, button->GetGameObject())) return took("vip");
         return false;
     }
     if (game::VIPBonusController* vip = game::VIPBonusController::Instance(); vip && vip->Shown() && vip->IsAdReady()) {
         engine::Button* button = ButtonIn(vip->GetGameObject(), "Tap");
         if (Tappable(button) && TapObject(engine, button->GetGameObject())) return true;
     }
-    for (engine::GameObject* offer : {Offered(game::DoubleProfitBonusController::Instance()),
-                                      Offered(game::DoubleSpeedBonusController::Instance()),
-                                      Offered(game::SquadBonusController::Instance())})
-        if (offer && TapObject(engine, *offer)) return took();
+    const std::pair<engine::GameObject*, const char*> offers[] = {
+        {Offered(game::DoubleProfitBonusController::Instance()), "double_profit"},
+        {Offered(game::DoubleSpeedBonusController::Instance()), "double_speed"},
+        {Offered(game::SquadBonusController::Instance()), "squad"},
+    };
+    for (const auto& [offer, kind] : offers)
+        if (offer && TapObject(engine, *offer)) return took(kind);
     return false;
 }
 
-void Autoplay::Shop() {
+void Autoplay::Took(const char* kind) {
+    if (!m_Counting) return;
+    ++m_Level.Bonuses;
+    m_Level.BonusLog.push_back({m_Now, kind});
+}
+
+void Autoplay::Shop(double now) {
     using Policy = CommandLine::UpgradePolicy;
     game::UpgradeSystem& upgrades = *game::UpgradeSystem::Instance();
     const uint64_t coins = game::CoinsSystem::Instance()->Coins();
     struct Track {
         Policy Name;
+        const char* Key;
         bool Max;
         uint64_t Price;
         bool (game::UpgradeSystem::*Buy)(bool);
     };
     const Track tracks[] = {
-        {Policy::Speed, upgrades.SpeedMax(), upgrades.SpeedPrice(), &game::UpgradeSystem::TryUpgradeSpeed},
-        {Policy::Workers, upgrades.WorkersMax(), upgrades.WorkersPrice(), &game::UpgradeSystem::TryUpgradeWorkers},
-        {Policy::Strength, upgrades.StrengthMax(), upgrades.StrengthPrice(), &game::UpgradeSystem::TryUpgradeStrength},
+        {Policy::Speed, "speed", upgrades.SpeedMax(), upgrades.SpeedPrice(), &game::UpgradeSystem::TryUpgradeSpeed},
+        {Policy::Workers, "workers", upgrades.WorkersMax(), upgrades.WorkersPrice(), &game::UpgradeSystem::TryUpgradeWorkers},
+        {Policy::Strength, "strength", upgrades.StrengthMax(), upgrades.StrengthPrice(), &game::UpgradeSystem::TryUpgradeStrength},
     };
     const Track* pick = nullptr;
     for (const Track& track : tracks) {
@@ -345,7 +374,11 @@ void Autoplay::Shop() {
         for (const Track& track : tracks)
             if (!track.Max && track.Price <= coins && (!pick || track.Price < pick->Price)) pick = &track;
     // The buttons' own call: a paid step.
-    if (pick && (upgrades.*pick->Buy)(false)) ++m_Level.Purchases;
+    if (!pick || !(upgrades.*pick->Buy)(false)) return;
+    ++m_Level.Purchases;
+    const Upgrades after = LevelsOf(upgrades);
+    const int level = pick->Name == Policy::Speed ? after.Speed : pick->Name == Policy::Workers ? after.Workers : after.Strength;
+    m_Level.PurchaseLog.push_back({now, pick->Key, level, pick->Price, game::CoinsSystem::Instance()->Coins()});
 }
 
 void Autoplay::Report(const Level& level, double seconds) {
@@ -358,6 +391,8 @@ void Autoplay::Report(const Level& level, double seconds) {
         line["structure"] = level.Structure;
         line["pieces"] = level.Pieces;
         line["seconds"] = seconds;
+        line["started_at"] = level.StartedAt;
+        line["won_at"] = level.StartedAt + seconds;
         line["earned"] = level.Earned;
         line["spent"] = level.Spent;
         line["purchases"] = level.Purchases;
@@ -366,6 +401,15 @@ void Autoplay::Report(const Level& level, double seconds) {
         line["speed"] = now.Speed;
         line["workers"] = now.Workers;
         line["strength"] = now.Strength;
+        line["cheapest_price"] = CheapestForSale();
+        auto& purchases = line["purchase_log"] = nlohmann::ordered_json::array();
+        for (const Purchase& p : level.PurchaseLog)
+            purchases.push_back({{"t", p.At}, {"track", p.Track}, {"level", p.LevelAfter}, {"price", p.Price},
+                                 {"balance", p.BalanceAfter}});
+        auto& bonuses = line["bonus_log"] = nlohmann::ordered_json::array();
+        for (const BonusTaken& b : level.BonusLog) bonuses.push_back({{"t", b.At}, {"kind", b.Kind}});
+        auto& samples = line["balance_log"] = nlohmann::ordered_json::array();
+        for (const auto& [t, coins] : level.BalanceLog) samples.push_back({t, coins});
         m_Out << line.dump() << "\n";
         return;
     }

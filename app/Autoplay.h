@@ -11,6 +11,8 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -54,6 +56,18 @@ public:
     static constexpr double StallSeconds = 4 * 3600;
 
 private:
+    // What a designer needs to see the economy over time (the JSON lines).
+    struct Purchase {
+        double At = 0;
+        const char* Track = "";
+        int LevelAfter = 0;
+        uint64_t Price = 0;
+        uint64_t BalanceAfter = 0;
+    };
+    struct BonusTaken {
+        double At = 0;
+        const char* Kind = "";
+    };
     struct Level {
         int Number = 0;
         std::string World;
@@ -64,7 +78,12 @@ private:
         uint64_t Spent = 0;
         int Purchases = 0;
         int Bonuses = 0;
+        std::vector<Purchase> PurchaseLog;
+        std::vector<BonusTaken> BonusLog;
+        std::vector<std::pair<double, uint64_t>> BalanceLog; // every BalanceEvery s of the level
     };
+    // Game seconds between two samples of the balance in a level's report.
+    static constexpr double BalanceEvery = 5.0;
     struct Totals {
         int Levels = 0;
         double GameSeconds = 0;
@@ -87,7 +106,8 @@ private:
     bool TapObject(engine::Engine& engine, engine::GameObject& object);
     bool TakeBonuses(engine::Engine& engine);
     // One purchase a frame at most, as a player tapping a button.
-    void Shop();
+    void Shop(double now);
+    void Took(const char* kind);
     void Report(const Level& level, double seconds);
     void Summarise(double wallSeconds, double gameSeconds);
     std::string PolicyName() const;
@@ -98,6 +118,7 @@ private:
     Level m_Level;
     Totals m_Totals;
     bool m_Counting = false; // a level of the chosen world is being played
+    double m_Now = 0;        // game time of the frame being played
 
     // The screens it looks at every frame live as long as the first scene:
     // found once, not searched for in every object each frame.

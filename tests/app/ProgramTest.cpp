@@ -4,12 +4,14 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -95,6 +97,61 @@ TEST_F(ProgramTest, ContentThatIsNotThereIsRefusedWithTheFix) {
     EXPECT_NE(ran.Err.find("--content empty: no worlds.json there; give the folder that holds the game's"),
               std::string::npos)
         << ran.Err;
+}
+
+// The JSON lines a designer's tools read: every purchase and bonus of a
+// level is logged inside that level, with a balance that adds up.
+TEST_F(ProgramTest, AutoplayJsonLogsEachPurchaseBonusAndTheBalanceOverTime) {
+    const Ran ran = Run("--autoplay --levels 2 --seed 5 --json --bonuses always");
+    ASSERT_EQ(ran.Status, 0) << ran.Err;
+    std::istringstream lines(ran.Out);
+    std::string text;
+    int levels = 0;
+    bool summary = false;
+    while (std::getline(lines, text)) {
+        const auto line = nlohmann::json::parse(text);
+        if (line.value("summary", false)) {
+            summary = true;
+            continue;
+        }
+        ++levels;
+        const double start = line.at("started_at"), won = line.at("won_at");
+        EXPECT_NEAR(won - start, line.at("seconds").get<double>(), 1e-6);
+        const auto& purchases = line.at("purchase_log");
+        ASSERT_EQ(purchases.size(), line.at("purchases").get<size_t>()) << text;
+        EXPECT_GT(purchases.size(), 0u) << "a level always pays for a step: " << text;
+        uint64_t spent = 0;
+        std::map<std::string, int> reached;
+        for (const auto& p : purchases) {
+            EXPECT_GE(p.at("t").get<double>(), start);
+            EXPECT_LE(p.at("t").get<double>(), won);
+            const std::string track = p.at("track");
+            EXPECT_TRUE(track == "speed" || track == "workers" || track == "strength") << track;
+            EXPECT_GT(p.at("level").get<int>(), reached[track]) << "each step climbs its track: " << text;
+            reached[track] = p.at("level");
+            EXPECT_GT(p.at("price").get<uint64_t>(), 0u);
+            spent += p.at("price").get<uint64_t>();
+        }
+        EXPECT_EQ(spent, line.at("spent").get<uint64_t>()) << "the logged prices are what was spent";
+        ASSERT_EQ(line.at("bonus_log").size(), line.at("bonuses").get<size_t>());
+        for (const auto& b : line.at("bonus_log")) {
+            const std::string kind = b.at("kind");
+            EXPECT_TRUE(kind == "double_profit" || kind == "double_speed" || kind == "squad" || kind == "vip" ||
+                        kind == "popup")
+                << kind;
+        }
+        const auto& samples = line.at("balance_log");
+        ASSERT_GE(samples.size(), 2u);
+        EXPECT_DOUBLE_EQ(samples.front().at(0).get<double>(), start);
+        for (size_t i = 1; i < samples.size(); ++i) {
+            const double gap = samples[i].at(0).get<double>() - samples[i - 1].at(0).get<double>();
+            EXPECT_GE(gap, 5.0 - 1e-9);
+            EXPECT_LT(gap, 5.0 + 1.0 / 30);
+        }
+        EXPECT_TRUE(line.at("cheapest_price").is_number()) << "nothing is at its top after two levels";
+    }
+    EXPECT_EQ(levels, 2);
+    EXPECT_TRUE(summary);
 }
 
 } // namespace
