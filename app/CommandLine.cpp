@@ -3,8 +3,6 @@
 #include "app/BuildInfo.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -13,34 +11,27 @@ namespace app {
 
 namespace {
 
-bool ParseDouble(const std::string& text, double& out) {
-    try {
-        size_t used = 0;
-        out = std::stod(text, &used);
-        return used == text.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
+using Kind = Flag::Kind;
+using Group = Flag::Group;
+using Value = Flag::Value;
+
+std::string HeadlessBy(const CommandLine& line) { return line.Monkey ? "--monkey" : "--headless"; }
+
+std::string Pick(std::string_view flag, std::string_view other, std::string_view why) {
+    return std::string(flag) + " " + std::string(why) + ", so it cannot run with " + std::string(other) +
+           "; drop one of them";
 }
 
-bool ParseUnsigned(const std::string& text, uint64_t& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
+std::string AutoplayOnly(const CommandLine& line, std::string_view name) {
+    const std::string flag(name);
+    return line.Autoplay ? "" : flag + " only applies with --autoplay; add --autoplay, or drop " + flag;
 }
 
-bool ParseInt(const std::string& text, int& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
+// --size, --stats, --samples: they shape what is drawn.
+std::string DrawnOnly(const CommandLine& line, std::string_view name) {
+    if (!line.Headless && !(line.Autoplay && !line.AutoplayWindow)) return "";
+    return Pick(name, line.Autoplay ? "--autoplay" : HeadlessBy(line), "is for the window and screenshots");
 }
-
-// Every option, for the suggestion after a mistyped one.
-constexpr std::string_view Options[] = {
-    "--help",     "--version",  "--headless", "--seconds",    "--seed",     "--data-dir", "--content",
-    "--screenshot", "--frames", "--size",     "--stats",      "--ad-fill",  "--ad-latency", "--autoplay",
-    "--levels",   "--world",    "--policy",   "--bonuses",    "--monkey",   "--json",
-    "--wall-seconds", "--window", "--draw-every", "--samples"};
 
 // Edits (insert, delete, replace) from one word to the other.
 size_t Distance(std::string_view a, std::string_view b) {
@@ -63,20 +54,214 @@ std::string UnknownOption(const std::string& arg) {
     const std::string flag = "--" + arg.substr(std::min(arg.find_first_not_of('-'), arg.size()));
     std::string_view nearest;
     size_t best = 3; // two slips at most count as a typo
-    for (std::string_view option : Options) {
-        const size_t distance = Distance(flag, option);
+    for (const Flag& option : CommandLine::Flags()) {
+        const size_t distance = Distance(flag, option.Name);
         if (distance < best) {
             best = distance;
-            nearest = option;
+            nearest = option.Name;
         }
     }
+    const std::string shown = Escaped(arg);
     const std::string what = arg.rfind('-', 0) == 0
-                                 ? "unknown option '" + arg + "'"
-                                 : "unexpected '" + arg + "' (every mode and option is a flag, each value right after its flag)";
+                                 ? "unknown option '" + shown + "'"
+                                 : "unexpected '" + shown + "' (every mode and option is a flag, each value right after its flag)";
     return nearest.empty() ? what : what + "; did you mean " + std::string(nearest) + "?";
 }
 
+// Fills `text` into lines of at most `width` characters: the first after
+// `head`, the rest indented as deep as the first line's text.
+void Wrapped(std::ostream& out, const std::string& head, std::string_view text) {
+    constexpr size_t Indent = 22, Width = 80;
+    std::string line = head;
+    if (line.size() + 1 >= Indent) {
+        out << line << "\n";
+        line.clear();
+    }
+    line.resize(Indent, ' ');
+    bool first = true;
+    std::istringstream words{std::string(text)};
+    for (std::string word; words >> word;) {
+        if (!first && line.size() + 1 + word.size() > Width) {
+            out << line << "\n";
+            line.assign(Indent, ' ');
+            first = true;
+        }
+        line += (first ? "" : " ") + word;
+        first = false;
+    }
+    out << line << "\n";
+}
+
+void Listed(std::ostream& out, Group group) {
+    for (const Flag& flag : CommandLine::Flags()) {
+        if (flag.Section != group) continue;
+        std::string head = "  " + std::string(flag.Name);
+        if (!flag.Meta.empty()) head += " " + std::string(flag.Meta);
+        std::string text(flag.Help);
+        std::string notes;
+        if (!flag.Default.empty()) notes = "default " + std::string(flag.Default);
+        if (flag.Type != Kind::Word)
+            if (const std::string range = flag.RangeText(); !range.empty())
+                notes += (notes.empty() ? "" : "; ") + range;
+        if (!notes.empty()) text += " (" + notes + ")";
+        Wrapped(out, head, text);
+    }
+}
+
 } // namespace
+
+// Every flag the game takes, in the order --help lists them. A numeric
+// flag's range is checked here and named in --help; nothing reaches a
+// conversion that could overflow (a headless run's frames are an int).
+const std::vector<Flag>& CommandLine::Flags() {
+    static const std::vector<Flag> flags = [] {
+        std::vector<Flag> all;
+        auto add = [&all](Flag flag) { all.push_back(std::move(flag)); };
+        // Modes
+        add({.Name = "--headless", .Section = Group::Mode,
+             .Help = "the real game with no window, as fast as the machine allows, for --seconds of game "
+                     "time, printing each level started and won",
+             .Store = [](CommandLine& l, const Value&) { l.Headless = true; }});
+        add({.Name = "--autoplay", .Section = Group::Mode,
+             .Help = "headless (or with --window, in a window), a simulated player: wins --levels levels "
+                     "buying upgrades as it goes, reports each one and a summary",
+             .Store = [](CommandLine& l, const Value&) { l.Autoplay = true; }});
+        add({.Name = "--monkey", .Section = Group::Mode,
+             .Help = "headless, random taps, back keys, pauses, restarts, ad outcomes and clock jumps for "
+                     "--seconds of game time, the game's invariants checked every frame; stops with a "
+                     "report on the first broken rule",
+             .Store = [](CommandLine& l, const Value&) { l.Monkey = l.Headless = true; },
+             .Conflict = [](const CommandLine& l, std::string_view) -> std::string {
+                 return l.Autoplay ? "--monkey and --autoplay are two different players; pick one of them" : "";
+             }});
+        add({.Name = "--screenshot", .Type = Kind::Text, .Section = Group::Mode, .Meta = "FILE",
+             .Noun = "the PNG file to write", .Example = "shot.png",
+             .Help = "play --frames frames in a hidden window, write the last one to FILE (a PNG) and exit; "
+                     "needs a display (xvfb-run works)",
+             .Store = [](CommandLine& l, const Value& v) { l.Screenshot = v.Text; },
+             .Conflict = [](const CommandLine& l, std::string_view name) -> std::string {
+                 if (l.Autoplay) return Pick(name, "--autoplay", "draws the game");
+                 if (l.Headless) return Pick(name, HeadlessBy(l), "draws the game");
+                 return "";
+             }});
+        add({.Name = "--help", .Alias = "-h", .Section = Group::Mode, .Help = "print this text and exit",
+             .Store = [](CommandLine& l, const Value&) { l.RunMode = Mode::Help; }});
+        add({.Name = "--version", .Section = Group::Mode, .Help = "print the version and exit",
+             .Store = [](CommandLine& l, const Value&) { l.RunMode = Mode::Version; }});
+        // Every mode
+        add({.Name = "--seed", .Type = Kind::Whole, .Meta = "S", .Noun = "a whole number", .Example = "7",
+             .Help = "seed the game's random numbers", .WholeLeast = 0, .WholeMost = UINT64_MAX,
+             .Store = [](CommandLine& l, const Value& v) { l.Seed = v.Whole; }});
+        add({.Name = "--data-dir", .Type = Kind::Text, .Meta = "DIR", .Noun = "a folder for saves and preferences",
+             .Example = "/tmp/piecework",
+             .Help = "keep saves and preferences in DIR (also: PIECEWORK_DATA_DIR)",
+             .Store = [](CommandLine& l, const Value& v) { l.DataFolder = v.Text; }});
+        add({.Name = "--content", .Type = Kind::Text, .Meta = "DIR",
+             .Noun = "the folder that holds the game's worlds.json",
+             .Help = "read the game's content from DIR instead of the installed one",
+             .Store = [](CommandLine& l, const Value& v) { l.ContentFolder = v.Text; }});
+        add({.Name = "--ad-fill", .Type = Kind::Number, .Meta = "F", .Noun = "a share of ad loads",
+             .Example = "0.7", .Help = "house ads: share of ad loads that find an ad", .Least = 0, .Most = 1,
+             .Store = [](CommandLine& l, const Value& v) { l.AdFill = v.Number; }});
+        add({.Name = "--ad-latency", .Type = Kind::Number, .Meta = "S", .Noun = "seconds", .Example = "1.5",
+             .Help = "house ads: seconds from an ad request to its answer; house_ads.json in the data "
+                     "folder holds both ad settings too",
+             .Least = 0, .Most = 600,
+             .Store = [](CommandLine& l, const Value& v) { l.AdLatency = v.Number; }});
+        // Window and screenshots
+        add({.Name = "--size", .Type = Kind::Size, .Section = Group::Drawn, .Meta = "WxH", .Noun = "WIDTHxHEIGHT,",
+             .Example = "540x960", .Default = "540x960",
+             .Help = "window size in points, or the screenshot's pixels", .WholeLeast = 16, .WholeMost = 8192,
+             .Store = [](CommandLine& l, const Value& v) {
+                 l.Width = static_cast<int>(v.Width);
+                 l.Height = static_cast<int>(v.Height);
+             },
+             .Conflict = DrawnOnly});
+        add({.Name = "--frames", .Type = Kind::Whole, .Section = Group::Drawn, .Meta = "N",
+             .Noun = "a whole number of frames", .Example = "600", .Default = "180",
+             .Help = "screenshot: frames of 1/60 s to play first", .WholeLeast = 1, .WholeMost = 1000000,
+             .Store = [](CommandLine& l, const Value& v) { l.Frames = static_cast<int>(v.Whole); },
+             .Conflict = [](const CommandLine& l, std::string_view) -> std::string {
+                 return l.Screenshot.empty() ? "--frames counts the frames before a screenshot; add --screenshot "
+                                               "FILE, or drop --frames"
+                                             : "";
+             }});
+        add({.Name = "--stats", .Section = Group::Drawn,
+             .Help = "print the time to the first drawn frame and resident memory",
+             .Store = [](CommandLine& l, const Value&) { l.Stats = true; }, .Conflict = DrawnOnly});
+        add({.Name = "--samples", .Type = Kind::Word, .Section = Group::Drawn, .Meta = "N", .Default = "4",
+             .Help = "samples a pixel for smooth edges: 0 (none), 2, 4 or 8; a window on a machine with no "
+                     "graphics device gets 0, as GL draws on the processor there: 16 MiB and time",
+             .Words = {"0", "2", "4", "8"},
+             .Store = [](CommandLine& l, const Value& v) { l.Samples = static_cast<int>(v.Word == 0 ? 0 : 1u << v.Word); },
+             .Conflict = DrawnOnly});
+        // Headless and monkey
+        add({.Name = "--seconds", .Type = Kind::Number, .Section = Group::Headless, .Meta = "N",
+             .Noun = "a number of seconds", .Example = "120", .Default = "60",
+             .Help = "stop after N seconds of game time", .Least = 0, .Most = 1e7, .AboveLeast = true,
+             .Store = [](CommandLine& l, const Value& v) { l.Seconds = v.Number; },
+             .Conflict = [](const CommandLine& l, std::string_view) -> std::string {
+                 return l.Autoplay ? "--autoplay plays until --levels levels are won, so --seconds does not "
+                                     "apply; drop --seconds"
+                                   : "";
+             }});
+        add({.Name = "--wall-seconds", .Type = Kind::Number, .Section = Group::Headless, .Meta = "N",
+             .Noun = "a number of seconds on the clock", .Example = "120",
+             .Help = "monkey: also stop after N seconds on the clock", .Least = 0, .Most = 1e7, .AboveLeast = true,
+             .Store = [](CommandLine& l, const Value& v) { l.WallSeconds = v.Number; },
+             .Conflict = [](const CommandLine& l, std::string_view) -> std::string {
+                 return l.Monkey ? "" : "--wall-seconds is the monkey's clock limit; add --monkey, or drop "
+                                        "--wall-seconds";
+             }});
+        // Autoplay
+        add({.Name = "--levels", .Type = Kind::Whole, .Section = Group::Autoplay, .Meta = "N",
+             .Noun = "a whole number of levels", .Example = "5", .Default = "10", .Help = "levels to win",
+             .WholeLeast = 1, .WholeMost = 1000000,
+             .Store = [](CommandLine& l, const Value& v) { l.AutoplayLevels = static_cast<int>(v.Whole); },
+             .Conflict = AutoplayOnly});
+        add({.Name = "--world", .Type = Kind::Whole, .Section = Group::Autoplay, .Meta = "W",
+             .Noun = "a world index", .Example = "0 for the first world",
+             .Help = "play in world W, 0 being the first; the worlds before it are opened", .WholeLeast = 0,
+             .WholeMost = 99,
+             .Store = [](CommandLine& l, const Value& v) { l.AutoplayWorld = static_cast<int>(v.Whole); },
+             .Conflict = AutoplayOnly});
+        add({.Name = "--policy", .Type = Kind::Word, .Section = Group::Autoplay, .Meta = "P",
+             .Default = "cheapest",
+             .Help = "what to buy: cheapest, speed, workers or strength; a track at its top falls back to "
+                     "the cheapest",
+             .Words = {"cheapest", "speed", "workers", "strength"},
+             .Store = [](CommandLine& l, const Value& v) { l.Policy = static_cast<UpgradePolicy>(v.Word); },
+             .Conflict = AutoplayOnly});
+        add({.Name = "--bonuses", .Type = Kind::Word, .Section = Group::Autoplay, .Meta = "B", .Default = "never",
+             .Help = "always: take every bonus offer as it appears (watching the ad); never: take none",
+             .Words = {"always", "never"},
+             .Store = [](CommandLine& l, const Value& v) {
+                 l.Bonuses = v.Word == 0 ? BonusPolicy::Always : BonusPolicy::Never;
+             },
+             .Conflict = AutoplayOnly});
+        add({.Name = "--json", .Section = Group::Autoplay, .Help = "report as JSON lines",
+             .Store = [](CommandLine& l, const Value&) { l.Json = true; }, .Conflict = AutoplayOnly});
+        add({.Name = "--window", .Section = Group::Autoplay,
+             .Help = "play in a window instead of headless, still as fast as the machine allows; needs a "
+                     "display; --size and --stats (resident memory after the levels, by where it lies) apply",
+             .Store = [](CommandLine& l, const Value&) { l.AutoplayWindow = true; },
+             .Conflict = [](const CommandLine& l, std::string_view name) -> std::string {
+                 if (l.Headless) return Pick(name, HeadlessBy(l), "draws the game");
+                 return AutoplayOnly(l, name);
+             }});
+        add({.Name = "--draw-every", .Type = Kind::Whole, .Section = Group::Autoplay, .Meta = "N",
+             .Noun = "a whole number of frames", .Example = "30", .Default = "1: all",
+             .Help = "with --window: draw one frame in N, for slow software GL", .WholeLeast = 1,
+             .WholeMost = 3600,
+             .Store = [](CommandLine& l, const Value& v) { l.DrawEvery = static_cast<int>(v.Whole); },
+             .Conflict = [](const CommandLine& l, std::string_view) -> std::string {
+                 return l.AutoplayWindow ? "" : "--draw-every paces the autoplay's window; add --autoplay "
+                                                "--window, or drop --draw-every";
+             }});
+        return all;
+    }();
+    return flags;
+}
 
 std::string CommandLine::Usage() {
     std::ostringstream out;
@@ -86,67 +271,23 @@ std::string CommandLine::Usage() {
            "structure from the parts on a truck; every placed part pays coins, coins buy\n"
            "upgrades, and worlds open one after another.\n"
            "\n"
-           "Modes:\n"
-           "  (no mode flag)      play in a 540x960 portrait window; with no display, the\n"
-           "                      game runs headless instead (and says so)\n"
-           "  --headless          the real game with no window, as fast as the machine\n"
-           "                      allows, for --seconds of game time, printing each level\n"
-           "                      started and won\n"
-           "  --autoplay          headless (or with --window, in a window), a simulated\n"
-           "                      player: wins --levels levels buying upgrades as it\n"
-           "                      goes, reports each one and a summary\n"
-           "  --monkey            headless, random taps, back keys, pauses, restarts, ad\n"
-           "                      outcomes and clock jumps for --seconds of game time, the\n"
-           "                      game's invariants checked every frame; stops with a report\n"
-           "                      on the first broken rule\n"
-           "  --screenshot FILE   play --frames frames in a hidden window, write the last\n"
-           "                      one to FILE (a PNG) and exit; needs a display (xvfb-run\n"
-           "                      works)\n"
-           "  --help              print this text and exit\n"
-           "  --version           print the version and exit\n"
-           "\n"
+           "Modes:\n";
+    Wrapped(out, "  (no mode flag)",
+            "play in a 540x960 portrait window; with no display, the game runs headless instead (and says so)");
+    Listed(out, Group::Mode);
+    out << "\n"
            "Without --data-dir, autoplay and screenshots play a fresh game in a scratch\n"
            "folder of their own, so the player's save is never touched.\n"
            "\n"
-           "Options for every mode:\n"
-           "  --seed S            seed the game's random numbers (a whole number)\n"
-           "  --data-dir DIR      keep saves and preferences in DIR (also:\n"
-           "                      PIECEWORK_DATA_DIR)\n"
-           "  --content DIR       read the game's content from DIR instead of the installed\n"
-           "                      one\n"
-           "  --ad-fill F         house ads: share of ad loads that find an ad, 0 to 1\n"
-           "  --ad-latency S      house ads: seconds from an ad request to its answer, 0 to\n"
-           "                      600 (both also in house_ads.json in the data folder)\n"
-           "\n"
-           "Window and screenshot options:\n"
-           "  --size WxH          window size in points (default 540x960), or the\n"
-           "                      screenshot's pixels; each side 16 to 8192\n"
-           "  --frames N          screenshot: frames of 1/60 s to play first (default 180)\n"
-           "  --stats             print the time to the first drawn frame and resident\n"
-           "                      memory\n"
-           "  --samples N         samples a pixel for smooth edges: 0, 2, 4 or 8 (default\n"
-           "                      4; a window on a machine with no graphics device gets 0,\n"
-           "                      as GL draws on the processor there: 16 MiB and time)\n"
-           "\n"
-           "Headless and monkey options:\n"
-           "  --seconds N         stop after N seconds of game time (default 60)\n"
-           "  --wall-seconds N    monkey: also stop after N seconds on the clock\n"
-           "\n"
-           "Autoplay options:\n"
-           "  --levels N          levels to win (default 10)\n"
-           "  --world W           play in world W (0 is the first; later worlds are opened)\n"
-           "  --policy P          what to buy: cheapest (default), speed, workers or\n"
-           "                      strength; a track at its top falls back to the cheapest\n"
-           "  --bonuses B         always: take every bonus offer as it appears (watching the\n"
-           "                      ad); never (default): take none\n"
-           "  --json              report as JSON lines\n"
-           "  --window            play in a window instead of headless, still as fast as\n"
-           "                      the machine allows; needs a display; --size and --stats\n"
-           "                      (resident memory after the levels, by where it lies)\n"
-           "                      apply\n"
-           "  --draw-every N      with --window: draw one frame in N (default 1: all), for\n"
-           "                      slow software GL\n"
-           "\n"
+           "Options for every mode:\n";
+    Listed(out, Group::Every);
+    out << "\nWindow and screenshot options:\n";
+    Listed(out, Group::Drawn);
+    out << "\nHeadless and monkey options:\n";
+    Listed(out, Group::Headless);
+    out << "\nAutoplay options:\n";
+    Listed(out, Group::Autoplay);
+    out << "\n"
            "Autoplay JSON lines (--json): one line for each level won, then a summary line.\n"
            "  A level's line: level, world, structure, pieces; seconds (of play),\n"
            "  started_at and won_at (game time, s); earned, spent, purchases, bonuses;\n"
@@ -186,186 +327,41 @@ std::string CommandLine::Usage() {
 }
 
 std::optional<CommandLine> CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
+    const std::vector<Flag>& flags = Flags();
     CommandLine line;
-    std::string autoplayOnly;   // the last autoplay flag seen, to refuse it without --autoplay
-    std::string headlessBy;     // the flag that made the run headless (--headless or --monkey)
-    std::string drawnOnly;      // the last window/screenshot flag seen (--size, --stats)
-    bool framesGiven = false;   // --frames only means something with --screenshot
-    bool secondsGiven = false;  // --seconds means nothing to autoplay, which plays to --levels
-    bool drawEveryGiven = false; // --draw-every only means something to the autoplay's window
-    auto refuse = [&](std::string text) -> std::optional<CommandLine> {
-        error = std::move(text);
-        return std::nullopt;
-    };
-    // The flag's value, or nullopt with the error saying what the value is.
-    auto value = [&](size_t& i, const std::string& flag, const std::string& what) -> std::optional<std::string> {
-        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0 || args[i + 1].empty()) {
-            error = flag + " needs a value: " + what;
-            return std::nullopt;
-        }
-        return args[++i];
-    };
-    auto bad = [](const std::string& flag, const std::string& what, const std::string& given) {
-        return flag + " takes " + what + ", not '" + given + "'";
-    };
+    std::vector<bool> given(flags.size(), false);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            line.RunMode = Mode::Help;
-        } else if (arg == "--version") {
-            line.RunMode = Mode::Version;
-        } else if (arg == "--headless") {
-            line.Headless = true;
-            headlessBy = arg;
-        } else if (arg == "--seconds") {
-            const std::string what = "a positive number of seconds, such as 120";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            if (!ParseDouble(*v, line.Seconds) || line.Seconds <= 0) return refuse(bad(arg, what, *v));
-            secondsGiven = true;
-        } else if (arg == "--seed") {
-            const std::string what = "a whole number from 0 up, such as 7";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            uint64_t seed = 0;
-            if (!ParseUnsigned(*v, seed)) return refuse(bad(arg, what, *v));
-            line.Seed = seed;
-        } else if (arg == "--data-dir") {
-            auto v = value(i, arg, "a folder for saves and preferences, such as /tmp/piecework");
-            if (!v) return std::nullopt;
-            line.DataFolder = *v;
-        } else if (arg == "--content") {
-            auto v = value(i, arg, "the folder that holds the game's worlds.json");
-            if (!v) return std::nullopt;
-            line.ContentFolder = *v;
-        } else if (arg == "--screenshot") {
-            auto v = value(i, arg, "the PNG file to write, such as shot.png");
-            if (!v) return std::nullopt;
-            line.Screenshot = *v;
-        } else if (arg == "--frames") {
-            const std::string what = "a positive whole number of frames, such as 600";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            if (!ParseInt(*v, line.Frames) || line.Frames <= 0) return refuse(bad(arg, what, *v));
-            framesGiven = true;
-        } else if (arg == "--size") {
-            const std::string what = "WIDTHxHEIGHT, each 16 to 8192, such as 540x960";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            const size_t x = v->find('x');
-            constexpr int Largest = 8192;
-            if (x == std::string::npos || !ParseInt(v->substr(0, x), line.Width) ||
-                !ParseInt(v->substr(x + 1), line.Height) || line.Width < 16 || line.Height < 16 ||
-                line.Width > Largest || line.Height > Largest)
-                return refuse(bad(arg, what, *v));
-            drawnOnly = arg;
-        } else if (arg == "--stats") {
-            line.Stats = true;
-            drawnOnly = arg;
-        } else if (arg == "--samples") {
-            const std::string what = "0 (no smoothing of edges), 2, 4 or 8";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            int samples = 0;
-            if (!ParseInt(*v, samples) || (samples != 0 && samples != 2 && samples != 4 && samples != 8))
-                return refuse(bad(arg, what, *v));
-            line.Samples = samples;
-            drawnOnly = arg;
-        } else if (arg == "--ad-fill") {
-            const std::string what = "a share of ad loads between 0 and 1, such as 0.7";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            double fill = 0;
-            if (!ParseDouble(*v, fill) || fill < 0 || fill > 1) return refuse(bad(arg, what, *v));
-            line.AdFill = fill;
-        } else if (arg == "--ad-latency") {
-            const std::string what = "seconds between 0 and 600, such as 1.5";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            double latency = 0;
-            if (!ParseDouble(*v, latency) || latency < 0 || latency > 600) return refuse(bad(arg, what, *v));
-            line.AdLatency = latency;
-        } else if (arg == "--autoplay") {
-            line.Autoplay = true;
-        } else if (arg == "--levels") {
-            const std::string what = "a positive whole number of levels, such as 5";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            if (!ParseInt(*v, line.AutoplayLevels) || line.AutoplayLevels <= 0) return refuse(bad(arg, what, *v));
-            autoplayOnly = arg;
-        } else if (arg == "--world") {
-            const std::string what = "a world index, 0 for the first world";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            int world = 0;
-            if (!ParseInt(*v, world) || world < 0) return refuse(bad(arg, what, *v));
-            line.AutoplayWorld = world;
-            autoplayOnly = arg;
-        } else if (arg == "--policy") {
-            const std::string what = "cheapest, speed, workers or strength";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            if (*v == "cheapest") line.Policy = UpgradePolicy::Cheapest;
-            else if (*v == "speed") line.Policy = UpgradePolicy::Speed;
-            else if (*v == "workers") line.Policy = UpgradePolicy::Workers;
-            else if (*v == "strength") line.Policy = UpgradePolicy::Strength;
-            else return refuse(bad(arg, what, *v));
-            autoplayOnly = arg;
-        } else if (arg == "--bonuses") {
-            const std::string what = "always or never";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            if (*v == "always") line.Bonuses = BonusPolicy::Always;
-            else if (*v == "never") line.Bonuses = BonusPolicy::Never;
-            else return refuse(bad(arg, what, *v));
-            autoplayOnly = arg;
-        } else if (arg == "--monkey") {
-            line.Monkey = true;
-            line.Headless = true;
-            if (headlessBy.empty()) headlessBy = arg;
-        } else if (arg == "--wall-seconds") {
-            const std::string what = "a positive number of seconds on the clock, such as 120";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            double wall = 0;
-            if (!ParseDouble(*v, wall) || wall <= 0) return refuse(bad(arg, what, *v));
-            line.WallSeconds = wall;
-        } else if (arg == "--json") {
-            line.Json = true;
-            autoplayOnly = arg;
-        } else if (arg == "--window") {
-            line.AutoplayWindow = true;
-            autoplayOnly = arg;
-        } else if (arg == "--draw-every") {
-            const std::string what = "a positive whole number of frames, such as 30";
-            auto v = value(i, arg, what);
-            if (!v) return std::nullopt;
-            if (!ParseInt(*v, line.DrawEvery) || line.DrawEvery <= 0) return refuse(bad(arg, what, *v));
-            drawEveryGiven = true;
-        } else {
-            return refuse(UnknownOption(arg));
+        const auto found = std::find_if(flags.begin(), flags.end(), [&](const Flag& flag) {
+            return arg == flag.Name || (!flag.Alias.empty() && arg == flag.Alias);
+        });
+        if (found == flags.end()) {
+            error = UnknownOption(arg);
+            return std::nullopt;
+        }
+        Flag::Value value;
+        if (found->TakesValue()) {
+            // A value is never empty and never the next flag: "--seconds --headless" forgot one.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0 || args[i + 1].empty()) {
+                error = found->Missing();
+                return std::nullopt;
+            }
+            if (!found->Read(args[++i], value)) {
+                error = found->Refusal(args[i]);
+                return std::nullopt;
+            }
+        }
+        found->Store(line, value);
+        given[static_cast<size_t>(found - flags.begin())] = true;
+    }
+    // In table order, so the modes that exclude each other are named first.
+    for (size_t f = 0; f < flags.size(); ++f) {
+        if (!given[f] || !flags[f].Conflict) continue;
+        if (std::string why = flags[f].Conflict(line, flags[f].Name); !why.empty()) {
+            error = std::move(why);
+            return std::nullopt;
         }
     }
-    auto pick = [&](const std::string& a, const std::string& b, const std::string& why) {
-        return refuse(a + " " + why + ", so it cannot run with " + b + "; drop one of them");
-    };
-    if (line.Monkey && line.Autoplay)
-        return refuse("--monkey and --autoplay are two different players; pick one of them");
-    if (!line.Screenshot.empty() && line.Autoplay) return pick("--screenshot", "--autoplay", "draws the game");
-    if (!line.Screenshot.empty() && line.Headless) return pick("--screenshot", headlessBy, "draws the game");
-    if (line.AutoplayWindow && line.Headless) return pick("--window", headlessBy, "draws the game");
-    if (!drawnOnly.empty() && (line.Headless || (line.Autoplay && !line.AutoplayWindow)))
-        return pick(drawnOnly, line.Autoplay ? "--autoplay" : headlessBy, "is for the window and screenshots");
-    if (secondsGiven && line.Autoplay)
-        return refuse("--autoplay plays until --levels levels are won, so --seconds does not apply; drop --seconds");
-    if (framesGiven && line.Screenshot.empty())
-        return refuse("--frames counts the frames before a screenshot; add --screenshot FILE, or drop --frames");
-    if (line.WallSeconds && !line.Monkey)
-        return refuse("--wall-seconds is the monkey's clock limit; add --monkey, or drop --wall-seconds");
-    if (!autoplayOnly.empty() && !line.Autoplay)
-        return refuse(autoplayOnly + " only applies with --autoplay; add --autoplay, or drop " + autoplayOnly);
-    if (drawEveryGiven && !line.AutoplayWindow)
-        return refuse("--draw-every paces the autoplay's window; add --autoplay --window, or drop --draw-every");
     return line;
 }
 

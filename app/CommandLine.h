@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Flag.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,8 +9,9 @@
 
 namespace app {
 
-// The game's command line. Unknown flags and bad values are errors that
-// name the fix; nothing is guessed.
+// The game's command line, read through the table of flags (Flags()).
+// Unknown flags and bad values are errors that name the fix; nothing is
+// guessed.
 struct CommandLine {
     enum class Mode { Play, Help, Version };
     // What an autoplaying player buys while a level plays.
@@ -43,9 +46,12 @@ struct CommandLine {
     std::filesystem::path DataFolder;      // empty: the platform's own
     std::filesystem::path ContentFolder;   // empty: the built-in one
 
-    // nullopt and `error` set when the arguments are wrong.
+    // nullopt and `error` set (one line) when the arguments are wrong.
     static std::optional<CommandLine> Parse(const std::vector<std::string>& args, std::string& error);
+    // The --help text, made from Flags().
     static std::string Usage();
+    // Every flag: its value's kind and range, its help, what it sets.
+    static const std::vector<Flag>& Flags();
 };
 
 } // namespace app

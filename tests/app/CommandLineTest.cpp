@@ -143,10 +143,10 @@ TEST(CommandLineTest, EveryFlagReachesItsField) {
              EXPECT_TRUE(l.Monkey && l.Headless);
              EXPECT_FALSE(l.WallSeconds) << "no clock limit unless asked";
          }},
-        {{"--monkey", "--wall-seconds", "3600", "--seconds", "1e8"},
+        {{"--monkey", "--wall-seconds", "3600", "--seconds", "1e7"},
          [](const CommandLine& l) {
              EXPECT_EQ(l.WallSeconds, 3600.0);
-             EXPECT_EQ(l.Seconds, 1e8);
+             EXPECT_EQ(l.Seconds, 1e7);
          }},
         {{"--wall-seconds", "0.5", "--monkey"}, [](const CommandLine& l) { EXPECT_EQ(l.WallSeconds, 0.5); }},
     };
@@ -167,38 +167,38 @@ TEST(CommandLineTest, WrongLinesAreRefusedWithTheFix) {
         std::string Fix;
     } cases[] = {
         // values
-        {{"--seconds"}, "--seconds needs a value: a positive number of seconds, such as 120"},
-        {{"--seconds", "--headless"}, "--seconds needs a value: a positive number of seconds"},
+        {{"--seconds"}, "--seconds needs a value: a number of seconds above 0, up to 10000000 (such as 120)"},
+        {{"--seconds", "--headless"}, "--seconds needs a value: a number of seconds"},
         {{"--seconds", ""}, "--seconds needs a value"},
-        {{"--seconds", "0"}, "--seconds takes a positive number of seconds, such as 120, not '0'"},
+        {{"--seconds", "0"}, "--seconds takes a number of seconds above 0, up to 10000000 (such as 120), not '0'"},
         {{"--seconds", "-5"}, "not '-5'"},
         {{"--seconds", "ten"}, "not 'ten'"},
         {{"--seconds", "5s"}, "not '5s'"},
         {{"--seconds", "inf"}, "not 'inf'"},
         {{"--seconds", "nan"}, "not 'nan'"},
         {{"--seconds", "1e999"}, "not '1e999'"},
-        {{"--seed", "-1"}, "--seed takes a whole number from 0 up, such as 7, not '-1'"},
+        {{"--seed", "-1"}, "--seed takes a whole number from 0 to 18446744073709551615 (such as 7), not '-1'"},
         {{"--seed", "1.5"}, "not '1.5'"},
         {{"--seed", "18446744073709551616"}, "not '18446744073709551616'"},
-        {{"--data-dir"}, "--data-dir needs a value: a folder for saves and preferences, such as /tmp/piecework"},
+        {{"--data-dir"}, "--data-dir needs a value: a folder for saves and preferences (such as /tmp/piecework)"},
         {{"--data-dir", ""}, "--data-dir needs a value"},
         {{"--content"}, "--content needs a value: the folder that holds the game's worlds.json"},
-        {{"--screenshot"}, "--screenshot needs a value: the PNG file to write, such as shot.png"},
-        {{"--screenshot", "a.png", "--frames", "0"}, "--frames takes a positive whole number of frames, such as 600, not '0'"},
+        {{"--screenshot"}, "--screenshot needs a value: the PNG file to write (such as shot.png)"},
+        {{"--screenshot", "a.png", "--frames", "0"}, "--frames takes a whole number of frames from 1 to 1000000 (such as 600), not '0'"},
         {{"--screenshot", "a.png", "--frames", "1.5"}, "not '1.5'"},
         {{"--screenshot", "a.png", "--frames", "99999999999"}, "not '99999999999'"},
-        {{"--size", "540"}, "--size takes WIDTHxHEIGHT, each 16 to 8192, such as 540x960, not '540'"},
+        {{"--size", "540"}, "--size takes WIDTHxHEIGHT, each side from 16 to 8192 (such as 540x960), not '540'"},
         {{"--size", "15x960"}, "not '15x960'"},
         {{"--size", "540x8193"}, "not '540x8193'"},
         {{"--size", "540X960"}, "not '540X960'"},
         {{"--size", "x960"}, "not 'x960'"},
         {{"--size", "540x960x2"}, "not '540x960x2'"},
-        {{"--ad-fill", "1.01"}, "--ad-fill takes a share of ad loads between 0 and 1, such as 0.7, not '1.01'"},
+        {{"--ad-fill", "1.01"}, "--ad-fill takes a share of ad loads from 0 to 1 (such as 0.7), not '1.01'"},
         {{"--ad-fill", "-0.1"}, "not '-0.1'"},
-        {{"--ad-latency", "601"}, "--ad-latency takes seconds between 0 and 600, such as 1.5, not '601'"},
+        {{"--ad-latency", "601"}, "--ad-latency takes seconds from 0 to 600 (such as 1.5), not '601'"},
         {{"--ad-latency", "-1"}, "not '-1'"},
-        {{"--autoplay", "--levels", "0"}, "--levels takes a positive whole number of levels, such as 5, not '0'"},
-        {{"--autoplay", "--world", "-1"}, "--world takes a world index, 0 for the first world, not '-1'"},
+        {{"--autoplay", "--levels", "0"}, "--levels takes a whole number of levels from 1 to 1000000 (such as 5), not '0'"},
+        {{"--autoplay", "--world", "-1"}, "--world takes a world index from 0 to 99 (such as 0 for the first world), not '-1'"},
         {{"--autoplay", "--world", "first"}, "not 'first'"},
         {{"--autoplay", "--policy", "fastest"}, "--policy takes cheapest, speed, workers or strength, not 'fastest'"},
         {{"--autoplay", "--policy"}, "--policy needs a value: cheapest, speed, workers or strength"},
@@ -240,20 +240,20 @@ TEST(CommandLineTest, WrongLinesAreRefusedWithTheFix) {
         {{"--autoplay", "--draw-every", "5"},
          "--draw-every paces the autoplay's window; add --autoplay --window, or drop --draw-every"},
         {{"--autoplay", "--window", "--draw-every", "0"},
-         "--draw-every takes a positive whole number of frames, such as 30, not '0'"},
+         "--draw-every takes a whole number of frames from 1 to 3600 (such as 30), not '0'"},
         {{"--autoplay", "--window", "--draw-every", "2.5"}, "not '2.5'"},
-        {{"--autoplay", "--window", "--draw-every"}, "--draw-every needs a value: a positive whole number of frames"},
-        {{"--samples", "3"}, "--samples takes 0 (no smoothing of edges), 2, 4 or 8, not '3'"},
+        {{"--autoplay", "--window", "--draw-every"}, "--draw-every needs a value: a whole number of frames from 1 to 3600"},
+        {{"--samples", "3"}, "--samples takes 0, 2, 4 or 8, not '3'"},
         {{"--samples", "16"}, "not '16'"},
         {{"--samples", "-4"}, "not '-4'"},
-        {{"--samples"}, "--samples needs a value: 0 (no smoothing of edges), 2, 4 or 8"},
+        {{"--samples"}, "--samples needs a value: 0, 2, 4 or 8"},
         {{"--headless", "--samples", "4"},
          "--samples is for the window and screenshots, so it cannot run with --headless; drop one of them"},
         {{"--autoplay", "--samples", "4"},
          "--samples is for the window and screenshots, so it cannot run with --autoplay; drop one of them"},
         {{"--headless", "--wall-seconds", "60"},
          "--wall-seconds is the monkey's clock limit; add --monkey, or drop --wall-seconds"},
-        {{"--monkey", "--wall-seconds"}, "--wall-seconds needs a value: a positive number of seconds on the clock"},
+        {{"--monkey", "--wall-seconds"}, "--wall-seconds needs a value: a number of seconds on the clock above 0"},
         {{"--monkey", "--wall-seconds", "0"}, "not '0'"},
         {{"--monkey", "--wall-seconds", "-1"}, "not '-1'"},
         {{"--monkey", "--wall-seconds", "soon"}, "not 'soon'"},
@@ -298,6 +298,121 @@ TEST(CommandLineTest, UsageListsEveryModeAndFlagWithExamples) {
     EXPECT_EQ(usage.rfind("Usage: piecework", 0), 0u);
     std::istringstream all(usage);
     while (std::getline(all, text)) EXPECT_LE(text.size(), 80u) << "wider than a terminal: " << text;
+}
+
+// The paragraph of --help that describes `flag`: its first line and the
+// lines that carry on its text.
+std::string HelpOf(const std::string& usage, std::string_view flag) {
+    std::istringstream lines(usage);
+    std::string text, paragraph;
+    bool inside = false;
+    while (std::getline(lines, text)) {
+        if (text.rfind("  " + std::string(flag) + " ", 0) == 0 || text == "  " + std::string(flag)) inside = true;
+        else if (inside && text.rfind("                      ", 0) != 0) break;
+        if (inside) paragraph += text + "\n";
+    }
+    return paragraph;
+}
+
+// A line that holds `flag value` and whatever the flag needs beside it, so
+// only the value can be what is wrong with it.
+Args WithContext(const app::Flag& flag, const std::string& value) {
+    Args line{std::string(flag.Name), value};
+    if (flag.Section == app::Flag::Group::Autoplay) line.insert(line.end(), {"--autoplay", "--window"});
+    if (flag.Name == "--frames") line.insert(line.end(), {"--screenshot", "a.png"});
+    if (flag.Name == "--wall-seconds") line.push_back("--monkey");
+    return line;
+}
+
+// Every number on the command line has a range: its ends are taken, a step
+// past them, and wild numbers (an overflow of the frame count, 1e308, nan,
+// infinities) are refused in one line; and --help names the range.
+TEST(CommandLineTest, EveryNumericFlagChecksItsRangeAndHelpNamesIt) {
+    const std::string usage = CommandLine::Usage();
+    int numeric = 0;
+    for (const app::Flag& flag : CommandLine::Flags()) {
+        SCOPED_TRACE(std::string(flag.Name));
+        std::vector<std::string> good, wild;
+        std::vector<std::string> ends;
+        auto shown = [](double number) {
+            std::ostringstream text;
+            text.precision(15);
+            text << number;
+            return text.str();
+        };
+        switch (flag.Type) {
+        case app::Flag::Kind::Number:
+            ends = {shown(flag.Least), shown(flag.Most)};
+            good = {shown(flag.Most), shown((flag.Least + flag.Most) / 2)};
+            if (!flag.AboveLeast) good.push_back(shown(flag.Least));
+            wild = {shown(flag.Most + 1), shown(flag.Least - 1), "1e308", "-1e308", "nan", "inf", "-inf",
+                    " 1", "0x10", "1e999"};
+            if (flag.AboveLeast) wild.push_back(shown(flag.Least));
+            if (flag.Most < 36000000) wild.push_back("36000000");
+            break;
+        case app::Flag::Kind::Whole:
+            ends = {std::to_string(flag.WholeLeast), std::to_string(flag.WholeMost)};
+            good = {ends[0], ends[1]};
+            wild = {flag.WholeMost == UINT64_MAX ? "18446744073709551616" : std::to_string(flag.WholeMost + 1),
+                    flag.WholeLeast == 0 ? "-1" : std::to_string(flag.WholeLeast - 1), "1e308", "nan", "1.5",
+                    "99999999999999999999999"};
+            break;
+        case app::Flag::Kind::Size: {
+            const std::string least = std::to_string(flag.WholeLeast), most = std::to_string(flag.WholeMost);
+            ends = {least, most};
+            good = {least + "x" + most, most + "x" + least};
+            wild = {least + "x" + std::to_string(flag.WholeMost + 1), std::to_string(flag.WholeLeast - 1) + "x" + most,
+                    "4294967312x960", "540x-960", "540x1e308"};
+            break;
+        }
+        case app::Flag::Kind::Word:
+            for (std::string_view word : flag.Words) {
+                good.emplace_back(word);
+                EXPECT_NE(HelpOf(usage, flag.Name).find(std::string(word)), std::string::npos)
+                    << "--help does not name " << word;
+            }
+            wild = {"", "nan", std::string(flag.Words.front()) + "x"};
+            break;
+        case app::Flag::Kind::Switch:
+        case app::Flag::Kind::Text: continue;
+        }
+        ++numeric;
+        const std::string help = HelpOf(usage, flag.Name);
+        ASSERT_FALSE(help.empty()) << usage;
+        for (const std::string& end : ends) EXPECT_NE(help.find(end), std::string::npos) << "no range in " << help;
+        for (const std::string& value : good) {
+            std::string error;
+            const auto line = CommandLine::Parse(WithContext(flag, value), error);
+            EXPECT_TRUE(line || error.find(" takes ") == std::string::npos) << value << ": " << error;
+        }
+        for (const std::string& value : wild) {
+            std::string error;
+            EXPECT_FALSE(CommandLine::Parse(WithContext(flag, value), error)) << value;
+            EXPECT_EQ(error.rfind(std::string(flag.Name), 0), 0u) << value << ": " << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
+    EXPECT_GE(numeric, 12) << "the table lost its numeric flags";
+}
+
+// A value is echoed on one line, whatever it holds.
+TEST(CommandLineTest, ValuesAreEchoedEscaped) {
+    const struct {
+        Args Line;
+        std::string Shown;
+    } cases[] = {
+        {{"--seconds", "5\nrm -rf ~"}, "not '5\\nrm -rf ~'"},
+        {{"--autoplay", "--policy", "speed\r\n"}, "not 'speed\\r\\n'"},
+        {{"--seed", std::string("7\0\x1b[2J", 6)}, "not '7\\x00\\x1b[2J'"},
+        {{"--sec\nonds"}, "unknown option '--sec\\nonds'"},
+        {{"oops\tthere"}, "unexpected 'oops\\tthere'"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(CommandLine::Parse(c.Line, error));
+        EXPECT_NE(error.find(c.Shown), std::string::npos) << error;
+        for (const char control : error) EXPECT_GE(static_cast<unsigned char>(control), 0x20u) << error;
+    }
 }
 
 // The version comes from the project's version in the root CMakeLists.txt,

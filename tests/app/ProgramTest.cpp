@@ -78,6 +78,19 @@ TEST_F(ProgramTest, AWrongFlagGetsOneLineAndThePointerToHelp) {
     EXPECT_EQ(ran.Out, "");
 }
 
+// Numbers past a flag's range stop the program before it plays, in one line,
+// and never reach a conversion that overflows (a headless run's frame count).
+TEST_F(ProgramTest, ANumberOutOfRangeIsRefusedBeforeAnythingRuns) {
+    for (const char* value : {"36000000", "1e308", "nan", "-5"}) {
+        const Ran ran = Run(std::string("--headless --seconds ") + value + " --data-dir data");
+        EXPECT_EQ(ran.Status, 2) << value << ": " << ran.Out << ran.Err;
+        EXPECT_EQ(ran.Err.rfind("piecework: --seconds takes a number of seconds above 0, up to 10000000", 0), 0u)
+            << ran.Err;
+        EXPECT_EQ(ran.Out, "");
+        EXPECT_FALSE(fs::exists(m_Folder.Path() / "data")) << "nothing ran";
+    }
+}
+
 TEST_F(ProgramTest, FindsItsContentFromWhereItIsAndKeepsDataWhereItIsTold) {
     const fs::path data = m_Folder.Path() / "data";
     const Ran ran = Run("--headless --seconds 3 --seed 3 --data-dir \"" + data.string() + "\"");

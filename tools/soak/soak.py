@@ -66,7 +66,7 @@ def main():
     data = os.path.join(work, "data")
     log_path = args.log or os.path.join(work, "game.log")
     wall = int(args.minutes * 60)
-    command = [args.program, "--headless", "--monkey", "--seconds", "100000000",
+    command = [args.program, "--headless", "--monkey", "--seconds", "10000000",
                "--wall-seconds", str(wall), "--seed", str(args.seed), "--data-dir", data]
     if args.content:
         command += ["--content", args.content]
