@@ -452,7 +452,7 @@ game::StructureSource DesertRecipes::AdobeHouse(const game::WorldInfo::Palette& 
     for (int k = 0; k < 3; ++k)
         bp.Box(Numbered("Chimney block", k + 1), {0.32f, 0.2f, 0.32f}, bp.Vary(d.Sandstone),
                {0.8f, top + 0.18f + 0.2f * static_cast<float>(k), 0.5f}, {0, k % 2 ? 90.0f : 0.0f, 0});
-    bp.Box("Chimney cap", {0.42f, 0.06f, 0.42f}, d.DarkSand, {0.8f, top + 0.8f, 0.5f});
+    bp.Box("Chimney cap", {0.42f, 0.06f, 0.42f}, d.DarkSand, {0.8f, top + 0.71f, 0.5f}); // on the last block
     for (int k = 0; k < 2; ++k) {
         Blueprint::Part& jar = bp.Round(Numbered("Roof jar", k + 1), Shape::Sphere, 0.3f, 0, d.Clay,
                                         {-0.7f + 0.35f * static_cast<float>(k), top + 0.23f, 0.45f}, {}, 8);

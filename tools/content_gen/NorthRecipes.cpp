@@ -67,7 +67,8 @@ Blueprint::Part& NorthRecipes::Sled(Blueprint& bp, const North& n, const std::st
     Blueprint::Part& bed = bp.Box(name, {0.9f, 0.05f, 0.4f}, n.C.LightWood, at + vec3(0, 0.22f, 0), {0, yaw, 0});
     for (int s = -1; s <= 1; s += 2) {
         const float z = static_cast<float>(s) * 0.17f;
-        Blueprint::Child(bed, s < 0 ? "Runner front" : "Runner back", Shape::Box, {1.05f, 0.04f, 0.04f}, n.Log, {0.02f, -0.17f, z});
+        // The runners sit on what the sled stands on.
+        Blueprint::Child(bed, s < 0 ? "Runner front" : "Runner back", Shape::Box, {1.05f, 0.04f, 0.04f}, n.Log, {0.02f, -0.19f, z});
         Blueprint::Child(bed, s < 0 ? "Curl front" : "Curl back", Shape::Cylinder, {0.14f, 0.04f, 0.14f}, n.Log, {0.55f, -0.1f, z},
                          {90, 0, 0});
         Blueprint::Child(bed, s < 0 ? "Stanchion front" : "Stanchion back", Shape::Box, {0.04f, 0.14f, 0.04f}, n.Log, {-0.3f, -0.09f, z});

@@ -321,7 +321,9 @@ void RecipeKit::LanternTop(Blueprint& bp, const Colors& c, float deck, float top
                (a + b) * 0.5f + vec3(0, deck + 0.62f, 0), {0, TangentYaw(deg + 15.0f), 0});
     }
     bp.Round("Lantern floor", Shape::Cylinder, 1.3f, 0.16f, c.DarkStone, {0, deck + 0.18f, 0}, {}, 12);
-    bp.Round("Lamp", Shape::Sphere, 0.5f, 0, c.Lamp, {0, deck + 0.75f, 0}, {}, 10);
+    // The lamp stands on the lantern's floor.
+    Blueprint::Part& lamp = bp.Round("Lamp", Shape::Sphere, 0.5f, 0, c.Lamp, {0, deck + 0.75f, 0}, {}, 10);
+    Blueprint::Child(lamp, "Lamp stand", Shape::Cylinder, {0.14f, 0.26f, 0.14f}, c.DarkStone, {0, -0.37f, 0});
     for (int i = 0; i < 6; ++i) {
         const float deg = 60.0f * static_cast<float>(i) + 30.0f;
         const float side = 2.0f * 0.55f * std::tan(glm::pi<float>() / 6.0f);

@@ -5,12 +5,16 @@
 //
 //   content_gen [--content DIR] [--check]
 //
+// Pieces that would hang in the air while the crew builds become one piece
+// with what holds them (Settler).
+//
 // --check writes nothing and exits 1 when a committed source differs from
 // what the recipes make. Exit 2: bad arguments or unreadable worlds.json.
 
 #include "DesertRecipes.h"
 #include "MeadowRecipes.h"
 #include "NorthRecipes.h"
+#include "Settler.h"
 
 #include "game/scene/ContentError.h"
 #include "game/scene/ContentReader.h"
@@ -102,7 +106,14 @@ int main(int argc, char** argv) {
             ++bad;
         }
     }
-    for (const game::StructureSource& source : sources) {
+    for (game::StructureSource& source : sources) {
+        std::string unsettled;
+        std::vector<std::string> merged;
+        if (!content_gen::Settler::Settle(source, merged, unsettled)) {
+            std::cerr << "content_gen: " << unsettled << "\n";
+            ++bad;
+            continue;
+        }
         const std::string label = game::ContentReader::LabelFor(content, "structures/" + source.Id + ".json");
         const std::string text = game::ContentWriter::Format(source.ToJson());
         // What the recipes make must load as the game loads it.
@@ -122,7 +133,9 @@ int main(int argc, char** argv) {
         const std::filesystem::path path = content / "structures" / (source.Id + ".json");
         const bool same = ReadText(path) == text;
         std::cout << source.Id << ": " << source.Parts.size() << " parts, " << source.PieceCount() << " pieces"
-                  << (same ? "" : check ? " (differs from the recipe)" : " (written)") << "\n";
+                  << (same ? "" : check ? " (differs from the recipe)" : " (written)");
+        if (!merged.empty()) std::cout << "; " << merged.size() << " joined so nothing floats";
+        std::cout << "\n";
         if (same) continue;
         if (check) {
             ++bad;

@@ -14,6 +14,7 @@
 #include "game/scene/HexColor.h"
 #include "game/scene/StructureBaker.h"
 #include "game/scene/StructureSource.h"
+#include "game/scene/StructureSupport.h"
 #include "game/scene/WorldInfo.h"
 #include "support/TempFolder.h"
 
@@ -197,6 +198,17 @@ TEST_P(ShippedStructureTest, HandsOutEveryPieceOnceToASpotTheCrewCanReach) {
         }
     }
     EXPECT_EQ(taken.size(), info->PieceCount) << "every piece is taken, and only pieces";
+}
+
+// Nothing floats while it is built: placed in the order the crew takes them,
+// every piece stands on the ground, or touches a part that is there from the
+// start or a piece placed before it.
+TEST_P(ShippedStructureTest, EveryPieceRestsOnWhatIsAlreadyBuilt) {
+    engine::HeadlessBackend backend;
+    engine::GameObject& root = backend.GetEngine().Instantiate(*content->Structures.FindTemplate(GetParam().Id));
+    for (const auto& floating : game::StructureSupport::Check(root))
+        ADD_FAILURE() << GetParam().Id << ": " << floating.Name << " (taken " << floating.Step << ". of "
+                      << info->PieceCount << ", its foot at " << floating.Foot << ") floats over nothing built yet";
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Level>& level) { return level.param.World + "_" + level.param.Id; }
