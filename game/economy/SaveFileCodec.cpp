@@ -1,8 +1,8 @@
 #include "game/economy/SaveFileCodec.h"
 
 #include "engine/core/Log.h"
-
-#include <openssl/evp.h>
+#include "engine/crypto/Base64.h"
+#include "game/economy/SaveCipher.h"
 
 #include <array>
 #include <cerrno>
@@ -33,86 +33,18 @@ using engine::Log;
 constexpr size_t BlockSize = 16;
 constexpr size_t LengthPrefixSize = 4;
 
-// Whatever goes through EVP takes an int length; keep well clear of it.
+// Cipher interfaces take int lengths; keep well clear of them.
 constexpr size_t MaxCipherInput = static_cast<size_t>(INT_MAX) - 2 * BlockSize;
 
-using Key = std::array<unsigned char, 16>;
-
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
+using Key = SaveCipher::Block;
 
 // Key and IV are the same 16 bytes: MD5 of the pass phrase. That is weak as
 // cryptography goes; it only has to keep casual edits out of the save, and
 // existing saves depend on it.
 std::optional<Key> DeriveKey(std::string_view passphrase) {
-    Key key{};
-    unsigned int size = 0;
-    if (EVP_Digest(passphrase.data(), passphrase.size(), key.data(), &size, EVP_md5(), nullptr) != 1 ||
-        size != key.size()) {
-        Log::Error("Save codec: MD5 of the pass phrase failed");
-        return std::nullopt;
-    }
+    std::optional<Key> key = SaveCipher::Md5(passphrase);
+    if (!key) Log::Error("Save codec: MD5 of the pass phrase failed");
     return key;
-}
-
-// The decoder is strict so that damage shows up here, with a clear reason,
-// rather than as an odd cipher failure later.
-int Base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-std::optional<std::vector<unsigned char>> DecodeBase64(std::string_view text, std::string& reason) {
-    if (text.size() % 4 != 0) {
-        reason = "its length is not a multiple of 4";
-        return std::nullopt;
-    }
-    size_t padding = 0;
-    if (!text.empty() && text.back() == '=') padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
-
-    std::vector<unsigned char> out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t quad = 0; quad < text.size(); quad += 4) {
-        const bool last = quad + 4 == text.size();
-        const size_t dataChars = last ? 4 - padding : 4;
-        uint32_t bits = 0;
-        for (size_t i = 0; i < 4; ++i) {
-            const char c = text[quad + i];
-            if (i >= dataChars) {
-                bits <<= 6; // a padding character, checked above to be '='
-                continue;
-            }
-            const int value = Base64Value(c);
-            if (value < 0) {
-                reason = c == '=' ? "'=' before the end" : "a character outside the Base64 alphabet";
-                return std::nullopt;
-            }
-            bits = (bits << 6) | static_cast<uint32_t>(value);
-        }
-        // Two data characters carry one byte, three carry two, four carry three.
-        // Unused low bits of a padded group are ignored, as other decoders do.
-        const size_t bytes = dataChars - 1;
-        for (size_t i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(bits >> (16 - 8 * i)));
-    }
-    return out;
-}
-
-std::string EncodeBase64(const std::vector<unsigned char>& data) {
-    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-    const int written =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(), static_cast<int>(data.size()));
-    if (written < 0 || static_cast<size_t>(written) != out.size() - 1) {
-        Log::Error("Save codec: Base64 encoding failed");
-        return {};
-    }
-    out.resize(static_cast<size_t>(written));
-    return out;
 }
 
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
@@ -147,25 +79,19 @@ std::string SaveFileCodec::Encode(std::string_view json, std::string_view passph
     const std::optional<Key> key = DeriveKey(passphrase);
     if (!key) return {};
 
-    std::vector<unsigned char> plain(LengthPrefixSize + json.size());
+    std::vector<uint8_t> plain(LengthPrefixSize + json.size());
     const auto length = static_cast<uint32_t>(json.size());
-    for (size_t i = 0; i < LengthPrefixSize; ++i) plain[i] = static_cast<unsigned char>(length >> (8 * i));
+    for (size_t i = 0; i < LengthPrefixSize; ++i) plain[i] = static_cast<uint8_t>(length >> (8 * i));
     std::memcpy(plain.data() + LengthPrefixSize, json.data(), json.size());
 
-    CipherContext context(EVP_CIPHER_CTX_new());
-    std::vector<unsigned char> cipher(plain.size() + BlockSize);
-    int updateSize = 0;
-    int finalSize = 0;
-    if (!context ||
-        EVP_EncryptInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key->data(), key->data()) != 1 ||
-        EVP_EncryptUpdate(context.get(), cipher.data(), &updateSize, plain.data(), static_cast<int>(plain.size())) !=
-            1 ||
-        EVP_EncryptFinal_ex(context.get(), cipher.data() + updateSize, &finalSize) != 1) {
+    const std::optional<std::vector<uint8_t>> cipher = SaveCipher::Encrypt(*key, *key, plain);
+    if (!cipher) {
         Log::Error("Save codec: encryption failed; nothing will be written");
         return {};
     }
-    cipher.resize(static_cast<size_t>(updateSize) + static_cast<size_t>(finalSize));
-    return EncodeBase64(cipher);
+    std::string text = SaveCipher::Base64(*cipher);
+    if (text.empty()) Log::Error("Save codec: Base64 encoding failed");
+    return text;
 }
 
 std::optional<std::string> SaveFileCodec::Decode(std::string_view base64, std::string_view passphrase) {
@@ -177,7 +103,7 @@ std::optional<std::string> SaveFileCodec::Decode(std::string_view base64, std::s
     }
 
     std::string reason;
-    const std::optional<std::vector<unsigned char>> cipher = DecodeBase64(base64, reason);
+    const std::optional<std::vector<uint8_t>> cipher = engine::Base64::Decode(base64, reason);
     if (!cipher) {
         Log::Warning("Save data is not valid Base64: ", reason);
         return std::nullopt;
@@ -194,22 +120,12 @@ std::optional<std::string> SaveFileCodec::Decode(std::string_view base64, std::s
     const std::optional<Key> key = DeriveKey(passphrase);
     if (!key) return std::nullopt;
 
-    CipherContext context(EVP_CIPHER_CTX_new());
-    std::vector<unsigned char> plain(cipher->size() + BlockSize);
-    int updateSize = 0;
-    int finalSize = 0;
-    if (!context ||
-        EVP_DecryptInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, key->data(), key->data()) != 1 ||
-        EVP_DecryptUpdate(context.get(), plain.data(), &updateSize, cipher->data(), static_cast<int>(cipher->size())) !=
-            1) {
-        Log::Error("Save codec: decryption could not start");
-        return std::nullopt;
-    }
-    if (EVP_DecryptFinal_ex(context.get(), plain.data() + updateSize, &finalSize) != 1) {
+    const std::optional<std::vector<uint8_t>> decrypted = SaveCipher::Decrypt(*key, *key, *cipher);
+    if (!decrypted) {
         Log::Warning("Save data does not decrypt: wrong pass phrase or damaged data");
         return std::nullopt;
     }
-    plain.resize(static_cast<size_t>(updateSize) + static_cast<size_t>(finalSize));
+    const std::vector<uint8_t>& plain = *decrypted;
 
     if (plain.size() < LengthPrefixSize) {
         Log::Warning("Save data is too short to hold its length");
