@@ -26,11 +26,8 @@ namespace {
 
 using Look = ShellLook;
 
-constexpr glm::vec4 Sun{0.98f, 0.76f, 0.22f, 1.0f};
-constexpr glm::vec4 Gold{0.96f, 0.62f, 0.12f, 1.0f};
-constexpr glm::vec4 Violet{0.55f, 0.42f, 0.86f, 1.0f};
-constexpr glm::vec4 Stone{0.62f, 0.62f, 0.66f, 1.0f};
-constexpr glm::vec4 Track{0.12f, 0.10f, 0.16f, 0.45f};
+// The dim track under an offer's countdown bar.
+constexpr glm::vec4 Track = Look::SeeThrough(Look::Night, 0.45f);
 
 // The side buttons' row, as a share of the screen height from the bottom:
 // in the open grass between the stage and the upgrade buttons (their
@@ -43,29 +40,10 @@ constexpr float TimerSize = 130;
 const char* const ActiveBack = "button";
 const char* const InactiveBack = "panel";
 
-engine::GameObject& Stretched(engine::GameObject& parent, const char* name) {
-    engine::GameObject& object = parent.GetEngine().CreateObject(name, &parent.GetTransform());
-    engine::RectTransform::Of(object).Stretch();
-    return object;
-}
-
+// White (or `color`) lettering with an ink edge.
 engine::Text& Lettering(engine::GameObject& object, const std::shared_ptr<const engine::Font>& font,
                         const std::string& text, float size, glm::vec4 color = Look::Paper) {
-    engine::Text& label =
-        Look::Label(object, font, text.c_str(), size, color, engine::HorizontalAlignment::Center);
-    label.SetOutline(Look::Ink, 3.0f);
-    return label;
-}
-
-engine::Image& Filled(engine::GameObject& object, const char* sprite, glm::vec4 color, engine::Image::FillMethod method,
-                      engine::Image::Origin origin) {
-    engine::Image& image = Look::Sprite(object, sprite, color);
-    image.SetType(engine::Image::Type::Filled);
-    image.SetFillMethod(method);
-    image.SetFillOrigin(origin);
-    image.SetFillAmount(1.0f);
-    image.SetRaycastTarget(false);
-    return image;
+    return Look::Label(object, Look::Lettering(font, size, color, Look::Ink), text);
 }
 
 // One side button: the coloured back, its picture and caption, the ad icon
@@ -104,8 +82,8 @@ SideButton BuildSideButton(engine::GameObject& root, const std::shared_ptr<const
         engine::GameObject& bar = Look::Place(object.GetTransform(), "OfferTrack", {0.5f, 0.0f}, {0, 14}, {170, 20});
         Look::Sprite(bar, "bar", Track).SetRaycastTarget(false);
         engine::GameObject& fill = Look::Place(bar.GetTransform(), "OfferFill", {0.0f, 0.5f}, {0, 0}, {170, 20});
-        out.OfferFill = &Filled(fill, "bar_fill", Look::Paper, engine::Image::FillMethod::Horizontal,
-                                engine::Image::Origin::Left);
+        out.OfferFill = &Look::Filled(fill, "bar_fill", Look::Paper, engine::Image::FillMethod::Horizontal,
+                                      engine::Image::Origin::Left);
     }
     out.Object = &object;
     return out;
@@ -134,8 +112,9 @@ Timer BuildTimer(engine::GameObject& root, const char* name, bool leftEdge, glm:
     engine::GameObject& timer =
         Look::Place(root.GetTransform(), name, anchor, {x, -ButtonSize.y * 0.5f - 90.0f}, {TimerSize, TimerSize});
     Look::Sprite(timer, "disc", Look::Ink).SetRaycastTarget(false);
-    engine::GameObject& ring = Stretched(timer, "TimerFill");
-    engine::Image& fill = Filled(ring, "ring", color, engine::Image::FillMethod::Radial360, engine::Image::Origin::Top);
+    engine::GameObject& ring = Look::Fill(timer, "TimerFill");
+    engine::Image& fill =
+        Look::Filled(ring, "ring", color, engine::Image::FillMethod::Radial360, engine::Image::Origin::Top);
     Look::Sprite(Look::Place(timer.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 0}, {72, 72}), icon)
         .SetRaycastTarget(false);
     timer.SetActive(false);
@@ -152,14 +131,14 @@ BonusPopup& BuildPopup(engine::Engine& engine, const std::shared_ptr<const engin
     engine::GameObject& panel = Look::Place(root.GetTransform(), "Panel", {0.5f, 0.5f}, {0, 0}, {860, 1040});
     Look::Sprite(panel, "panel", Look::Paper);
     engine::Text& title = Lettering(Look::Place(panel.GetTransform(), "Title", {0.5f, 1.0f}, {0, -70}, {780, 110}),
-                                    font, BonusPopup::SpeedTitle, 84, Sun);
+                                    font, BonusPopup::SpeedTitle, 84, Look::Sun);
 
     engine::GameObject& speed = Look::Place(panel.GetTransform(), "SpeedPicture", {0.5f, 1.0f}, {0, -210}, {300, 300});
-    Look::Sprite(speed, "circle", Sun).SetRaycastTarget(false);
+    Look::Sprite(speed, "circle", Look::Sun).SetRaycastTarget(false);
     Look::Sprite(Look::Place(speed.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 0}, {200, 200}), "bolt")
         .SetRaycastTarget(false);
     engine::GameObject& squad = Look::Place(panel.GetTransform(), "SquadPicture", {0.5f, 1.0f}, {0, -210}, {300, 300});
-    Look::Sprite(squad, "circle", Violet).SetRaycastTarget(false);
+    Look::Sprite(squad, "circle", Look::Violet).SetRaycastTarget(false);
     Look::Sprite(Look::Place(squad.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 20}, {190, 190}), "worker")
         .SetRaycastTarget(false);
     engine::Text& size =
@@ -178,7 +157,7 @@ BonusPopup& BuildPopup(engine::Engine& engine, const std::shared_ptr<const engin
     Look::Sprite(adIcon, "ad").SetRaycastTarget(false);
     Lettering(Look::Place(take.GetTransform(), "Text", {1.0f, 0.5f}, {-50, 0}, {380, 120}), font, "Get it!", 76);
     auto& rewarded = take.AddComponent<RewardedAdButton>();
-    rewarded.SetLook(&takeBack, Look::Leaf, Stone, &loading, &adIcon);
+    rewarded.SetLook(&takeBack, Look::Leaf, Look::Stone, &loading, &adIcon);
 
     ScalableButton& closeButton = Look::CloseButton(panel.GetTransform(), {40, 40}, Look::Coral);
 
@@ -236,8 +215,9 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Sett
 
     // Double profit: from the left edge, offered until taken.
     {
-        SideButton button = BuildSideButton(root, font, "DoubleProfit", true, -300, Gold, "coin", "x2 Coins", false);
-        Timer timer = BuildTimer(root, "DoubleProfitTimer", true, Gold, "coin");
+        SideButton button =
+            BuildSideButton(root, font, "DoubleProfit", true, -300, Look::Gold, "coin", "x2 Coins", false);
+        Timer timer = BuildTimer(root, "DoubleProfitTimer", true, Look::Gold, "coin");
         auto& profit = button.Object->AddComponent<DoubleProfitBonusController>();
         SetLook(profit, button, ProfitPlacement);
         profit.SetParts({timer.Fill, timer.Object});
@@ -245,18 +225,18 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Sett
     }
     // Double speed and the squad take turns in one place on the right edge.
     {
-        SideButton button = BuildSideButton(root, font, "DoubleSpeed", false, 300, Sun, "bolt", "x2 Speed", true);
-        Timer timer = BuildTimer(root, "DoubleSpeedTimer", false, Sun, "bolt");
+        SideButton button = BuildSideButton(root, font, "DoubleSpeed", false, 300, Look::Sun, "bolt", "x2 Speed", true);
+        Timer timer = BuildTimer(root, "DoubleSpeedTimer", false, Look::Sun, "bolt");
         auto& speed = button.Object->AddComponent<DoubleSpeedBonusController>();
         SetLook(speed, button, SpeedPlacement);
         speed.SetParts({button.OfferFill, timer.Fill, timer.Object});
         out.Speed = &speed;
     }
     {
-        SideButton button = BuildSideButton(root, font, "Squad", false, 300, Violet, "worker", "Squad", true);
-        engine::Text& size = Lettering(
-            Look::Place(button.Picture->GetTransform(), "SquadSize", {1.0f, 0.0f}, {30, -10}, {100, 60}), font,
-            "+" + std::to_string(SquadBonusController::MinSquadSize), 48, Sun);
+        SideButton button = BuildSideButton(root, font, "Squad", false, 300, Look::Violet, "worker", "Squad", true);
+        engine::Text& size =
+            Lettering(Look::Place(button.Picture->GetTransform(), "SquadSize", {1.0f, 0.0f}, {30, -10}, {100, 60}),
+                      font, "+" + std::to_string(SquadBonusController::MinSquadSize), 48, Look::Sun);
         auto& squad = button.Object->AddComponent<SquadBonusController>();
         SetLook(squad, button, SquadPlacement);
         engine::Transform& spawn = Point(engine, "SquadSpawnPoint", setting.SquadSpawn);

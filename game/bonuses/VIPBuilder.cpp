@@ -24,8 +24,6 @@ namespace game {
 
 namespace {
 
-const glm::vec4 Gold{0.98f, 0.76f, 0.22f, 1.0f};
-const glm::vec4 Stone{0.62f, 0.62f, 0.66f, 1.0f};
 const glm::vec4 Clear{1.0f, 1.0f, 1.0f, 0.0f};
 
 std::shared_ptr<const engine::AnimatorController> CharacterController() {
@@ -57,7 +55,7 @@ engine::ParticleSystem::Settings MoneyBurst() {
     s.StartLifetime = {0.7f, 1.0f};
     s.StartSpeed = {2.4f, 3.4f};
     s.StartSize = {0.09f, 0.13f};
-    s.StartColor = Gold;
+    s.StartColor = ShellLook::Sun;
     s.EndColor = glm::vec4(1.0f, 0.88f, 0.45f, 0.0f);
     s.EndSize = 0.7f;
     s.Gravity = {0.0f, -7.0f, 0.0f};
@@ -101,9 +99,9 @@ Overhead BuildOverhead(engine::Engine& engine, engine::Transform& vip, const glm
     out.Tap = &button;
 
     engine::GameObject& back = ShellLook::Place(canvas.GetTransform(), "FillBack", {0.5f, 1.0f}, {70, -30}, {150, 150});
-    ShellLook::Sprite(back, "circle", glm::vec4(ShellLook::Ink.r, ShellLook::Ink.g, ShellLook::Ink.b, 0.7f));
+    ShellLook::Sprite(back, "circle", ShellLook::SeeThrough(ShellLook::Ink, 0.7f));
     engine::GameObject& fillObject = ShellLook::Place(back.GetTransform(), "Fill", {0.5f, 0.5f}, {0, 0}, {150, 150});
-    engine::Image& fill = ShellLook::Sprite(fillObject, "ring", Gold);
+    engine::Image& fill = ShellLook::Sprite(fillObject, "ring", ShellLook::Sun);
     fill.SetType(engine::Image::Type::Filled);
     fill.SetFillMethod(engine::Image::FillMethod::Radial360);
     fill.SetFillOrigin(engine::Image::Origin::Top);
@@ -134,7 +132,7 @@ VIPBonusUI& BuildPanel(engine::Engine& engine, const std::shared_ptr<const engin
     engine::Text& reward =
         ShellLook::ButtonLabel(ShellLook::Place(card.GetTransform(), "Reward", {0.5f, 1.0f}, {0, -250}, {720, 150}),
                                font, "", 120);
-    reward.SetTextColor(Gold);
+    reward.SetTextColor(ShellLook::Sun);
 
     engine::GameObject& claim = ShellLook::Place(card.GetTransform(), "Claim", {0.5f, 0.0f}, {0, 80}, {600, 170});
     ShellLook::Sprite(claim, "button", ShellLook::Leaf);
@@ -146,7 +144,7 @@ VIPBonusUI& BuildPanel(engine::Engine& engine, const std::shared_ptr<const engin
     ShellLook::ButtonLabel(ShellLook::Place(claim.GetTransform(), "Text", {1.0f, 0.5f}, {-50, 0}, {380, 120}), font,
                            "Claim", 76);
 
-    ScalableButton& closeButton = ShellLook::CloseButton(card.GetTransform(), {30, 30}, Stone);
+    ScalableButton& closeButton = ShellLook::CloseButton(card.GetTransform(), {30, 30}, ShellLook::Stone);
 
     auto& ui = panel.AddComponent<VIPBonusUI>();
     VIPBonusUI::Parts parts;

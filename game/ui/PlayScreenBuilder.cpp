@@ -20,6 +20,7 @@
 #include "game/ui/MapScreen.h"
 #include "game/ui/OneShotEffect.h"
 #include "game/ui/ScalableButton.h"
+#include "game/ui/ShellLook.h"
 #include "game/ui/UpgradeButton.h"
 #include "game/ui/WinScreen.h"
 #include "game/ui/WorldMapIcon.h"
@@ -29,56 +30,7 @@ namespace game {
 
 namespace {
 
-const glm::vec4 White{1.0f};
-const glm::vec4 Ink{0.12f, 0.10f, 0.16f, 1.0f};
-const glm::vec4 Grass{0.36f, 0.77f, 0.37f, 1.0f};
-const glm::vec4 Sky{0.31f, 0.64f, 0.88f, 1.0f};
-const glm::vec4 Sun{0.98f, 0.76f, 0.22f, 1.0f};
-const glm::vec4 Stone{0.62f, 0.62f, 0.66f, 1.0f};
-
-engine::GameObject& Place(engine::GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
-                          glm::vec2 size) {
-    engine::GameObject& object = parent.GetEngine().CreateObject(name, &parent.GetTransform());
-    auto& rect = engine::RectTransform::Of(object);
-    rect.Place(anchor, position, size);
-    rect.SetPivot(anchor);
-    return object;
-}
-
-engine::GameObject& Fill(engine::GameObject& parent, const char* name) {
-    engine::GameObject& object = parent.GetEngine().CreateObject(name, &parent.GetTransform());
-    engine::RectTransform::Of(object).Stretch();
-    return object;
-}
-
-engine::Image& Sprite(engine::GameObject& object, const char* sprite, glm::vec4 color = White) {
-    auto& image = object.AddComponent<engine::Image>();
-    image.SetSprite(sprite);
-    const engine::Sprite* s = image.GetSprite();
-    if (s && s->HasBorder()) image.SetType(engine::Image::Type::Sliced);
-    image.SetColor(color);
-    return image;
-}
-
-// White lettering with a dark outline, readable over the scene.
-engine::TextStyle Lettering(const std::shared_ptr<const engine::Font>& font, float size, glm::vec4 color = White) {
-    engine::TextStyle style;
-    style.Font = font;
-    style.Size = size;
-    style.Color = color;
-    style.OutlineColor = Ink;
-    style.OutlineWidth = 3.0f;
-    style.Overflow = engine::TextOverflow::Overflow;
-    return style;
-}
-
-engine::Text& Label(engine::GameObject& object, const engine::TextStyle& style, const std::string& text) {
-    auto& label = object.AddComponent<engine::Text>();
-    label.SetStyle(style);
-    label.SetText(text);
-    label.SetRaycastTarget(false);
-    return label;
-}
+using Look = ShellLook;
 
 engine::ParticleSystem& Sparkle(engine::GameObject& object, int count, glm::vec4 color) {
     engine::ParticleSystem::Settings s;
@@ -96,65 +48,71 @@ engine::ParticleSystem& Sparkle(engine::GameObject& object, int count, glm::vec4
 
 // An ad icon that takes an offer: a rewarded-ad button on its own object.
 RewardedAdButton& AdIcon(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 position, float size) {
-    engine::GameObject& object = Place(parent, "AdIcon", anchor, position, {size, size});
-    engine::Image& back = Sprite(object, "circle_button", Sun);
+    engine::GameObject& object = Look::Place(parent, "AdIcon", anchor, position, {size, size});
+    engine::Image& back = Look::Sprite(object, "circle_button", Look::Sun);
     object.AddComponent<ScalableButton>();
-    engine::GameObject& loading = Place(object, "Loading", {0.5f, 0.5f}, {0, 0}, {size * 0.6f, size * 0.6f});
-    Sprite(loading, "ring", Ink);
-    engine::GameObject& icon = Place(object, "Icon", {0.5f, 0.5f}, {0, 0}, {size * 0.7f, size * 0.7f});
-    Sprite(icon, "ad", White);
+    engine::GameObject& loading = Look::Place(object, "Loading", {0.5f, 0.5f}, {0, 0}, {size * 0.6f, size * 0.6f});
+    Look::Sprite(loading, "ring", Look::Night);
+    engine::GameObject& icon = Look::Place(object, "Icon", {0.5f, 0.5f}, {0, 0}, {size * 0.7f, size * 0.7f});
+    Look::Sprite(icon, "ad", Look::Paper);
     auto& ad = object.AddComponent<RewardedAdButton>();
-    ad.SetLook(&back, Sun, Stone, &loading, &icon);
+    ad.SetLook(&back, Look::Sun, Look::Stone, &loading, &icon);
     return ad;
 }
 
 CoinsPanel& BuildCoins(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font) {
-    engine::GameObject& panel = Place(root, "CoinsPanel", {0.5f, 1.0f}, {0, -60}, {420, 130});
-    Sprite(panel, "pill", glm::vec4(Ink.r, Ink.g, Ink.b, 0.55f));
+    engine::GameObject& panel = Look::Place(root, "CoinsPanel", {0.5f, 1.0f}, {0, -60}, {420, 130});
+    Look::Sprite(panel, "pill", Look::SeeThrough(Look::Night, 0.55f));
     auto& button = panel.AddComponent<engine::Button>();
     button.SetTransition(engine::Button::Transition::None);
-    Sprite(Place(panel, "Coin", {0.0f, 0.5f}, {20, 0}, {96, 96}), "coin");
-    engine::GameObject& balance = Place(panel, "Balance", {0.0f, 0.5f}, {130, 0}, {270, 110});
-    engine::TextStyle left = Lettering(font, 72);
+    Look::Sprite(Look::Place(panel, "Coin", {0.0f, 0.5f}, {20, 0}, {96, 96}), "coin");
+    engine::GameObject& balance = Look::Place(panel, "Balance", {0.0f, 0.5f}, {130, 0}, {270, 110});
+    engine::TextStyle left = Look::Lettering(font, 72);
     left.Horizontal = engine::HorizontalAlignment::Left;
-    engine::Text& text = Label(balance, left, "0");
-    engine::GameObject& added = Place(panel, "Added", {0.5f, 0.0f}, {0, -90}, {400, 100});
-    engine::Text& addedText = Label(added, Lettering(font, 64, Sun), "");
+    engine::Text& text = Look::Label(balance, left, "0");
+    engine::GameObject& added = Look::Place(panel, "Added", {0.5f, 0.0f}, {0, -90}, {400, 100});
+    engine::Text& addedText = Look::Label(added, Look::Lettering(font, 64, Look::Sun), "");
     added.SetActive(false);
-    engine::ParticleSystem& burst = Sparkle(Place(panel, "MoneyCircle", {0.0f, 0.5f}, {68, 0}, {10, 10}), 24, Sun);
+    engine::ParticleSystem& burst =
+        Sparkle(Look::Place(panel, "MoneyCircle", {0.0f, 0.5f}, {68, 0}, {10, 10}), 24, Look::Sun);
     auto& coins = panel.AddComponent<CoinsPanel>();
     coins.SetParts(&text, &burst, &addedText, &button);
     return coins;
 }
 
 WorldProgress& BuildProgress(engine::GameObject& root) {
-    engine::GameObject& bar = Place(root, "WorldProgress", {0.5f, 1.0f}, {0, -215}, {620, 120});
-    engine::GameObject& group = Fill(bar, "InProgress");
-    Sprite(Place(group, "Track", {0.0f, 0.5f}, {0, 0}, {500, 48}), "bar", glm::vec4(Ink.r, Ink.g, Ink.b, 0.5f));
-    engine::Image& fill = Sprite(Place(group, "Fill", {0.0f, 0.5f}, {0, 0}, {500, 48}), "bar_fill", Grass);
+    engine::GameObject& bar = Look::Place(root, "WorldProgress", {0.5f, 1.0f}, {0, -215}, {620, 120});
+    engine::GameObject& group = Look::Fill(bar, "InProgress");
+    Look::Sprite(Look::Place(group, "Track", {0.0f, 0.5f}, {0, 0}, {500, 48}), "bar",
+                 Look::SeeThrough(Look::Night, 0.5f));
+    engine::Image& fill =
+        Look::Sprite(Look::Place(group, "Fill", {0.0f, 0.5f}, {0, 0}, {500, 48}), "bar_fill", Look::Leaf);
     fill.SetType(engine::Image::Type::Filled);
     fill.SetFillMethod(engine::Image::FillMethod::Horizontal);
     fill.SetFillOrigin(engine::Image::Origin::Left);
     fill.SetFillAmount(0.0f);
-    engine::Image& glow = Sprite(Place(group, "Highlight", {0.0f, 0.5f}, {-30, 0}, {560, 110}), "glow", Sun);
+    engine::Image& glow =
+        Look::Sprite(Look::Place(group, "Highlight", {0.0f, 0.5f}, {-30, 0}, {560, 110}), "glow", Look::Sun);
     glow.SetAlpha(0.0f);
     glow.SetRaycastTarget(false);
     // Shows the next world's emblem from the first level start on.
-    engine::Image& next = Sprite(Place(group, "NextWorld", {1.0f, 0.5f}, {0, 0}, {120, 120}), "circle", White);
-    engine::GameObject& badge = Place(bar, "Completed", {0.5f, 0.5f}, {0, 0}, {140, 140});
-    Sprite(badge, "star", Sun);
+    engine::Image& next =
+        Look::Sprite(Look::Place(group, "NextWorld", {1.0f, 0.5f}, {0, 0}, {120, 120}), "circle", Look::Paper);
+    engine::GameObject& badge = Look::Place(bar, "Completed", {0.5f, 0.5f}, {0, 0}, {140, 140});
+    Look::Sprite(badge, "star", Look::Sun);
     auto& progress = bar.AddComponent<WorldProgress>();
     progress.SetParts(&next, &fill, &glow, &group, &badge);
     return progress;
 }
 
 DemontajnikCountUI& BuildCrewCount(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font) {
-    engine::GameObject& crew = Place(root, "CrewCount", {1.0f, 1.0f}, {-40, -300}, {220, 130});
-    Sprite(crew, "pill", glm::vec4(Ink.r, Ink.g, Ink.b, 0.55f));
+    engine::GameObject& crew = Look::Place(root, "CrewCount", {1.0f, 1.0f}, {-40, -300}, {220, 130});
+    Look::Sprite(crew, "pill", Look::SeeThrough(Look::Night, 0.55f));
     auto& button = crew.AddComponent<engine::Button>();
     button.SetTransition(engine::Button::Transition::None);
-    Sprite(Place(crew, "Icon", {0.0f, 0.5f}, {16, 0}, {96, 96}), "worker");
-    engine::Text& count = Label(Place(crew, "Count", {1.0f, 0.5f}, {-20, 0}, {100, 110}), Lettering(font, 72), "1");
+    Look::Sprite(Look::Place(crew, "Icon", {0.0f, 0.5f}, {16, 0}, {96, 96}), "worker");
+    engine::Text& count =
+        Look::Label(Look::Place(crew, "Count", {1.0f, 0.5f}, {-20, 0}, {100, 110}), Look::Lettering(font, 72), "1");
     auto& ui = crew.AddComponent<DemontajnikCountUI>();
     ui.SetParts(&count, &button);
     return ui;
@@ -163,19 +121,21 @@ DemontajnikCountUI& BuildCrewCount(engine::GameObject& root, const std::shared_p
 UpgradeButton& BuildUpgrade(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font,
                             UpgradeButton::Type type, float x, const char* icon, const char* title) {
     // Above the bottom banner ad (169 reference pixels tall), never under it.
-    engine::GameObject& object = Place(root, title, {0.5f, 0.0f}, {x, 200}, {320, 280});
-    engine::Image& back = Sprite(object, "button", Grass);
-    Sprite(Place(object, "Icon", {0.5f, 1.0f}, {0, -20}, {110, 110}), icon);
-    engine::Text& level = Label(Place(object, "Level", {0.5f, 1.0f}, {0, -135}, {300, 56}), Lettering(font, 44), "");
-    engine::GameObject& dollar = Place(object, "Coin", {0.0f, 0.0f}, {40, 28}, {70, 70});
-    Sprite(dollar, "coin");
-    engine::TextStyle can = Lettering(font, 60);
-    engine::TextStyle cant = Lettering(font, 60, Stone);
-    engine::Text& price = Label(Place(object, "Price", {0.0f, 0.0f}, {120, 20}, {180, 86}), can, "");
-    engine::GameObject& mark = Place(object, "CanUpgrade", {1.0f, 1.0f}, {12, 12}, {72, 72});
-    Sprite(mark, "arrow_up", Sun);
+    engine::GameObject& object = Look::Place(root, title, {0.5f, 0.0f}, {x, 200}, {320, 280});
+    engine::Image& back = Look::Sprite(object, "button", Look::Leaf);
+    Look::Sprite(Look::Place(object, "Icon", {0.5f, 1.0f}, {0, -20}, {110, 110}), icon);
+    engine::Text& level =
+        Look::Label(Look::Place(object, "Level", {0.5f, 1.0f}, {0, -135}, {300, 56}), Look::Lettering(font, 44), "");
+    engine::GameObject& dollar = Look::Place(object, "Coin", {0.0f, 0.0f}, {40, 28}, {70, 70});
+    Look::Sprite(dollar, "coin");
+    engine::TextStyle can = Look::Lettering(font, 60);
+    engine::TextStyle cant = Look::Lettering(font, 60, Look::Stone);
+    engine::Text& price = Look::Label(Look::Place(object, "Price", {0.0f, 0.0f}, {120, 20}, {180, 86}), can, "");
+    engine::GameObject& mark = Look::Place(object, "CanUpgrade", {1.0f, 1.0f}, {12, 12}, {72, 72});
+    Look::Sprite(mark, "arrow_up", Look::Sun);
     RewardedAdButton& ad = AdIcon(object, {0.0f, 0.0f}, {20, 18}, 96);
-    engine::ParticleSystem& fx = Sparkle(Place(object, "UpgradeFX", {0.5f, 0.5f}, {0, 0}, {10, 10}), 30, White);
+    engine::ParticleSystem& fx =
+        Sparkle(Look::Place(object, "UpgradeFX", {0.5f, 0.5f}, {0, 0}, {10, 10}), 30, Look::Paper);
     auto& button = object.AddComponent<UpgradeButton>();
     UpgradeButton::Parts parts;
     parts.Track = type;
@@ -196,9 +156,9 @@ UpgradeButton& BuildUpgrade(engine::GameObject& root, const std::shared_ptr<cons
 
 MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font,
                     const std::vector<std::string>& worldNames) {
-    engine::GameObject& map = Fill(root, "MapScreen");
-    Sprite(map, "white", Sky);
-    engine::GameObject& viewport = Fill(map, "Viewport");
+    engine::GameObject& map = Look::Fill(root, "MapScreen");
+    Look::Sprite(map, "white", Look::Sky);
+    engine::GameObject& viewport = Look::Fill(map, "Viewport");
     viewport.AddComponent<engine::RectMask>();
     engine::GameObject& content = viewport.GetEngine().CreateObject("Content", &viewport.GetTransform());
     auto& contentRect = engine::RectTransform::Of(content);
@@ -215,34 +175,35 @@ MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine
 
     // The icons stand on a track lifted so that scrolling to an icon's
     // anchored y over ScrollHeight brings it to the middle of the screen.
-    engine::GameObject& track = Fill(content, "Track");
+    engine::GameObject& track = Look::Fill(content, "Track");
     engine::RectTransform::Of(track).Stretch({0.0f, PlayScreenBuilder::MapTrackLift, 0.0f, 0.0f});
 
     std::vector<WorldMapIcon*> icons;
     for (size_t i = 0; i < worldNames.size(); ++i) {
         // Bottom to top: the first world lowest, as the player climbs.
         const float y = 480.0f + PlayScreenBuilder::MapIconSpacing * static_cast<float>(i);
-        engine::GameObject& icon = Place(track, worldNames[i].c_str(), {0.5f, 0.0f}, {0, y}, {360, 360});
-        engine::Image& picture = Sprite(icon, "circle_button", White);
+        engine::GameObject& icon = Look::Place(track, worldNames[i].c_str(), {0.5f, 0.0f}, {0, y}, {360, 360});
+        engine::Image& picture = Look::Sprite(icon, "circle_button", Look::Paper);
         auto& change = icon.AddComponent<ScalableButton>();
         // The world's emblem (from the catalogue) sits in the round button, under the lock.
-        engine::GameObject& emblemObject = Place(icon, "Emblem", {0.5f, 0.5f}, {0, 6}, {260, 260});
+        engine::GameObject& emblemObject = Look::Place(icon, "Emblem", {0.5f, 0.5f}, {0, 6}, {260, 260});
         engine::Image& emblem = emblemObject.AddComponent<engine::Image>();
         emblem.SetRaycastTarget(false);
         emblem.SetEnabled(false); // until the icon knows its world's picture
-        Label(Place(icon, "Name", {0.5f, 0.0f}, {0, -70}, {500, 70}), Lettering(font, 56), worldNames[i]);
-        engine::GameObject& lock = Place(icon, "Lock", {0.5f, 0.5f}, {0, 0}, {160, 160});
-        Sprite(lock, "lock", Ink);
+        Look::Label(Look::Place(icon, "Name", {0.5f, 0.0f}, {0, -70}, {500, 70}), Look::Lettering(font, 56),
+                    worldNames[i]);
+        engine::GameObject& lock = Look::Place(icon, "Lock", {0.5f, 0.5f}, {0, 0}, {160, 160});
+        Look::Sprite(lock, "lock", Look::Night);
         auto& animator = lock.AddComponent<engine::Animator>(unlock);
-        engine::GameObject& hint = Place(icon, "Hint", {0.5f, 1.0f}, {0, 60}, {520, 90});
-        Sprite(hint, "pill", glm::vec4(Ink.r, Ink.g, Ink.b, 0.7f));
+        engine::GameObject& hint = Look::Place(icon, "Hint", {0.5f, 1.0f}, {0, 60}, {520, 90});
+        Look::Sprite(hint, "pill", Look::SeeThrough(Look::Night, 0.7f));
         // Only a world after another is ever locked: the hint names the one to finish.
         const std::string before = i > 0 ? "Finish " + worldNames[i - 1] + " first" : "Finish the world before";
-        Label(Fill(hint, "Text"), Lettering(font, 40), before);
-        engine::GameObject& income = Place(icon, "Income", {0.5f, 0.0f}, {0, -150}, {500, 120});
-        engine::Text& incomeText = Label(income, Lettering(font, 48), "");
-        engine::GameObject& mark = Place(icon, "Current", {0.5f, 1.0f}, {0, 10}, {110, 110});
-        Sprite(mark, "map_pin", Sun);
+        Look::Label(Look::Fill(hint, "Text"), Look::Lettering(font, 40), before);
+        engine::GameObject& income = Look::Place(icon, "Income", {0.5f, 0.0f}, {0, -150}, {500, 120});
+        engine::Text& incomeText = Look::Label(income, Look::Lettering(font, 48), "");
+        engine::GameObject& mark = Look::Place(icon, "Current", {0.5f, 1.0f}, {0, 10}, {110, 110});
+        Look::Sprite(mark, "map_pin", Look::Sun);
         auto& world = icon.AddComponent<WorldMapIcon>();
         WorldMapIcon::Parts parts;
         parts.WorldIcon = &picture;
@@ -265,34 +226,36 @@ MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine
 
 WinScreen& BuildWin(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font, CoinsPanel& coins,
                     WorldProgress& progress, MapScreen& map, MapPanel& mapButton) {
-    engine::GameObject& win = Fill(root, "WinScreen");
-    engine::Image& shade = Sprite(win, "white", glm::vec4(0.0f));
-    engine::GameObject& content = Place(win, "WinPanel", {0.5f, 0.5f}, {0, 0}, {860, 900});
-    Sprite(content, "panel", White);
-    Label(Place(content, "Title", {0.5f, 1.0f}, {0, -60}, {760, 110}), Lettering(font, 84, Sun), "Level complete!");
+    engine::GameObject& win = Look::Fill(root, "WinScreen");
+    engine::Image& shade = Look::Sprite(win, "white", glm::vec4(0.0f));
+    engine::GameObject& content = Look::Place(win, "WinPanel", {0.5f, 0.5f}, {0, 0}, {860, 900});
+    Look::Sprite(content, "panel", Look::Paper);
+    Look::Label(Look::Place(content, "Title", {0.5f, 1.0f}, {0, -60}, {760, 110}), Look::Lettering(font, 84, Look::Sun),
+                "Level complete!");
     engine::Text& money =
-        Label(Place(content, "Money", {0.5f, 1.0f}, {0, -260}, {760, 140}), Lettering(font, 110), "");
+        Look::Label(Look::Place(content, "Money", {0.5f, 1.0f}, {0, -260}, {760, 140}), Look::Lettering(font, 110), "");
 
-    engine::GameObject& x3 = Place(content, "CollectX3", {0.5f, 0.0f}, {0, 250}, {600, 170});
-    engine::Image& x3Back = Sprite(x3, "button", Sun);
+    engine::GameObject& x3 = Look::Place(content, "CollectX3", {0.5f, 0.0f}, {0, 250}, {600, 170});
+    engine::Image& x3Back = Look::Sprite(x3, "button", Look::Sun);
     x3.AddComponent<ScalableButton>();
-    engine::GameObject& loading = Place(x3, "Loading", {0.0f, 0.5f}, {30, 0}, {100, 100});
-    Sprite(loading, "ring", Ink);
-    engine::GameObject& adIcon = Place(x3, "Ad", {0.0f, 0.5f}, {30, 0}, {100, 100});
-    Sprite(adIcon, "ad", White);
-    engine::Text& x3Text = Label(Place(x3, "Reward", {1.0f, 0.5f}, {-40, 0}, {420, 120}), Lettering(font, 72), "");
+    engine::GameObject& loading = Look::Place(x3, "Loading", {0.0f, 0.5f}, {30, 0}, {100, 100});
+    Look::Sprite(loading, "ring", Look::Night);
+    engine::GameObject& adIcon = Look::Place(x3, "Ad", {0.0f, 0.5f}, {30, 0}, {100, 100});
+    Look::Sprite(adIcon, "ad", Look::Paper);
+    engine::Text& x3Text =
+        Look::Label(Look::Place(x3, "Reward", {1.0f, 0.5f}, {-40, 0}, {420, 120}), Look::Lettering(font, 72), "");
     auto& collect = x3.AddComponent<CollectX3Button>();
-    collect.SetLook(&x3Back, Sun, Stone, &loading, &adIcon);
+    collect.SetLook(&x3Back, Look::Sun, Look::Stone, &loading, &adIcon);
     collect.SetRewardText(&x3Text);
     collect.ChangePlacement("win_x3");
 
-    engine::GameObject& close = Place(content, "Close", {0.5f, 0.0f}, {0, 60}, {420, 140});
-    Sprite(close, "button", Grass);
+    engine::GameObject& close = Look::Place(content, "Close", {0.5f, 0.0f}, {0, 60}, {420, 140});
+    Look::Sprite(close, "button", Look::Leaf);
     auto& closeButton = close.AddComponent<ScalableButton>();
-    Label(Fill(close, "Text"), Lettering(font, 64), "Collect");
+    Look::Label(Look::Fill(close, "Text"), Look::Lettering(font, 64), "Collect");
 
-    engine::GameObject& confetti = Place(win, "Confetti", {0.5f, 1.0f}, {0, 0}, {10, 10});
-    engine::ParticleSystem& burst = Sparkle(confetti, 80, Sun);
+    engine::GameObject& confetti = Look::Place(win, "Confetti", {0.5f, 1.0f}, {0, 0}, {10, 10});
+    engine::ParticleSystem& burst = Sparkle(confetti, 80, Look::Sun);
     (void)burst;
     confetti.AddComponent<OneShotEffect>();
     confetti.SetActive(false);
@@ -334,13 +297,13 @@ PlayScreenBuilder::PlayScreen PlayScreenBuilder::Build(engine::Engine& engine, s
     // The map covers the play screen; its button stays above it to close it,
     // and the win screen covers everything.
     screen.Map = &BuildMap(root, font, worldNames);
-    engine::GameObject& mapButton = Place(root, "MapPanel", {0.0f, 1.0f}, {40, -300}, {150, 150});
-    Sprite(mapButton, "circle_button", Sky);
+    engine::GameObject& mapButton = Look::Place(root, "MapPanel", {0.0f, 1.0f}, {40, -300}, {150, 150});
+    Look::Sprite(mapButton, "circle_button", Look::Sky);
     auto& mapClick = mapButton.AddComponent<ScalableButton>();
-    engine::GameObject& closedLook = Place(mapButton, "Closed", {0.5f, 0.5f}, {0, 0}, {100, 100});
-    Sprite(closedLook, "map_pin", White);
-    engine::GameObject& openedLook = Place(mapButton, "Opened", {0.5f, 0.5f}, {0, 0}, {90, 90});
-    Sprite(openedLook, "cross", White);
+    engine::GameObject& closedLook = Look::Place(mapButton, "Closed", {0.5f, 0.5f}, {0, 0}, {100, 100});
+    Look::Sprite(closedLook, "map_pin", Look::Paper);
+    engine::GameObject& openedLook = Look::Place(mapButton, "Opened", {0.5f, 0.5f}, {0, 0}, {90, 90});
+    Look::Sprite(openedLook, "cross", Look::Paper);
 
     auto& panel = mapButton.AddComponent<MapPanel>();
     panel.SetParts(&closedLook, &openedLook, screen.Map, &mapClick);

@@ -1,7 +1,6 @@
 #include "game/ui/ShellLook.h"
 
 #include "engine/core/Engine.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -18,6 +17,17 @@ engine::GameObject& ShellLook::Place(engine::Transform& parent, const char* name
     return object;
 }
 
+engine::GameObject& ShellLook::Place(engine::GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 position,
+                                     glm::vec2 size) {
+    return Place(parent.GetTransform(), name, anchor, position, size);
+}
+
+engine::GameObject& ShellLook::Fill(engine::GameObject& parent, const char* name) {
+    engine::GameObject& object = parent.GetEngine().CreateObject(name, &parent.GetTransform());
+    engine::RectTransform::Of(object).Stretch();
+    return object;
+}
+
 engine::Image& ShellLook::Sprite(engine::GameObject& object, const char* sprite, glm::vec4 color) {
     auto& image = object.AddComponent<engine::Image>();
     image.SetSprite(sprite);
@@ -26,9 +36,39 @@ engine::Image& ShellLook::Sprite(engine::GameObject& object, const char* sprite,
     return image;
 }
 
+engine::Image& ShellLook::Filled(engine::GameObject& object, const char* sprite, glm::vec4 color,
+                                 engine::Image::FillMethod method, engine::Image::Origin origin) {
+    engine::Image& image = Sprite(object, sprite, color);
+    image.SetType(engine::Image::Type::Filled);
+    image.SetFillMethod(method);
+    image.SetFillOrigin(origin);
+    image.SetFillAmount(1.0f);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+engine::TextStyle ShellLook::Lettering(std::shared_ptr<const engine::Font> font, float size, glm::vec4 color,
+                                       glm::vec4 edge) {
+    engine::TextStyle style;
+    style.Font = std::move(font);
+    style.Size = size;
+    style.Color = color;
+    style.OutlineColor = edge;
+    style.OutlineWidth = 3.0f;
+    style.Overflow = engine::TextOverflow::Overflow;
+    return style;
+}
+
+engine::Text& ShellLook::Label(engine::GameObject& object, const engine::TextStyle& style, const std::string& text) {
+    auto& label = object.AddComponent<engine::Text>();
+    label.SetStyle(style);
+    label.SetText(text);
+    label.SetRaycastTarget(false);
+    return label;
+}
+
 engine::Text& ShellLook::Label(engine::GameObject& object, std::shared_ptr<const engine::Font> font, const char* text,
                                float size, glm::vec4 color, engine::HorizontalAlignment align) {
-    auto& label = object.AddComponent<engine::Text>();
     engine::TextStyle style;
     style.Font = std::move(font);
     style.Size = size;
@@ -36,17 +76,12 @@ engine::Text& ShellLook::Label(engine::GameObject& object, std::shared_ptr<const
     style.Horizontal = align;
     style.Vertical = engine::VerticalAlignment::Middle;
     style.Overflow = engine::TextOverflow::Overflow;
-    label.SetStyle(style);
-    label.SetText(text);
-    label.SetRaycastTarget(false);
-    return label;
+    return Label(object, style, text);
 }
 
 engine::Text& ShellLook::ButtonLabel(engine::GameObject& object, std::shared_ptr<const engine::Font> font,
                                      const char* text, float size) {
-    engine::Text& label = Label(object, std::move(font), text, size, Paper, engine::HorizontalAlignment::Center);
-    label.SetOutline(Ink, 3.0f);
-    return label;
+    return Label(object, Lettering(std::move(font), size, Paper, Ink), text);
 }
 
 ScalableButton& ShellLook::CloseButton(engine::Transform& parent, glm::vec2 inset, glm::vec4 color) {
