@@ -1,10 +1,10 @@
 #include "engine/backend/sdl_gles/SdlBackend.h"
 
+#include "engine/backend/gl/GlFrameTarget.h"
+#include "engine/backend/gl/GlRenderer.h"
 #include "engine/backend/sdl_gles/audio/DesktopSound.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
-#include "engine/render/gl/device/GlFrameTarget.h"
-#include "engine/render/gl/device/GlRenderer.h"
 
 #include <GLES3/gl3.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/render/gl/DrawList.h"
-#include "engine/render/gl/device/GlMeshStore.h"
-#include "engine/render/gl/device/GlProgram.h"
-#include "engine/render/gl/device/GlTextureStore.h"
+#include "engine/backend/gl/GlMeshStore.h"
+#include "engine/backend/gl/GlProgram.h"
+#include "engine/backend/gl/GlTextureStore.h"
 
 #include <GLES3/gl3.h>
 #include <glm/glm.hpp>

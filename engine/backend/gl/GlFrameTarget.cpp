@@ -1,4 +1,4 @@
-#include "engine/render/gl/device/GlFrameTarget.h"
+#include "engine/backend/gl/GlFrameTarget.h"
 
 #include <algorithm>
 #include <sstream>

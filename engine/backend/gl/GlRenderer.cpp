@@ -1,6 +1,6 @@
-#include "engine/render/gl/device/GlRenderer.h"
+#include "engine/backend/gl/GlRenderer.h"
 
-#include "engine/render/gl/device/GlShaderSources.h"
+#include "engine/backend/gl/GlShaderSources.h"
 #include "engine/ui/AtlasBitmap.h"
 
 #include <glm/gtc/matrix_transform.hpp>

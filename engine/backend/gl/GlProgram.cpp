@@ -1,4 +1,4 @@
-#include "engine/render/gl/device/GlProgram.h"
+#include "engine/backend/gl/GlProgram.h"
 
 #include <sstream>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/render/gl/device/GlShaderSources.h"
+#include "engine/backend/gl/GlShaderSources.h"
 
 namespace engine {
 

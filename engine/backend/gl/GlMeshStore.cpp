@@ -1,4 +1,4 @@
-#include "engine/render/gl/device/GlMeshStore.h"
+#include "engine/backend/gl/GlMeshStore.h"
 
 #include <vector>
 

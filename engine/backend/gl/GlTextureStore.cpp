@@ -1,4 +1,4 @@
-#include "engine/render/gl/device/GlTextureStore.h"
+#include "engine/backend/gl/GlTextureStore.h"
 
 #include "engine/ui/AtlasBitmap.h"
 
