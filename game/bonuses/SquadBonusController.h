@@ -61,6 +61,9 @@ public:
     const std::vector<engine::Ref<SquadBonusDemontajnik>>& Guys() const { return m_Guys; }
     int LastType() const { return m_LastType; }
     const engine::Tween& OfferCountdown() const { return m_Show; }
+    // A squad worker placed `count` pieces (its PiecesDelivered comes here):
+    // paid and counted like the crew, then it leaves once its hands are free.
+    void OnPiecesDelivered(SquadBonusDemontajnik* guy, int count);
 
 protected:
     void OnAwake() override;
@@ -77,7 +80,6 @@ private:
     void UpdateSquadSize();
     engine::Routine SpawnGuys();
     const engine::Template& GetPrefab();
-    void OnPiecesDelivered(SquadBonusDemontajnik* guy, int count);
     void OnExitReached(SquadBonusDemontajnik* guy);
     void OnLevelPassed();
     void OnWorldChanged();

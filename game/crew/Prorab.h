@@ -44,6 +44,9 @@ public:
     // `worldIndex`: 10^worldIndex in single precision, times 4 per piece,
     // the fraction dropped.
     static uint64_t PayFor(int worldIndex, int pieces);
+    // A worker of the crew placed `count` pieces (each worker's
+    // PiecesDelivered comes here): its coins burst, the pay, the level's count.
+    void OnPiecesDelivered(Demontajnik* guy, int count);
 
     // The crew of the running level, in creation order.
     const std::vector<engine::Ref<Demontajnik>>& Guys() const { return m_Guys; }
@@ -63,7 +66,6 @@ private:
     const engine::Template& GetPrefab();
     Demontajnik& Hire(const engine::Template& prefab, bool atSpawn);
     engine::Routine Release();
-    void OnPiecesDelivered(Demontajnik* guy, int count);
     void OnLevelPassed();
     void OnWorldChanged();
     void OnWorkersUpgraded();

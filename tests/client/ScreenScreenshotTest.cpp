@@ -22,6 +22,7 @@
 #include "game/ui/ShellSprites.h"
 #include "game/ui/WinScreen.h"
 #include "game/ui/WorldMapIcon.h"
+#include "support/Pointer.h"
 
 #include "ScreenshotHarness.h"
 #include "support/TempFolder.h"
@@ -99,10 +100,7 @@ public:
     // A finger down on a screen point and up again a frame later, through
     // the interface's event system as a player's tap comes.
     void Tap(glm::vec2 at) {
-        Engine().GetInput().PointerDown(at);
-        Frames(1);
-        Engine().GetInput().PointerUp(at);
-        Frames(1);
+        testing_support::Pointer(Engine().GetInput(), [this] { Frames(1); }).Tap(at);
     }
 
     // A part of the play screen by its path under the screen's root.

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiInput.h"
+#include "support/Pointer.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +52,9 @@ protected:
         return object;
     }
 
-    void Down(glm::vec2 at) {
-        input.PointerDown(at);
-        backend.Step();
-    }
-    void MoveTo(glm::vec2 at) {
-        input.PointerMove(at);
-        backend.Step();
-    }
-    void Up(glm::vec2 at) {
-        input.PointerUp(at);
-        backend.Step();
-    }
+    void Down(glm::vec2 at) { testing_support::Pointer(backend).Down(at); }
+    void MoveTo(glm::vec2 at) { testing_support::Pointer(backend).MoveTo(at); }
+    void Up(glm::vec2 at) { testing_support::Pointer(backend).Up(at); }
 
     HeadlessBackend backend;
     Engine& engine = backend.GetEngine();

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiInput.h"
+#include "support/Pointer.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +43,9 @@ protected:
 
     float ContentY() const { return content->AnchoredPosition().y; }
 
-    void Down(glm::vec2 at) {
-        input.PointerDown(at);
-        backend.Step();
-    }
-    void MoveTo(glm::vec2 at) {
-        input.PointerMove(at);
-        backend.Step();
-    }
-    void Up(glm::vec2 at) {
-        input.PointerUp(at);
-        backend.Step();
-    }
+    void Down(glm::vec2 at) { testing_support::Pointer(backend).Down(at); }
+    void MoveTo(glm::vec2 at) { testing_support::Pointer(backend).MoveTo(at); }
+    void Up(glm::vec2 at) { testing_support::Pointer(backend).Up(at); }
 
     HeadlessBackend backend;
     Engine& engine = backend.GetEngine();

@@ -8,6 +8,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
+#include "support/Pointer.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,7 @@ protected:
     }
 
     void Tap(glm::vec2 at) {
-        input.PointerDown(at);
-        backend.Step();
-        input.PointerUp(at);
-        backend.Step();
+        testing_support::Pointer(backend).Tap(at);
         backend.Step();
     }
 

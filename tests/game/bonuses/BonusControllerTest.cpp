@@ -91,7 +91,7 @@ TEST_F(BonusControllerTest, OfferWaitsOffScreenForAnAdThenCountsThirtySecondsFro
 TEST_F(BonusControllerTest, AdClosedEarlyStartsNoBonusAndKeepsTheOffer) {
     BootToLevel();
     ASSERT_TRUE(Backend().RunUntil([] { return XOf(Profit()) == Profit().ShownX(); }, 2));
-    ButtonOf(Profit()).OnClick.Raise();
+    Finger().Tap(ButtonOf(Profit()));
     ASSERT_TRUE(sdks.Ads->IsShowing(services::Format::Rewarded));
     sdks.Ads->CloseEarly();
     Step(8);
@@ -103,7 +103,7 @@ TEST_F(BonusControllerTest, AdClosedEarlyStartsNoBonusAndKeepsTheOffer) {
     Popup().Show(true);
     Step(4);
     ASSERT_TRUE(Backend().RunUntil([this] { return PopupTake().IsAdReady(); }, 5));
-    ButtonOf(PopupTake()).OnClick.Raise();
+    Finger().Tap(ButtonOf(PopupTake()));
     ASSERT_TRUE(sdks.Ads->IsShowing(services::Format::Rewarded));
     sdks.Ads->CloseEarly();
     Step(8);
@@ -127,7 +127,7 @@ TEST_F(BonusControllerTest, ButtonLookFollowsAdReadiness) {
     EXPECT_TRUE(ad.ActiveSelf()) << "the ad icon shows from creation on";
     EXPECT_EQ(XOf(Profit()), Profit().HidedX()) << "off-screen until an ad is ready";
 
-    ButtonOf(Profit()).OnClick.Raise(); // not ready: nothing
+    Finger().Tap(ButtonOf(Profit())); // not ready: nothing
     EXPECT_TRUE(sdks.Ads->CallsNamed("ShowRewardedAd").empty());
 
     sdks.Ads->ReportInitialized();

@@ -98,7 +98,7 @@ TEST_F(BonusKingTest, FifthIgnoredSideOfferOpensThePopupForThatBonus) {
     // Taken through the popup: that bonus starts at once, the popup closes.
     Step(); // its button starts
     ASSERT_TRUE(Backend().RunUntil([this] { return PopupTake().IsAdReady(); }, 2));
-    ButtonOf(PopupTake()).OnClick.Raise();
+    Finger().Tap(ButtonOf(PopupTake()));
     sdks.Ads->WatchToEnd();
     ASSERT_TRUE(Backend().RunUntil([this] { return !Popup().IsOpen(); }, 2));
     if (fifth) EXPECT_TRUE(Speed().BonusActive());
@@ -135,7 +135,7 @@ TEST_F(BonusKingTest, PopupCloseButtonAppearsAfterThreeSecondsOfRealTime) {
     Step();
     EXPECT_TRUE(close.ActiveSelf());
 
-    ButtonOf(*close.GetComponent<engine::Button>()).OnClick.Raise();
+    Finger().Tap(ButtonOf(*close.GetComponent<engine::Button>()));
     EXPECT_FALSE(Popup().IsOpen());
     EXPECT_FALSE(Squad().BonusActive());
     EXPECT_TRUE(Squad().Guys().empty());

@@ -107,14 +107,16 @@ protected:
     engine::GameObject& PopupClose() { return Part<engine::RectTransform>(Popup().GetGameObject(), "Close")->GetGameObject(); }
     game::RewardedAdButton& PopupTake() { return *Part<game::RewardedAdButton>(Popup().GetGameObject(), "Take"); }
 
-    // A tap on a side button, the ad watched to the end and its reward in.
+    // A tap on a side button in its place, the ad watched to the end and its reward in.
     // (The squad's BonusActive is on only until its squad is spawned, at
     // once, so the start is seen through the event.)
     template <class Bonus> void TakeBySideButton(Bonus& bonus) {
         ASSERT_TRUE(bonus.IsAdReady());
+        // The player taps it once it has slid in.
+        ASSERT_TRUE(Backend().RunUntil([&] { return XOf(bonus) == bonus.ShownX(); }, 2));
         bool started = false;
         engine::Subscription watch = bonus.BonusActiveChanged.Subscribe([&](bool on) { started = started || on; });
-        ButtonOf(bonus).OnClick.Raise();
+        Finger().Tap(ButtonOf(bonus));
         ASSERT_TRUE(sdks.Ads->IsShowing(services::Format::Rewarded));
         sdks.Ads->WatchToEnd();
         ASSERT_TRUE(Backend().RunUntil([&] { return started; }, 2));

@@ -33,7 +33,7 @@ TEST_F(CrewBonusTest, DoubleProfitDoublesTheCrewsPayExactlyWhileItRuns) {
     auto payFor = [&] {
         const uint64_t before = game::CoinsSystem::Instance()->Coins();
         const int left = Levels().Current().CurrentLevelPiecesCount;
-        guy.PiecesDelivered.Raise(&guy, 1);
+        Foreman().OnPiecesDelivered(&guy, 1);
         EXPECT_EQ(Levels().Current().CurrentLevelPiecesCount, left - 1);
         return game::CoinsSystem::Instance()->Coins() - before;
     };

@@ -74,13 +74,13 @@ TEST_F(SquadBonusTest, DeliveriesPayLikeTheCrewAndTheWorkerThenLeaves) {
     const uint64_t coins = Coins().Coins();
     const int left = PiecesLeft();
 
-    guy.PiecesDelivered.Raise(&guy, 1);
+    Squad().OnPiecesDelivered(&guy, 1);
     EXPECT_EQ(Coins().Coins(), coins + 4);
     EXPECT_EQ(PiecesLeft(), left - 1);
 
     Profit().ActivateBonus();
     game::SquadBonusDemontajnik& other = *Alive().back();
-    other.PiecesDelivered.Raise(&other, 1);
+    Squad().OnPiecesDelivered(&other, 1);
     EXPECT_EQ(Coins().Coins(), coins + 4 + 8) << "doubled under double profit";
     EXPECT_EQ(PiecesLeft(), left - 2) << "counted once, not twice";
     EXPECT_EQ(other.MoneyGatheringFX()->ParticleCount(), 2);

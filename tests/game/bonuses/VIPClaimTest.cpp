@@ -96,9 +96,9 @@ TEST_F(VIPTest, TheMoneyBurstComesAfterPointFourSecondsOfRealTimeWhateverTheTime
 TEST_F(VIPTest, AnAdClosedEarlyPaysNothingAndTheCountdownStillSendsTheVIPAwayWithThePanelOpen) {
     ShowAndWaitForArrival();
     const uint64_t before = Coins().Coins();
-    Tap().OnClick.Raise();
+    Finger().Tap(Tap());
     Backend().Step();
-    PanelButton("Claim").OnClick.Raise();
+    Finger().Tap(PanelButton("Claim"));
     ASSERT_TRUE(sdks.Ads->IsShowing(services::Format::Rewarded));
     sdks.Ads->CloseEarly();
     Backend().RunFrames(8);
@@ -119,11 +119,11 @@ TEST_F(VIPTest, AnAdClosedEarlyPaysNothingAndTheCountdownStillSendsTheVIPAwayWit
 TEST_F(VIPTest, TapsAndClaimPressesWhileNoAdIsReadyDoNothing) {
     ShowAndWaitForArrival();
     TakeTheAd();
-    Tap().OnClick.Raise();
+    Finger().Tap(Tap());
     EXPECT_FALSE(PanelOpen());
     GiveTheAdBack();
     Backend().Step();
-    Tap().OnClick.Raise();
+    Finger().Tap(Tap());
     ASSERT_TRUE(PanelOpen());
     Backend().Step();
     engine::GameObject& loading = Named("Loading");
@@ -135,14 +135,14 @@ TEST_F(VIPTest, TapsAndClaimPressesWhileNoAdIsReadyDoNothing) {
     EXPECT_TRUE(loading.ActiveSelf()) << "the panel shows it is waiting for an ad";
     EXPECT_FALSE(adIcon.ActiveSelf());
     const size_t shows = sdks.Ads->CallsNamed("ShowRewardedAd").size();
-    PanelButton("Claim").OnClick.Raise();
+    Finger().Tap(PanelButton("Claim"));
     EXPECT_EQ(sdks.Ads->CallsNamed("ShowRewardedAd").size(), shows);
     EXPECT_TRUE(PanelOpen());
     sdks.Ads->CloseEarly();
     Backend().RunFrames(8);
     EXPECT_TRUE(Bag().GetGameObject().ActiveSelf());
 
-    PanelButton("Close").OnClick.Raise();
+    Finger().Tap(PanelButton("Close"));
     EXPECT_FALSE(PanelOpen());
 }
 

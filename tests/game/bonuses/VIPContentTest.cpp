@@ -7,6 +7,7 @@
 #include "game/bonuses/VIPBonusController.h"
 #include "game/bonuses/VIPBonusUI.h"
 #include "game/scene/GameScenes.h"
+#include "support/Pointer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -72,13 +73,8 @@ TEST(VIPContentTest, InTheShippedGameTheVIPComesWithTheFirstPieceAndATapOnItOnSc
     const engine::Camera* camera = engine::Camera::Main();
     ASSERT_NE(camera, nullptr);
 
-    engine::Input& input = shipped.Engine().GetInput();
     auto tap = [&](const glm::vec3& world) {
-        const glm::vec3 screen = camera->WorldToScreenPoint(world);
-        input.PointerDown(glm::vec2(screen));
-        shipped.Backend().Step();
-        input.PointerUp(glm::vec2(screen));
-        shipped.Backend().Step();
+        testing_support::Pointer(shipped.Backend()).Tap(glm::vec2(camera->WorldToScreenPoint(world)));
     };
     const glm::vec3 feet = vip->GetTransform().Position();
     tap(feet + glm::vec3(2.5f, 0.0f, 0.0f)); // the ground beside it

@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/bonuses/VIPBonusController.h"
 #include "game/bonuses/VIPBonusUI.h"
@@ -61,6 +62,12 @@ protected:
             BuildServicesScene(e);
             screen = game::PlayScreenBuilder::Build(e, nullptr, mapWorlds);
             game::VIPBuilder::Build(e, Stage(), e.Find("Truck")->GetTransform(), *screen.Coins, nullptr);
+            // A camera in front of where the VIP stands, so its overhead
+            // button is on screen to be tapped.
+            engine::GameObject& eye = e.CreateObject("Eye");
+            eye.GetTransform().SetPosition({game::VIPBonusController::StandX, 1.5f, 12.0f});
+            eye.GetTransform().LookAt({game::VIPBonusController::StandX, 1.0f, 0.3f});
+            eye.AddComponent<engine::Camera>();
         });
         Boot();
     }
@@ -124,10 +131,10 @@ protected:
     // Opens the panel, claims and watches the ad to its end; the reward
     // arrives on the next frame.
     void ClaimThroughTheAd() {
-        Tap().OnClick.Raise();
+        Finger().Tap(Tap());
         ASSERT_TRUE(PanelOpen());
         Backend().Step(); // the panel starts and follows the ad's readiness
-        PanelButton("Claim").OnClick.Raise();
+        Finger().Tap(PanelButton("Claim"));
         ASSERT_TRUE(sdks.Ads->IsShowing(services::Format::Rewarded));
         sdks.Ads->WatchToEnd();
     }

@@ -51,7 +51,7 @@ TEST_F(VIPTest, ThePanelShowsTheBagWithTheCoinDrawnAnewOnEveryOpening) {
     ShowAndWaitForArrival();
     std::set<std::string> seen;
     for (int i = 0; i < 12; ++i) {
-        Tap().OnClick.Raise();
+        Finger().Tap(Tap());
         ASSERT_TRUE(PanelOpen());
         Backend().Step(); // the panel listens to its buttons from its first frame on
         const std::string text = RewardText().GetText();
@@ -62,7 +62,7 @@ TEST_F(VIPTest, ThePanelShowsTheBagWithTheCoinDrawnAnewOnEveryOpening) {
         EXPECT_GE(amount, 210u);
         EXPECT_LE(amount, 220u);
         seen.insert(text);
-        PanelButton("Close").OnClick.Raise();
+        Finger().Tap(PanelButton("Close"));
         EXPECT_FALSE(PanelOpen());
     }
     EXPECT_GE(seen.size(), 3u);

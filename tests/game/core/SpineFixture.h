@@ -12,6 +12,8 @@
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/SaveSystem.h"
 #include "game/economy/UpgradeSystem.h"
+#include "engine/ui/UiInput.h"
+#include "support/Pointer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +83,8 @@ protected:
     }
     engine::HeadlessBackend& Backend() { return *m_Backend; }
     engine::Engine& Engine() { return m_Backend->GetEngine(); }
+    // A player's finger on this launch's screen.
+    testing_support::Pointer Finger() { return testing_support::Pointer(Backend()); }
 
     void SetUp() override { Register(); }
 
@@ -113,6 +117,12 @@ protected:
         EXPECT_TRUE(started);
         return frames;
     }
+    // The current level starts over, as after a world change: every
+    // level-start reader runs again.
+    void StartLevelAgain() {
+        Controller().PlayLevel();
+        RunUntilLevelStarted();
+    }
 
     void BuildMain(engine::Engine& e) {
         e.CreateObject("SaveSystem").AddComponent<game::SaveSystem>();
@@ -136,6 +146,7 @@ protected:
         e.CreateObject("UpgradeSystem").AddComponent<game::UpgradeSystem>().SetData(Tables({"Meadow", "Desert"}));
         e.CreateObject("AFKIncome").AddComponent<game::AFKIncome>();
         e.CreateObject("GameController").AddComponent<game::GameController>();
+        e.CreateObject("EventSystem").AddComponent<engine::UiInput>();
     }
 
     void Boot() { Engine().Scenes().LoadFirst("Main"); }

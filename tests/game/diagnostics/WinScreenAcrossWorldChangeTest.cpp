@@ -17,7 +17,7 @@ TEST_F(WinScreenAcrossWorldChangeTest, ClosingAfterTheNewWorldsLevelStartedStart
     engine::Ref<game::DestroyedObject> structure(Levels().CurrentLevelInstance());
     int started = 0;
     engine::Subscription s = Controller().LevelStarted.Subscribe([&] { ++started; });
-    CloseButton().OnClick.Raise();
+    Finger().Tap(CloseButton());
     Backend().RunFrames(40); // the bar, the shade, and time for a level start
     EXPECT_EQ(started, 0);
     EXPECT_TRUE(structure) << "the Desert structure stays under its crew";

@@ -121,31 +121,42 @@ TEST_F(AnalyticSystemTest, ALevelLeftBeforeAnyStartIsTimedFromTheStartOfTheGame)
     Boot();
     Backend().RunFrames(4); // the structure stands from frame 2; the level has not started
     ASSERT_NE(Levels().CurrentLevelInstance(), nullptr);
-    Worlds().BeforeWorldChanged.Raise();
+    Worlds().UnlockNextWorld(true);
+    ASSERT_TRUE(Worlds().ChangeWorld("Desert"));
     EXPECT_EQ(Last().Params, (Params{{"level_name", std::string("[1]World_cottage")},
                                      {"level_count", 0},
                                      {"result", std::string("change_world")},
                                      {"time", 1}}));
 }
 
+// What the player or the network does, and the events it brings, in order.
 struct AdEventCase {
     const char* Name;
-    std::function<void()> Raise;
-    const char* Event;
-    Params Expected;
+    std::function<void(Fakes&)> Script; // on each launch's SDKs
+    std::function<void(engine::HeadlessBackend&, Fakes&)> Play;
+    std::vector<std::pair<const char*, Params>> Expected;
 };
 
 class AdEventTest : public AnalyticSystemTest, public ::testing::WithParamInterface<AdEventCase> {};
 
+// On a second launch, so the first play's hold on interstitials is over.
 TEST_P(AdEventTest, BecomesOneEventWithItsParametersAndIsNotForced) {
+    Script = GetParam().Script;
     Boot();
     RunUntilLevelStarted();
+    Relaunch();
+    RunUntilLevelStarted();
+    Backend().RunFrames(2); // every load answered
     const size_t before = sdks.Analytics->Events().size();
-    GetParam().Raise();
-    ASSERT_EQ(sdks.Analytics->Events().size(), before + 1);
-    EXPECT_EQ(Last().Name, GetParam().Event);
-    EXPECT_EQ(Last().Params, GetParam().Expected);
-    EXPECT_FALSE(Last().Sent) << "waits for the SDK's own sending";
+    GetParam().Play(Backend(), sdks);
+    const auto& events = sdks.Analytics->Events();
+    ASSERT_EQ(events.size(), before + GetParam().Expected.size());
+    for (size_t i = 0; i < GetParam().Expected.size(); ++i) {
+        const auto& event = events[before + i];
+        EXPECT_EQ(event.Name, GetParam().Expected[i].first);
+        EXPECT_EQ(event.Params, GetParam().Expected[i].second);
+        EXPECT_FALSE(event.Sent) << "waits for the SDK's own sending";
+    }
 }
 
 Params Ad(const char* type, const char* placement, const char* result, bool connection = true) {
@@ -155,38 +166,67 @@ Params Ad(const char* type, const char* placement, const char* result, bool conn
                   {"connection", connection}};
 }
 
+void NoFills(Fakes& fakes) {
+    fakes.Ads->SetDefaultLoad(Format::Interstitial, {false});
+    fakes.Ads->SetDefaultLoad(Format::Rewarded, {false});
+}
+void Fills(Fakes&) {}
+
 INSTANTIATE_TEST_SUITE_P(
     Sources, AdEventTest,
     ::testing::Values(
-        AdEventCase{"InterstitialNotReady", [] { game::AdSystem::Instance()->InterstitialRequested.Raise("upgrade", false); },
-                    "video_ads_available", Ad("interstitial", "upgrade", "not_available")},
-        AdEventCase{"InterstitialShown", [] { game::AdSystem::Instance()->InterstitialRequested.Raise("after_level", true); },
-                    "video_ads_available", Ad("interstitial", "after_level", "success")},
-        AdEventCase{"InterstitialStarted", [] { game::AdSystem::Instance()->InterstitialStarted.Raise("after_level"); },
-                    "video_ads_started", Ad("interstitial", "after_level", "start")},
-        AdEventCase{"InterstitialWatched", [] { game::AdSystem::Instance()->InterstitialWatched.Raise("after_level"); },
-                    "video_ads_watch", Ad("interstitial", "after_level", "watched")},
-        AdEventCase{"RewardedNotReady", [] { game::AdSystem::Instance()->RewardedRequested.Raise("vip_bonus", false); },
-                    "video_ads_available", Ad("rewarded", "vip_bonus", "not_available")},
-        AdEventCase{"RewardedStarted", [] { game::AdSystem::Instance()->RewardedStarted.Raise("bonus_popup_squad"); },
-                    "video_ads_started", Ad("rewarded", "bonus_popup_squad", "start")},
-        AdEventCase{"RewardedWatched", [] { game::AdSystem::Instance()->RewardedWatched.Raise("upgrade_speed", true); },
-                    "video_ads_watch", Ad("rewarded", "upgrade_speed", "watched")},
-        AdEventCase{"RewardedCanceled", [] { game::AdSystem::Instance()->RewardedWatched.Raise("upgrade_speed", false); },
-                    "video_ads_watch", Ad("rewarded", "upgrade_speed", "canceled")},
-        AdEventCase{"Banner", [] { game::AdSystem::Instance()->BannerWatched.Raise(); }, "video_ads_watch",
-                    Ad("banner", "main_scene", "watched")},
-        AdEventCase{"Offline",
-                    [] {
+        AdEventCase{"InterstitialNotReady", NoFills,
+                    [](engine::HeadlessBackend&, Fakes&) { game::AdSystem::Instance()->ShowInterstitial("upgrade"); },
+                    {{"video_ads_available", Ad("interstitial", "upgrade", "not_available")}}},
+        AdEventCase{"InterstitialShownStartedAndWatched", Fills,
+                    [](engine::HeadlessBackend& backend, Fakes&) {
+                        game::AdSystem::Instance()->ShowInterstitial("after_level");
+                        backend.Step(); // the network says it is up
+                    },
+                    {{"video_ads_available", Ad("interstitial", "after_level", "success")},
+                     {"video_ads_started", Ad("interstitial", "after_level", "start")},
+                     {"video_ads_watch", Ad("interstitial", "after_level", "watched")}}},
+        AdEventCase{"RewardedNotReady", NoFills,
+                    [](engine::HeadlessBackend&, Fakes&) { game::AdSystem::Instance()->ShowRewarded("vip_bonus", [] {}); },
+                    {{"video_ads_available", Ad("rewarded", "vip_bonus", "not_available")}}},
+        AdEventCase{"RewardedStartedAndWatched", Fills,
+                    [](engine::HeadlessBackend& backend, Fakes& fakes) {
+                        game::AdSystem::Instance()->ShowRewarded("upgrade_speed", [] {});
+                        fakes.Ads->WatchToEnd();
+                        backend.Step();
+                    },
+                    {{"video_ads_started", Ad("rewarded", "upgrade_speed", "start")},
+                     {"video_ads_available", Ad("rewarded", "upgrade_speed", "success")},
+                     {"video_ads_watch", Ad("rewarded", "upgrade_speed", "watched")}}},
+        AdEventCase{"RewardedStartedAndCanceled", Fills,
+                    [](engine::HeadlessBackend& backend, Fakes& fakes) {
+                        game::AdSystem::Instance()->ShowRewarded("bonus_popup_squad", [] {});
+                        fakes.Ads->CloseEarly();
+                        backend.Step();
+                    },
+                    {{"video_ads_started", Ad("rewarded", "bonus_popup_squad", "start")},
+                     {"video_ads_available", Ad("rewarded", "bonus_popup_squad", "success")},
+                     {"video_ads_watch", Ad("rewarded", "bonus_popup_squad", "canceled")}}},
+        AdEventCase{"Banner", Fills,
+                    [](engine::HeadlessBackend& backend, Fakes& fakes) {
+                        fakes.Ads->LoadBannerNow();
+                        backend.Step();
+                    },
+                    {{"video_ads_watch", Ad("banner", "main_scene", "watched")}}},
+        AdEventCase{"Offline", Fills,
+                    [](engine::HeadlessBackend&, Fakes&) {
                         auto& platform = static_cast<engine::HeadlessPlatform&>(engine::Platform::Current());
                         platform.SetReachability(engine::NetworkReachability::NotReachable);
-                        game::AdSystem::Instance()->RewardedRequested.Raise("vip_bonus", true);
+                        game::AdSystem::Instance()->ShowRewarded("vip_bonus", [] {});
                     },
-                    "video_ads_available", Ad("rewarded", "vip_bonus", "success", false)},
-        AdEventCase{"RatedExcellent", [] { game::RateUsScreen::Instance()->Rated.Raise(true); }, "rate_us",
-                    Params{{"rate_result", 5}}},
-        AdEventCase{"RatedNotVery", [] { game::RateUsScreen::Instance()->Rated.Raise(false); }, "rate_us",
-                    Params{{"rate_result", 0}}}),
+                    {{"video_ads_started", Ad("rewarded", "vip_bonus", "start", false)},
+                     {"video_ads_available", Ad("rewarded", "vip_bonus", "success", false)}}},
+        AdEventCase{"RatedExcellent", Fills,
+                    [](engine::HeadlessBackend&, Fakes&) { game::RateUsScreen::Instance()->Close(true); },
+                    {{"rate_us", Params{{"rate_result", 5}}}}},
+        AdEventCase{"RatedNotVery", Fills,
+                    [](engine::HeadlessBackend&, Fakes&) { game::RateUsScreen::Instance()->Close(false); },
+                    {{"rate_us", Params{{"rate_result", 0}}}}}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 TEST_F(AnalyticSystemTest, ARewardedAdClosedEarlyIsReportedCanceled) {
@@ -205,10 +245,10 @@ TEST_F(AnalyticSystemTest, AnSdkThatThrowsIsLoggedAndTheNextEventGoesThrough) {
     const size_t before = sdks.Analytics->Events().size();
     engine::LogCapture log;
     sdks.Analytics->FailNextReport("disk full");
-    game::RateUsScreen::Instance()->Rated.Raise(true);
+    game::RateUsScreen::Instance()->Close(true);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "exception"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "disk full"));
-    game::RateUsScreen::Instance()->Rated.Raise(false);
+    game::RateUsScreen::Instance()->Close(false);
     ASSERT_EQ(sdks.Analytics->Events().size(), before + 1) << "the failed event is dropped, not retried";
     EXPECT_EQ(Last().Params, (Params{{"rate_result", 0}}));
 }

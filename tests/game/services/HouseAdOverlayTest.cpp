@@ -50,14 +50,14 @@ TEST_F(HouseAdOverlayTest, ShowsTheBannerAndAnInterstitialWithItsCountdownAndClo
     EXPECT_EQ(Overlay().Headline()->GetText(), "Build your way to Desert");
     EXPECT_EQ(Overlay().Countdown()->GetText(), "5");
     EXPECT_FALSE(Active(&Overlay().CloseButton()->GetGameObject())) << "no way out during the countdown";
-    RunUntilClock(1.75 + 4.75);
+    RunUntilClock(1.75 + 4.25);
+    Finger().Tap(*Overlay().CloseButton()); // a tap that cannot land: the button is hidden
     EXPECT_EQ(Overlay().Countdown()->GetText(), "1");
-    Overlay().CloseButton()->OnClick.Raise(); // a tap that cannot land: the button is hidden
     Backend().Step();
     ASSERT_TRUE(Active(&Overlay().CloseButton()->GetGameObject()));
     EXPECT_FALSE(Active(&Overlay().Countdown()->GetGameObject()));
 
-    Overlay().CloseButton()->OnClick.Raise();
+    Finger().Tap(*Overlay().CloseButton());
     Backend().Step();
     EXPECT_FALSE(Active(Overlay().FullScreen()));
     EXPECT_FALSE(Ads().IsInterstitialReady()) << "the closed ad is used up; the next one is loading";
@@ -74,7 +74,7 @@ TEST_F(HouseAdOverlayTest, ARewardedAdLeftEarlyPaysNothingAndOneWatchedThroughPa
     Backend().Step();
     EXPECT_TRUE(Active(&Overlay().CloseButton()->GetGameObject())) << "a rewarded ad may be left at any time";
     RunUntilClock(Now() + 10);
-    Overlay().CloseButton()->OnClick.Raise();
+    Finger().Tap(*Overlay().CloseButton());
     RunUntilClock(Now() + 20);
     EXPECT_EQ(rewards, 0);
     EXPECT_EQ(watched, std::vector<bool>{false});
@@ -83,7 +83,7 @@ TEST_F(HouseAdOverlayTest, ARewardedAdLeftEarlyPaysNothingAndOneWatchedThroughPa
     Ads().ShowRewarded("vip_bonus", [&] { ++rewards; });
     RunUntilClock(Now() + 15.25);
     EXPECT_EQ(rewards, 1);
-    Overlay().CloseButton()->OnClick.Raise();
+    Finger().Tap(*Overlay().CloseButton());
     RunUntilClock(Now() + 1);
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(watched, (std::vector<bool>{false, true}));

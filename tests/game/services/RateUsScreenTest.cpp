@@ -67,7 +67,7 @@ TEST_P(RateUsPostponeTest, PutsTheQuestionOffForExactlyThreeDays) {
     AtLevelNumber(5);
     RateUs().Show();
     EXPECT_TRUE(RateUs().GetGameObject().ActiveSelf());
-    ButtonNamed(GetParam().Button).OnClick.Raise();
+    Finger().Tap(ButtonNamed(GetParam().Button));
     EXPECT_EQ(answers, std::vector<bool>{false});
     EXPECT_FALSE(RateUs().GetGameObject().ActiveSelf());
     EXPECT_EQ(RateUs().Status(), t0 + 3 * Day);
@@ -84,7 +84,7 @@ TEST_P(RateUsPostponeTest, PutsTheQuestionOffForExactlyThreeDays) {
 
     // Put off again from the day it came back.
     RateUs().Show();
-    ButtonNamed(GetParam().Button).OnClick.Raise();
+    Finger().Tap(ButtonNamed(GetParam().Button));
     EXPECT_EQ(RateUs().Status(), t0 + 6 * Day + Second);
     EXPECT_FALSE(RateUs().CanShow());
 }
@@ -97,7 +97,7 @@ TEST_F(RateUsScreenTest, ExcellentIsRaisedBeforeTheStorePageOpensAndEndsTheAskin
     RateUs().Show();
     size_t openedWhenRaised = 99;
     engine::Subscription s = RateUs().Rated.Subscribe([&](bool) { openedWhenRaised = Opened().size(); });
-    ButtonNamed("Excellent").OnClick.Raise();
+    Finger().Tap(ButtonNamed("Excellent"));
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_EQ(openedWhenRaised, 0u);
     EXPECT_EQ(Opened(), std::vector<std::string>{"market://details?id=" + std::string(sdk::ApplicationId)});

@@ -1,7 +1,9 @@
 #include "ServicesFixture.h"
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/services/RewardedAdButton.h"
 
 using namespace services;
@@ -38,7 +40,10 @@ protected:
         ServicesTest::SetUp();
         Script = [](Fakes& f) { f.Ads->HoldInitialization(); };
         Boot();
-        object = &Engine().CreateObject("UpgradeWorkersAd");
+        engine::GameObject& canvas = Engine().CreateObject("Canvas");
+        canvas.AddComponent<engine::Canvas>();
+        object = &Engine().CreateObject("UpgradeWorkersAd", &canvas.GetTransform());
+        engine::RectTransform::Of(*object).Place({0.5f, 0.5f}, {0, 0}, {300, 150});
         back = &object->AddComponent<engine::Image>();
         object->AddComponent<engine::Button>();
         loading = &Engine().CreateObject("Loading", &object->GetTransform());
@@ -49,7 +54,7 @@ protected:
         rewarded = button->Rewarded.Subscribe([this] { journal.push_back("Rewarded"); });
     }
 
-    void Tap() { object->GetComponent<engine::Button>()->OnClick.Raise(); }
+    void Tap() { Finger().Tap(*object); }
     void MakeReady() {
         sdks.Ads->ReportInitialized();
         Backend().RunFrames(3);

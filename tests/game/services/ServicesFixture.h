@@ -82,6 +82,7 @@ protected:
         e.CreateObject("AFKIncome").AddComponent<game::AFKIncome>();
         game::SdkServicesBuilder::Build(e, sdks.Set());
         e.CreateObject("GameController").AddComponent<game::GameController>();
+        e.CreateObject("EventSystem").AddComponent<engine::UiInput>();
     }
 
     // Quits (which saves) and starts again on the same data folder with new

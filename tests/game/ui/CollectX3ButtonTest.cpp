@@ -4,7 +4,7 @@ namespace {
 
 class CollectX3ButtonTest : public ui_tests::PlayScreenTest {
 protected:
-    void Tap() { X3().GetGameObject().GetComponent<engine::Button>()->OnClick.Raise(); }
+    void Tap() { Finger().Tap(X3()); }
 };
 
 TEST_F(CollectX3ButtonTest, ShowsTheAmountItWasGivenInTheShortFormat) {

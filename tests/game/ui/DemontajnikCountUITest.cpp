@@ -37,7 +37,7 @@ TEST_F(DemontajnikCountUITest, ACrewUpgradeShowsAtOnceThroughTheForeman) {
 TEST_F(DemontajnikCountUITest, NothingButTheForemanOrAWorldChangeRefreshesIt) {
     Upgrades().Current().Workers = 2; // behind the foreman's back
     Coins().SetCoins(5000);
-    Controller().LevelStarted.Raise();
+    StartLevelAgain();
     Backend().RunFrames(3);
     EXPECT_EQ(count->GetText(), "1");
 
@@ -48,8 +48,8 @@ TEST_F(DemontajnikCountUITest, NothingButTheForemanOrAWorldChangeRefreshesIt) {
     ASSERT_TRUE(Worlds().ChangeWorld("Meadow"));
     ASSERT_TRUE(Backend().RunUntil([] { return Worlds().CurrentWorldIndex() == 0; }, 10));
     EXPECT_EQ(count->GetText(), "3") << "back in the first world, its bigger crew";
-    Upgrades().Current().Workers = 3;
-    game::Prorab::Instance()->DemontajnikSpawned.Raise();
+    Upgrades().Current().Workers = 2;
+    ASSERT_TRUE(Upgrades().TryUpgradeWorkers(true)); // the foreman hires and reports it
     EXPECT_EQ(count->GetText(), "4");
 }
 

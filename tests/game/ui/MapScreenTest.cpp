@@ -28,7 +28,7 @@ protected:
     bool Hint(size_t i) { return IconPart(i, "Hint").ActiveSelf(); }
     bool Tappable(size_t i) { return Icon(i).GetGameObject().GetComponent<engine::Button>()->Interactable(); }
     float X() { return Map().Rect().AnchoredPosition().x; }
-    void TapMapButton() { screen.MapButton->Button()->OnClick.Raise(); }
+    void TapMapButton() { Finger().Tap(*screen.MapButton->Button()); }
     bool OpenedLook() { return Part<engine::RectTransform>("Opened")->GetGameObject().ActiveSelf(); }
 };
 
@@ -145,12 +145,12 @@ TEST_F(MapScreenTest, TappingAnOpenWorldChangesToItAndTheCurrentOneDoesNothing) 
     Backend().Step();
     int requests = 0;
     engine::Subscription s = Worlds().BeforeWorldChanged.Subscribe([&] { ++requests; });
-    Icon(0).GetGameObject().GetComponent<engine::Button>()->OnClick.Raise();
+    Finger().Tap(Icon(0));
     EXPECT_EQ(requests, 0);
     Backend().Step();
     EXPECT_FLOAT_EQ(IconPart(0, "Current").GetTransform().LocalScale().y, 1.0f);
 
-    Icon(1).GetGameObject().GetComponent<engine::Button>()->OnClick.Raise();
+    Finger().Tap(Icon(1));
     EXPECT_EQ(requests, 1);
     Backend().Step();
     EXPECT_LT(IconPart(0, "Current").GetTransform().LocalScale().y, 1.0f);

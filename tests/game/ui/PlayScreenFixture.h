@@ -93,7 +93,7 @@ protected:
     // Wins, takes the single reward and waits for the next level.
     void WinAndCollect() {
         WinThisLevel();
-        CloseButton().OnClick.Raise();
+        Finger().Tap(CloseButton());
         RunUntilLevelStarted();
     }
 };

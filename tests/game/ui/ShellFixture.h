@@ -11,6 +11,7 @@
 #include "game/ui/ExitScreen.h"
 #include "game/ui/Settings.h"
 #include "game/ui/ShellAssembly.h"
+#include "support/Pointer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -85,26 +86,10 @@ protected:
         if (!object) ADD_FAILURE() << "no active object named " << name;
         return *object;
     }
-    // The middle of an interface object, in screen pixels.
-    glm::vec2 Centre(const std::string& name) {
-        const auto corners = engine::RectTransform::Of(Named(name)).WorldCorners();
-        return glm::vec2(corners[0] + corners[2]) * 0.5f;
-    }
-
-    void Down(glm::vec2 at) {
-        Input().PointerDown(at);
-        m_Backend->Step();
-    }
-    void Up(glm::vec2 at) {
-        Input().PointerUp(at);
-        m_Backend->Step();
-    }
-    // A finger down on the object and up again a frame later.
-    void Tap(const std::string& name) {
-        const glm::vec2 at = Centre(name);
-        Down(at);
-        Up(at);
-    }
+    glm::vec2 Centre(const std::string& name) { return testing_support::Pointer::Centre(Named(name)); }
+    void Down(glm::vec2 at) { testing_support::Pointer(*m_Backend).Down(at); }
+    void Up(glm::vec2 at) { testing_support::Pointer(*m_Backend).Up(at); }
+    void Tap(const std::string& name) { testing_support::Pointer(*m_Backend).Tap(Named(name)); }
     void PressBack() {
         Input().PressBack();
         m_Backend->Step();

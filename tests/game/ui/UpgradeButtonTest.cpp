@@ -1,5 +1,7 @@
 #include "UiFixture.h"
 
+#include "game/services/ServicesFixture.h"
+
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvent.h"
@@ -54,8 +56,16 @@ protected:
     engine::TextStyle cantStyle;
     static constexpr float StartY = 100.0f;
 
+    // The game-flow scene with the ad services on scripted SDKs, so the
+    // free offer's ad can really be watched.
+    services::Fakes sdks;
+
     void SetUp() override {
         UiTest::SetUp();
+        Engine().Scenes().Register("Main", [this](engine::Engine& e) {
+            BuildMain(e);
+            game::SdkServicesBuilder::Build(e, sdks.Set());
+        });
         BootToLevel();
         Upgrades().SetData(LongTables());
         canStyle.Color = {1, 1, 1, 1};
@@ -74,6 +84,7 @@ protected:
         b.CanUpgrade = &Child("CanUpgrade", &root);
         b.Dollar = &Child("Dollar", &root);
         engine::GameObject& ad = Child("AdIcon", &root);
+        ad.AddComponent<engine::Image>();
         ad.AddComponent<engine::Button>();
         b.Ad = &ad.AddComponent<game::RewardedAdButton>();
         b.Fx = &Child("Fx", &root).AddComponent<engine::ParticleSystem>();
@@ -96,7 +107,7 @@ protected:
     }
 
     Built& Speed() { return buttons[0]; }
-    void Tap(Built& b) { b.Button->OnClick.Raise(); }
+    void Tap(Built& b) { Finger().Tap(*b.Button); }
     static bool ShowsFree(const Built& b) {
         return b.Price->GetText() == "FREE" && b.Ad->GetGameObject().ActiveSelf() && !b.Dollar->ActiveSelf();
     }
@@ -247,7 +258,10 @@ TEST_F(UpgradeButtonTest, TakingTheOfferClimbsForFreeWithoutTheEffect) {
     Coins().SetCoins(0);
     Upgrades().SetSpeedUpgradeInRow(2);
     ASSERT_TRUE(ShowsFree(Speed()));
-    Speed().Ad->Rewarded.Raise(); // the ad was watched
+    ASSERT_TRUE(Backend().RunUntil([] { return game::AdSystem::Instance()->IsRewardedReady(); }, 2));
+    Finger().Tap(*Speed().Ad);
+    sdks.Ads->WatchToEnd();
+    Backend().Step(); // the reward arrives
     EXPECT_FALSE(Speed().Button->FreeUpgradeActive());
     EXPECT_EQ(Upgrades().SpeedLevel(), 2);
     EXPECT_EQ(Coins().Coins(), 0u);
@@ -272,12 +286,12 @@ TEST_F(UpgradeButtonTest, ChangingWorldEndsTheOfferAndShowsTheNewWorld) {
 TEST_F(UpgradeButtonTest, SlidesAwayOnAWinAndBackOnTheNextLevelInHalfASecond) {
     Built& b = Speed();
     ASSERT_FLOAT_EQ(b.Button->StartY(), StartY);
-    Controller().LevelPassed.Raise();
+    Controller().WinLevel();
     Backend().RunFrames(4);
     EXPECT_GT(b.Button->Rect().AnchoredPosition().y, -275.0f);
     Backend().Step();
     EXPECT_EQ(b.Button->Rect().AnchoredPosition(), glm::vec2(0.0f, -275.0f));
-    Controller().LevelStarted.Raise();
+    StartLevelAgain();
     Backend().RunFrames(4);
     EXPECT_LT(b.Button->Rect().AnchoredPosition().y, StartY);
     Backend().Step();

@@ -60,7 +60,7 @@ TEST_F(WinScreenTest, ThePlainButtonPaysTheShownRewardThenTheBarFillsThenTheNext
     const float startFill = Fill().FillAmount();
     EXPECT_FLOAT_EQ(startFill, 0.0f);
 
-    CloseButton().OnClick.Raise();
+    Finger().Tap(CloseButton());
     EXPECT_FALSE(WinContent().ActiveSelf());
     EXPECT_FALSE(Shade().RaycastTarget()) << "the bar animates under a shade that lets touches through";
     EXPECT_FLOAT_EQ(Shade().Alpha(), 150.0f / 255.0f);
@@ -87,7 +87,7 @@ TEST_F(WinScreenTest, TheTripledRewardPaysThreeTimesTheShownRewardAndNothingElse
     const uint64_t before = Coins().Coins();
     Watch();
     Backend().Step(); // the button wakes with the panel
-    X3().GetGameObject().GetComponent<engine::Button>()->OnClick.Raise();
+    Finger().Tap(X3());
     EXPECT_TRUE(WinContent().ActiveSelf()) << "open until the ad pays";
     sdks.Ads->WatchToEnd();
     Backend().Step();
@@ -101,7 +101,7 @@ TEST_F(WinScreenTest, AnAdClosedEarlyLeavesThePanelOpenAndPaysNothing) {
     WinThisLevel();
     const uint64_t before = Coins().Coins();
     Backend().Step();
-    X3().GetGameObject().GetComponent<engine::Button>()->OnClick.Raise();
+    Finger().Tap(X3());
     sdks.Ads->CloseEarly();
     Backend().RunFrames(12);
     EXPECT_TRUE(WinContent().ActiveSelf());
@@ -112,7 +112,7 @@ TEST_F(WinScreenTest, TheFifthLevelOffersRateUsInsteadOfAnInterstitial) {
     for (int i = 0; i < 3; ++i) WinAndCollect();
     Watch();
     WinThisLevel(); // the fourth: the level to come is number 5
-    CloseButton().OnClick.Raise();
+    Finger().Tap(CloseButton());
     RunUntilLevelStarted();
     EXPECT_TRUE(RateUs().GetGameObject().ActiveSelf());
     EXPECT_EQ(journal, std::vector<std::string>{"level started"});
@@ -124,7 +124,7 @@ TEST_F(WinScreenTest, FinishingTheWorldPopsTheBadgeThenUnlocksAndChangesWorldOnT
     EXPECT_FLOAT_EQ(Fill().FillAmount(), 0.8f);
     Watch();
     WinThisLevel();
-    CloseButton().OnClick.Raise();
+    Finger().Tap(CloseButton());
     Backend().RunFrames(5);
     EXPECT_FLOAT_EQ(Fill().FillAmount(), 1.0f);
     Backend().Step(); // the bar has filled: the world is done
@@ -148,14 +148,14 @@ TEST_F(WinScreenTest, FinishingTheWorldPopsTheBadgeThenUnlocksAndChangesWorldOnT
 
 TEST_F(WinScreenTest, AWorldFinishedBeforeSkipsTheBarAndGoesOnAtOnce) {
     Levels().Current().PrevCycle = 5;
-    Controller().LevelStarted.Raise(); // the bar reads the finished world
+    StartLevelAgain(); // the bar reads the finished world
     ASSERT_TRUE(Completed().ActiveSelf());
     EXPECT_FALSE(InProgress().ActiveSelf());
     ASSERT_TRUE(Worlds().UnlockNextWorld(false));
     WinThisLevel();
     const float fill = Fill().FillAmount();
     Watch();
-    CloseButton().OnClick.Raise();
+    Finger().Tap(CloseButton());
     EXPECT_EQ(journal, std::vector<std::string>{"interstitial after_level"}) << "in the same frame";
     EXPECT_FLOAT_EQ(Fill().FillAmount(), fill);
 }
@@ -165,12 +165,12 @@ TEST_F(WinScreenTest, TheLastWorldFinishedStillPopsTheBadgeAndEndsWithAnIntersti
     ASSERT_TRUE(Worlds().ChangeWorld("Desert"));
     RunUntilLevelStarted();
     Levels().Current().PrevCycle = 1; // one of Desert's two levels passed
-    Controller().LevelStarted.Raise();
+    StartLevelAgain();
     EXPECT_FALSE(InProgress().ActiveSelf()) << "no world after the last";
     EXPECT_FALSE(Completed().ActiveSelf());
     Watch();
     WinThisLevel();
-    CloseButton().OnClick.Raise();
+    Finger().Tap(CloseButton());
     Backend().RunFrames(6);
     EXPECT_TRUE(Completed().ActiveSelf());
     Backend().RunFrames(3);

@@ -11,6 +11,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
+#include "support/Pointer.h"
 
 #include <string>
 #include <vector>
@@ -51,18 +52,8 @@ protected:
     engine::Image& NextWorld() { return *At("WorldProgress/InProgress/NextWorld").GetComponent<engine::Image>(); }
     engine::GameObject& Icon(size_t world) { return screen.Map->Worlds().at(world)->GetGameObject(); }
 
-    // Where a finger lands on an object: the middle of its rect, in pixels.
-    static glm::vec2 Centre(engine::GameObject& object) {
-        const auto corners = engine::RectTransform::Of(object).WorldCorners();
-        return glm::vec2(corners[0] + corners[2]) * 0.5f;
-    }
-    // A finger down at a point and up a frame later.
-    void Tap(glm::vec2 at) {
-        Engine().GetInput().PointerDown(at);
-        Backend().Step();
-        Engine().GetInput().PointerUp(at);
-        Backend().Step();
-    }
+    static glm::vec2 Centre(engine::GameObject& object) { return testing_support::Pointer::Centre(object); }
+    void Tap(glm::vec2 at) { testing_support::Pointer(Backend()).Tap(at); }
 
     static std::string SpriteOf(const engine::Image& image) { return image.GetSprite() ? image.GetSprite()->Name : ""; }
 };

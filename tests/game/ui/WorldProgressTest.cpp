@@ -22,7 +22,7 @@ TEST_F(WorldProgressTest, EachLevelStartShowsTheBarAtTheLevelsPassed) {
     EXPECT_FLOAT_EQ(Fill().FillAmount(), 0.4f);
 
     Levels().Current().PrevCycle = 5; // the world was finished before
-    Controller().LevelStarted.Raise();
+    StartLevelAgain();
     EXPECT_FALSE(InProgress().ActiveSelf());
     EXPECT_TRUE(Completed().ActiveSelf());
     EXPECT_FLOAT_EQ(Completed().GetTransform().LocalScale().x, 1.0f);
@@ -64,7 +64,7 @@ TEST_F(WorldProgressTest, FillsAfterTheHighlightAndCallsBackWhenDone) {
 
 TEST_F(WorldProgressTest, AFinishedWorldCallsBackAtOnce) {
     Levels().Current().PrevCycle = 5;
-    Controller().LevelStarted.Raise();
+    StartLevelAgain();
     bool called = false;
     screen.Progress->StartRoutine(screen.Progress->ShowProgress([&] { called = true; }));
     EXPECT_TRUE(called);
