@@ -9,6 +9,7 @@
 #include "game/economy/SaveFileCodec.h"
 #include "game/economy/SaveSystem.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/scene/GameSaveLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,7 @@ struct SavedGame {
         Backend = std::make_unique<engine::HeadlessBackend>(options);
         engine::Engine& e = Backend->GetEngine();
         e.BeginDeferredLifecycle();
-        e.CreateObject("SaveSystem").AddComponent<game::SaveSystem>();
+        e.CreateObject("SaveSystem").AddComponent<game::SaveSystem>(game::GameSaveLayout::Get());
         std::vector<game::WorldsController::WorldData> worlds(10);
         std::vector<game::WorldUpgradeData> tables;
         for (int i = 0; i < 10; ++i) {

@@ -3,6 +3,7 @@
 // document the check accepts must stay accepted when read back as JSON and
 // written out again.
 #include "game/economy/SaveSystem.h"
+#include "game/scene/GameSaveLayout.h"
 
 #include "engine/core/Log.h"
 
@@ -21,11 +22,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::string problem;
-    if (!game::SaveSystem::Check(text, problem)) {
+    if (!game::GameSaveLayout::Get().Check(text, problem)) {
         if (problem.empty()) std::abort(); // a refusal always says why
         return 0;
     }
     const std::string again = nlohmann::ordered_json::parse(text).dump();
-    if (!game::SaveSystem::Check(again, problem)) std::abort();
+    if (!game::GameSaveLayout::Get().Check(again, problem)) std::abort();
     return 0;
 }

@@ -316,11 +316,11 @@ void InvariantChecker::CheckCrew() {
 void InvariantChecker::CheckSave() {
     const SaveSystem* save = SaveSystem::Instance();
     if (!save) return;
-    CheckSaveFile(save->SaveFilePath(), m_Save);
-    CheckSaveFile(save->BackupFilePath(), m_Backup);
+    CheckSaveFile(*save, save->SaveFilePath(), m_Save);
+    CheckSaveFile(*save, save->BackupFilePath(), m_Backup);
 }
 
-void InvariantChecker::CheckSaveFile(const std::filesystem::path& path, FileWatch& watch) {
+void InvariantChecker::CheckSaveFile(const SaveSystem& save, const std::filesystem::path& path, FileWatch& watch) {
     std::error_code error;
     const auto written = std::filesystem::last_write_time(path, error);
     if (error) return; // none yet
@@ -331,7 +331,7 @@ void InvariantChecker::CheckSaveFile(const std::filesystem::path& path, FileWatc
     watch = {written, size, true};
     std::string problem;
     std::optional<std::string> json = SaveSystem::DecodeFile(path, problem);
-    if (json && SaveSystem::Check(*json, problem)) return;
+    if (json && save.Layout().Check(*json, problem)) return;
     Fail(Rule::Save, path.filename().string() + " on disk does not load: " + problem);
 }
 

@@ -18,6 +18,8 @@ class Engine;
 
 namespace game {
 
+class SaveSystem;
+
 // Watches a running game for states it must never reach, at the end of
 // every frame, and keeps the first one it sees:
 //   Coins     the balance moves only by declared credits and purchases
@@ -96,7 +98,7 @@ private:
     void CheckProgress();
     void CheckCrew();
     void CheckSave();
-    void CheckSaveFile(const std::filesystem::path& path, FileWatch& watch);
+    void CheckSaveFile(const SaveSystem& save, const std::filesystem::path& path, FileWatch& watch);
     void CheckLifetime();
 
     engine::Engine& m_Engine;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/core/Singleton.h"
-#include "game/economy/SaveJson.h"
+#include "game/economy/SaveLayout.h"
 
 #include <filesystem>
 #include <optional>
@@ -18,8 +18,15 @@ namespace game {
 // temporary file that is flushed and renamed over the old one, and the last
 // good save is kept as a backup. A file that cannot be read is moved aside
 // (never overwritten) and the backup is tried before the defaults.
+//
+// What the document holds comes from the layout it is given: the records in
+// the file's order, each with its service.
 class SaveSystem final : public Singleton<SaveSystem> {
 public:
+    explicit SaveSystem(const SaveLayout& layout);
+
+    const SaveLayout& Layout() const { return m_Layout; }
+
     void SaveGame();
     void LoadGame();
 
@@ -39,12 +46,6 @@ public:
     // Why the last read refused a file (empty after a good load).
     const std::string& LastLoadProblem() const { return m_LastLoadProblem; }
 
-    // Whether a document is a valid save, and if not why; what the save
-    // tool uses, so it judges files exactly as the game does.
-    static bool Check(const std::string& jsonText, std::string& problem);
-    // One line on what a document holds (levels, worlds, coins, each world's
-    // level), or why it is not a save document.
-    static std::string Summary(const std::string& jsonText);
     // The JSON text inside a save file, or nullopt with the reason.
     static std::optional<std::string> DecodeFile(const std::filesystem::path& path, std::string& problem);
 
@@ -56,12 +57,10 @@ protected:
     void OnApplicationQuit() override;
 
 private:
-    struct Document;
-    static std::optional<Document> Parse(const std::string& jsonText, std::string& problem);
     bool TryLoad(const std::filesystem::path& path);
-    void Apply(const Document& document);
     void MoveAside(const std::filesystem::path& path) const;
 
+    const SaveLayout& m_Layout;
     bool m_PrimaryKnownGood = false;
     std::string m_LastLoadProblem;
 };

@@ -1,4 +1,5 @@
 #include "game/scene/GameScenes.h"
+#include "game/scene/GameSaveLayout.h"
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
@@ -91,7 +92,7 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
                                  const SdkChoice& sdks) {
     // Creation order is wake-up order: the save is read first, so every
     // other service starts from the loaded records.
-    engine.CreateObject("SaveSystem").AddComponent<SaveSystem>();
+    engine.CreateObject("SaveSystem").AddComponent<SaveSystem>(GameSaveLayout::Get());
 
     std::vector<WorldsController::WorldData> worlds;
     for (const WorldInfo& info : content.Structures.Worlds()) {

@@ -4,6 +4,7 @@
 //   save_tool check FILE         says whether the game would load it, and why not
 #include "game/economy/SaveFileCodec.h"
 #include "game/economy/SaveSystem.h"
+#include "game/scene/GameSaveLayout.h"
 
 #include <fstream>
 #include <iostream>
@@ -34,7 +35,7 @@ int Decode(const std::string& path) {
 int Check(const std::string& path) {
     std::string problem;
     auto json = game::SaveSystem::DecodeFile(path, problem);
-    if (json && game::SaveSystem::Check(*json, problem)) {
+    if (json && game::GameSaveLayout::Get().Check(*json, problem)) {
         std::cout << path << ": a valid save; the game loads it\n";
         return 0;
     }
@@ -56,7 +57,7 @@ int Encode(const std::string& source, const std::string& target) {
     }
     while (!json.empty() && (json.back() == '\n' || json.back() == '\r')) json.pop_back();
     std::string problem;
-    if (!game::SaveSystem::Check(json, problem)) {
+    if (!game::GameSaveLayout::Get().Check(json, problem)) {
         std::cerr << source << ": not a save document: " << problem << "\n";
         return 1;
     }

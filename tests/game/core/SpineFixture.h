@@ -12,6 +12,7 @@
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/SaveSystem.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/scene/GameSaveLayout.h"
 #include "engine/ui/UiInput.h"
 #include "support/Pointer.h"
 #include "support/TempFolder.h"
@@ -125,7 +126,7 @@ protected:
     }
 
     void BuildMain(engine::Engine& e) {
-        e.CreateObject("SaveSystem").AddComponent<game::SaveSystem>();
+        e.CreateObject("SaveSystem").AddComponent<game::SaveSystem>(game::GameSaveLayout::Get());
         std::vector<game::WorldsController::WorldData> worlds(2);
         worlds[0].Name = "Meadow";
         worlds[0].LevelsCount = 5;

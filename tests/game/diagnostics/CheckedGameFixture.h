@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/SpineFixture.h"
+#include "game/scene/GameSaveLayout.h"
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
@@ -56,7 +57,7 @@ protected:
     game::InvariantChecker& Checker() { return *m_Checker; }
 
     void BuildMain(engine::Engine& e) {
-        e.CreateObject("SaveSystem").AddComponent<game::SaveSystem>();
+        e.CreateObject("SaveSystem").AddComponent<game::SaveSystem>(game::GameSaveLayout::Get());
         std::vector<game::WorldsController::WorldData> worlds(1);
         worlds[0].Name = "Meadow";
         worlds[0].LevelsCount = 3;

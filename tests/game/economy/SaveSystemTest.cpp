@@ -1,4 +1,5 @@
 #include "game/core/SpineFixture.h"
+#include "game/scene/GameSaveLayout.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -267,8 +268,8 @@ TEST_F(SaveSystemTest, DeleteSaveWipesProgressAndTheNextStartGivesTheGiftAgain) 
 
 TEST_F(SaveSystemTest, CheckJudgesDocumentsAsTheGameDoes) {
     std::string problem;
-    EXPECT_TRUE(game::SaveSystem::Check(ReadAll(kData / "golden.json"), problem)) << problem;
-    EXPECT_FALSE(game::SaveSystem::Check(R"({"RateUs": {"Status": true}})", problem));
+    EXPECT_TRUE(game::GameSaveLayout::Get().Check(ReadAll(kData / "golden.json"), problem)) << problem;
+    EXPECT_FALSE(game::GameSaveLayout::Get().Check(R"({"RateUs": {"Status": true}})", problem));
     EXPECT_EQ(problem, "SaveFile.RateUs.Status: expected an integer");
 }
 

@@ -1,6 +1,7 @@
 #include "ServicesFixture.h"
 
 #include "game/economy/SaveFormatError.h"
+#include "game/scene/GameSaveLayout.h"
 
 #include <nlohmann/json.hpp>
 
@@ -86,7 +87,7 @@ TEST(ServiceRecordTest, AbsentKeysKeepTheDefaultsAndWrongKindsAreErrors) {
 
 TEST_F(ServiceRecordsTest, ABadRecordRefusesTheWholeFileAndLeavesTheServicesAsTheyWere) {
     std::string problem;
-    EXPECT_FALSE(game::SaveSystem::Check(R"({"AdSystem":{"FirstPlay":"no"}})", problem));
+    EXPECT_FALSE(game::GameSaveLayout::Get().Check(R"({"AdSystem":{"FirstPlay":"no"}})", problem));
     EXPECT_EQ(problem, "SaveFile.AdSystem.FirstPlay: expected true or false");
     Boot();
     Backend().Step();

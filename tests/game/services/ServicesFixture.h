@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/core/SpineFixture.h"
+#include "game/scene/GameSaveLayout.h"
 
 #include "game/services/AdSystem.h"
 #include "game/services/AnalyticSystem.h"
@@ -60,7 +61,7 @@ protected:
 
     void BuildServicesScene(engine::Engine& e) {
         if (Script) Script(sdks);
-        e.CreateObject("SaveSystem").AddComponent<game::SaveSystem>();
+        e.CreateObject("SaveSystem").AddComponent<game::SaveSystem>(game::GameSaveLayout::Get());
         std::vector<game::WorldsController::WorldData> worlds(2);
         worlds[0].Name = "Meadow";
         worlds[0].LevelsCount = 5;
