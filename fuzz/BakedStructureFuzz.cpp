@@ -2,8 +2,8 @@
 // check against its source must refuse it with a ContentError, never crash,
 // and a file they accept writes out and reads back the same.
 #include "game/scene/BakedStructure.h"
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentError.h"
+#include "game/base/ContentReader.h"
 #include "game/scene/ContentWriter.h"
 #include "game/scene/StructureSource.h"
 

@@ -2,8 +2,8 @@
 // gate between them and the level builder. Whatever it is given it must
 // either refuse with a ContentError or accept a structure that writes out
 // and reads back as the same structure.
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentError.h"
+#include "game/base/ContentReader.h"
 #include "game/scene/ContentWriter.h"
 #include "game/scene/StructureSource.h"
 

@@ -2,8 +2,8 @@
 // must refuse a broken file with messages naming it, and building the
 // meshes and effects from anything it accepts must not crash.
 #include "game/crew/WorkerTemplates.h"
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentError.h"
+#include "game/base/ContentReader.h"
 
 #include <cstddef>
 #include <cstdint>

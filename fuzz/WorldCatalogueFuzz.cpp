@@ -1,9 +1,9 @@
 // The world catalogue decides scene names, level lists and unlock order.
 // The reader must refuse a broken catalogue with a ContentError, never
 // crash, and what it accepts must hold what the rest of the game assumes.
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentReader.h"
-#include "game/scene/WorldInfo.h"
+#include "game/base/ContentError.h"
+#include "game/base/ContentReader.h"
+#include "game/base/WorldInfo.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/services/AdSystem.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "engine/event/Subscription.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
-#include "game/core/Singleton.h"
+#include "game/base/Singleton.h"
 
 #include <glm/glm.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "engine/event/Event.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/core/Singleton.h"
+#include "game/base/Singleton.h"
 
 #include <functional>
 #include <optional>

@@ -5,7 +5,7 @@
 #include "engine/event/Event.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineHandle.h"
-#include "game/core/Singleton.h"
+#include "game/base/Singleton.h"
 
 #include <cstdint>
 #include <vector>

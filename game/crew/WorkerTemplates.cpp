@@ -11,9 +11,9 @@
 #include "engine/render/TrailRenderer.h"
 #include "game/crew/Demontajnik.h"
 #include "game/crew/Prorab.h"
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentReader.h"
-#include "game/scene/HexColor.h"
+#include "game/base/ContentError.h"
+#include "game/base/ContentReader.h"
+#include "game/base/HexColor.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -3,7 +3,7 @@
 #include "engine/core/Template.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/crew/Demontajnik.h"
-#include "game/scene/ContentResult.h"
+#include "game/base/ContentResult.h"
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>

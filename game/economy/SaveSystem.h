@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/core/Singleton.h"
-#include "game/economy/SaveLayout.h"
+#include "game/base/Singleton.h"
+#include "game/base/SaveLayout.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "game/scene/BakedStructure.h"
 
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentError.h"
+#include "game/base/ContentReader.h"
 #include "game/scene/ContentWriter.h"
 #include "game/scene/StructureSource.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/economy/SaveLayout.h"
+#include "game/base/SaveLayout.h"
 
 namespace game {
 

@@ -19,7 +19,7 @@
 #include "game/economy/UpgradeDataLoader.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/scene/CameraAim.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentReader.h"
 #include "game/scene/PropBuilder.h"
 #include "game/ui/PlayScreenBuilder.h"
 #include "game/ui/ShellAssembly.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/economy/UpgradeData.h"
-#include "game/scene/ContentResult.h"
+#include "game/base/ContentResult.h"
 #include "game/scene/StageLayout.h"
 #include "game/crew/WorkerTemplates.h"
 #include "game/scene/StructureLibrary.h"

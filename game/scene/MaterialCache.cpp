@@ -1,7 +1,7 @@
 #include "game/scene/MaterialCache.h"
 
 #include "engine/render/Material.h"
-#include "game/scene/HexColor.h"
+#include "game/base/HexColor.h"
 
 namespace game {
 

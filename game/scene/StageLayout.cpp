@@ -1,8 +1,8 @@
 #include "game/scene/StageLayout.h"
 
 #include "game/bonuses/VIPBonusController.h"
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentError.h"
+#include "game/base/ContentReader.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/scene/ContentResult.h"
+#include "game/base/ContentResult.h"
 #include "game/scene/StructureSource.h"
 
 #include <glm/glm.hpp>

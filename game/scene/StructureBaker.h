@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/scene/BakedStructure.h"
-#include "game/scene/ContentResult.h"
+#include "game/base/ContentResult.h"
 
 #include <filesystem>
 #include <string>

@@ -1,8 +1,8 @@
 #include "game/scene/StructureLibrary.h"
 
 #include "game/scene/BakedStructure.h"
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentError.h"
+#include "game/base/ContentReader.h"
 #include "game/scene/StructureBuilder.h"
 #include "game/scene/StructureSource.h"
 

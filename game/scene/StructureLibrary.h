@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Template.h"
-#include "game/scene/ContentResult.h"
-#include "game/scene/WorldInfo.h"
+#include "game/base/ContentResult.h"
+#include "game/base/WorldInfo.h"
 
 #include <glm/glm.hpp>
 

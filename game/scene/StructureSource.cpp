@@ -1,10 +1,10 @@
 #include "game/scene/StructureSource.h"
 
-#include "game/scene/ContentError.h"
+#include "game/base/ContentError.h"
 #include "game/scene/ContentHash.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentReader.h"
 #include "game/scene/ContentWriter.h"
-#include "game/scene/HexColor.h"
+#include "game/base/HexColor.h"
 
 #include <array>
 #include <sstream>

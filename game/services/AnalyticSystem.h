@@ -2,7 +2,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/event/Subscription.h"
-#include "game/core/Singleton.h"
+#include "game/base/Singleton.h"
 #include "sdk/analytics/EventParams.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "game/services/AudioClipsStorage.h"
 
 #include "engine/audio/WavCodec.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentReader.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Ref.h"
-#include "game/core/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/services/AudioClipsStorage.h"
 
 namespace game {

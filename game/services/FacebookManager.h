@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/event/Event.h"
-#include "game/core/Singleton.h"
+#include "game/base/Singleton.h"
 
 #include <memory>
 

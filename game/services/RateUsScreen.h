@@ -3,10 +3,10 @@
 #include "engine/core/Ref.h"
 #include "engine/event/Event.h"
 #include "engine/event/Subscription.h"
-#include "game/core/Singleton.h"
-#include "game/economy/ISaveData.h"
-#include "game/economy/ISaveable.h"
-#include "game/economy/SaveJson.h"
+#include "game/base/Singleton.h"
+#include "game/base/ISaveData.h"
+#include "game/base/ISaveable.h"
+#include "game/base/SaveJson.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/scene/WorldInfo.h"
+#include "game/base/WorldInfo.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/core/Singleton.h"
+#include "game/base/Singleton.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentReader.h"
 #include "game/services/AudioSystem.h"
 #include "game/services/MappingController.h"
 #include "game/services/Vibrator.h"

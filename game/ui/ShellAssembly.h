@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/scene/ContentResult.h"
+#include "game/base/ContentResult.h"
 #include "game/services/AudioClipsStorage.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "RecipeKit.h"
 
 #include "game/scene/StructureSource.h"
-#include "game/scene/WorldInfo.h"
+#include "game/base/WorldInfo.h"
 
 #include <vector>
 

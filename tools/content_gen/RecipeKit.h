@@ -3,7 +3,7 @@
 #include "Blueprint.h"
 
 #include "game/scene/StructureSource.h"
-#include "game/scene/WorldInfo.h"
+#include "game/base/WorldInfo.h"
 
 #include <glm/glm.hpp>
 

@@ -16,11 +16,11 @@
 #include "NorthRecipes.h"
 #include "Settler.h"
 
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentError.h"
+#include "game/base/ContentReader.h"
 #include "game/scene/ContentWriter.h"
 #include "game/scene/StructureSource.h"
-#include "game/scene/WorldInfo.h"
+#include "game/base/WorldInfo.h"
 
 #include <filesystem>
 #include <fstream>

@@ -18,7 +18,7 @@
 #include "game/crew/Demontajnik.h"
 #include "game/crew/Prorab.h"
 #include "game/crew/WorkerTemplates.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentReader.h"
 #include "game/services/RewardedAdButton.h"
 
 #include <filesystem>

@@ -14,7 +14,7 @@
 #include "game/crew/WorkerTemplates.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/UpgradeSystem.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentReader.h"
 #include "support/TempFolder.h"
 
 #include <glm/gtc/epsilon.hpp>

@@ -7,7 +7,7 @@
 #include "game/crew/Demontajnik.h"
 #include "game/crew/Prorab.h"
 #include "game/crew/WorkerTemplates.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentReader.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

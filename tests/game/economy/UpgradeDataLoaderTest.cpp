@@ -3,8 +3,8 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "game/core/WorldsController.h"
-#include "game/scene/ContentReader.h"
-#include "game/scene/WorldInfo.h"
+#include "game/base/ContentReader.h"
+#include "game/base/WorldInfo.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 // Content files that the fuzzers found to break the readers or writers.
 #include "game/economy/UpgradeDataLoader.h"
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentError.h"
+#include "game/base/ContentReader.h"
 #include "game/scene/ContentWriter.h"
 
 #include <gtest/gtest.h>

@@ -8,14 +8,14 @@
 #include "game/crew/Demontajnik.h"
 #include "game/crew/DestroyedObject.h"
 #include "game/crew/Piece.h"
-#include "game/scene/ContentError.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentError.h"
+#include "game/base/ContentReader.h"
 #include "game/scene/GameScenes.h"
-#include "game/scene/HexColor.h"
+#include "game/base/HexColor.h"
 #include "game/scene/StructureBaker.h"
 #include "game/scene/StructureSource.h"
 #include "game/scene/StructureSupport.h"
-#include "game/scene/WorldInfo.h"
+#include "game/base/WorldInfo.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

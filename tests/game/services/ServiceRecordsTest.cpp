@@ -1,6 +1,6 @@
 #include "ServicesFixture.h"
 
-#include "game/economy/SaveFormatError.h"
+#include "game/base/SaveFormatError.h"
 #include "game/scene/GameSaveLayout.h"
 
 #include <nlohmann/json.hpp>

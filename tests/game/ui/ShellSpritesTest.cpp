@@ -3,7 +3,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteAtlas.h"
-#include "game/scene/WorldInfo.h"
+#include "game/base/WorldInfo.h"
 #include "game/ui/ShellSprites.h"
 
 #include <gtest/gtest.h>

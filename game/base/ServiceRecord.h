@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/economy/SaveRecord.h"
+#include "game/base/SaveRecord.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/economy/SaveFormatError.h"
+#include "game/base/SaveFormatError.h"
 
 #include <nlohmann/json.hpp>
 

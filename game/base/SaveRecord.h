@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/economy/SaveJson.h"
+#include "game/base/SaveJson.h"
 
 #include <any>
 #include <string>

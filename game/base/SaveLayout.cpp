@@ -1,4 +1,4 @@
-#include "game/economy/SaveLayout.h"
+#include "game/base/SaveLayout.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/scene/HexColor.h"
+#include "game/base/HexColor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/economy/SaveDocument.h"
-#include "game/economy/SaveRecord.h"
-#include "game/economy/ServiceRecord.h"
+#include "game/base/SaveDocument.h"
+#include "game/base/SaveRecord.h"
+#include "game/base/ServiceRecord.h"
 
 #include <cstdint>
 #include <functional>

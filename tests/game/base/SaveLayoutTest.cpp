@@ -1,5 +1,5 @@
-#include "game/economy/SaveFormatError.h"
-#include "game/economy/SaveLayout.h"
+#include "game/base/SaveFormatError.h"
+#include "game/base/SaveLayout.h"
 
 #include <gtest/gtest.h>
 

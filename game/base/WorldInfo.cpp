@@ -1,6 +1,6 @@
-#include "game/scene/WorldInfo.h"
+#include "game/base/WorldInfo.h"
 
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentReader.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "game/economy/SaveJson.h"
+#include "game/base/SaveJson.h"
 
 namespace game {
 
