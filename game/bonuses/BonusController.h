@@ -95,6 +95,7 @@ public:
     // counts starts and ends, not changes.
     void SetBonusActive(bool active) {
         m_BonusActive = active;
+        BoostChanged(active);
         BonusActiveChanged.Raise(active);
     }
 
@@ -132,6 +133,8 @@ protected:
 
     // Starts the bonus; BonusActive is already true.
     virtual void ApplyBonus() = 0;
+    // What the bonus running or not does to the crew's Boosts.
+    virtual void BoostChanged(bool /*active*/) {}
     // The button starts sliding in.
     virtual void OnShow() {}
     virtual void AdReadyChanged(bool /*ready*/) {}

@@ -14,6 +14,7 @@
 #include "game/bonuses/SquadBonusController.h"
 #include "game/bonuses/SquadBonusDemontajnik.h"
 #include "game/bonuses/VIPBuilder.h"
+#include "game/crew/Boosts.h"
 #include "game/services/RewardedAdButton.h"
 #include "game/ui/ScalableButton.h"
 #include "game/ui/ShellLook.h"
@@ -207,6 +208,8 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Game
 
 BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Setting& setting) {
     Bonuses out;
+    // What the running bonuses do to the crew.
+    engine.CreateObject("Boosts").AddComponent<Boosts>();
     engine::GameObject& root = engine.CreateObject("Bonuses");
     root.AddComponent<engine::Canvas>().SetSortOrder(CanvasSortOrder);
     engine::RectTransform::Of(root);

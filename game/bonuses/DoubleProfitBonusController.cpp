@@ -2,12 +2,17 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
+#include "game/crew/Boosts.h"
 
 namespace game {
 
 void DoubleProfitBonusController::SetParts(const Parts& parts) {
     m_TimerFill = parts.TimerFill;
     m_Canvas = parts.Canvas;
+}
+
+void DoubleProfitBonusController::BoostChanged(bool active) {
+    if (Boosts* boosts = Boosts::Instance()) boosts->SetProfitMultiplier(active ? 2 : 1);
 }
 
 void DoubleProfitBonusController::ApplyBonus() {

@@ -28,6 +28,7 @@ public:
 
 protected:
     void ApplyBonus() override;
+    void BoostChanged(bool active) override;
 
 private:
     engine::Ref<engine::Image> m_TimerFill;

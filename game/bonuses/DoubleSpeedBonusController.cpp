@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
+#include "game/crew/Boosts.h"
 
 namespace game {
 
@@ -23,6 +24,10 @@ void DoubleSpeedBonusController::OnShow() {
 
 void DoubleSpeedBonusController::AdReadyChanged(bool ready) {
     if (engine::Image* fill = m_Fill.Get()) fill->GetGameObject().SetActive(ready);
+}
+
+void DoubleSpeedBonusController::BoostChanged(bool active) {
+    if (Boosts* boosts = Boosts::Instance()) boosts->SetSpeedMultiplier(active ? 2.0f : 1.0f);
 }
 
 void DoubleSpeedBonusController::ApplyBonus() {

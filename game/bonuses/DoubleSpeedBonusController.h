@@ -12,8 +12,7 @@ class Image;
 namespace game {
 
 // Double speed for 60 s: workers walk twice as fast, turn in half the time
-// and show their speed trail while it runs (they read BonusActive and follow
-// BonusActiveChanged). Its button comes in from the right edge and is
+// and show their speed trail while it runs (through the crew's Boosts). Its button comes in from the right edge and is
 // offered for 30 s.
 class DoubleSpeedBonusController final : public BonusController<DoubleSpeedBonusController> {
 public:
@@ -35,6 +34,7 @@ public:
 
 protected:
     void ApplyBonus() override;
+    void BoostChanged(bool active) override;
     void OnShow() override;
     void AdReadyChanged(bool ready) override;
 

@@ -8,11 +8,11 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/bonuses/DoubleProfitBonusController.h"
 #include "game/bonuses/SquadBonusDemontajnik.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
+#include "game/crew/Boosts.h"
 #include "game/crew/CollectionsExtensions.h"
 #include "game/crew/DestroyedObject.h"
 #include "game/crew/Prorab.h"
@@ -136,8 +136,8 @@ const engine::Template& SquadBonusController::GetPrefab() {
 }
 
 void SquadBonusController::OnPiecesDelivered(SquadBonusDemontajnik* guy, int count) {
-    const DoubleProfitBonusController* profit = DoubleProfitBonusController::Instance();
-    const int n = count * (profit && profit->BonusActive() ? 2 : 1);
+    const Boosts* boosts = Boosts::Instance();
+    const int n = count * (boosts ? boosts->ProfitMultiplier() : 1);
     if (guy)
         if (engine::ParticleSystem* coins = guy->MoneyGatheringFX()) coins->Emit(n);
     const WorldsController* worlds = WorldsController::Instance();

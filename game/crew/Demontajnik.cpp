@@ -9,8 +9,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/routine/Wait.h"
 #include "engine/tween/Tweens.h"
-#include "game/bonuses/DoubleSpeedBonusController.h"
 #include "game/core/LevelsSystem.h"
+#include "game/crew/Boosts.h"
 #include "game/crew/CollectionsExtensions.h"
 #include "game/crew/DestroyedObject.h"
 #include "game/crew/Piece.h"
@@ -65,10 +65,9 @@ void Demontajnik::Init(const glm::vec3& truck, const glm::vec3& gate, bool activ
     m_Subscriptions.clear();
     m_Subscriptions.push_back(upgrades.SpeedUpgraded.Subscribe([this] { OnSpeedUpgraded(); }));
     m_Subscriptions.push_back(upgrades.StrengthUpgraded.Subscribe([this] { OnStrengthUpgraded(); }));
-    m_DoubleSpeed = DoubleSpeedBonusController::Instance();
-    if (DoubleSpeedBonusController* speed = m_DoubleSpeed.Get())
-        m_Subscriptions.push_back(
-            speed->BonusActiveChanged.Subscribe([this](bool running) { ShowDoubleSpeedTrail(running); }));
+    m_Boosts = Boosts::Instance();
+    if (Boosts* boosts = m_Boosts.Get())
+        m_Subscriptions.push_back(boosts->Changed.Subscribe([this] { ShowDoubleSpeedTrail(DoubleSpeedActive()); }));
 
     ShowDoubleSpeedTrail(DoubleSpeedActive());
     SetAnimationSpeed();
@@ -207,25 +206,27 @@ engine::Routine Demontajnik::MoveTo(glm::vec3 target, float offset) {
 
 engine::Tween Demontajnik::RotateTo(const glm::vec3& target) {
     engine::Transform& t = GetTransform();
-    const float seconds = DoubleSpeedActive() ? TurnSeconds * 0.5f : TurnSeconds;
+    const float seconds = TurnSeconds / SpeedMultiplier();
     return engine::tween::RotateToward(t, Flat(t.Position(), target), seconds);
 }
 
 engine::Routine Demontajnik::WaitForRotateTo(glm::vec3 target) { co_await RotateTo(target); }
 
 bool Demontajnik::DoubleSpeedActive() const {
-    const DoubleSpeedBonusController* speed = m_DoubleSpeed.Get();
-    return speed && speed->BonusActive();
+    const Boosts* boosts = m_Boosts.Get();
+    return boosts && boosts->SpeedBoosted();
+}
+
+float Demontajnik::SpeedMultiplier() const {
+    const Boosts* boosts = m_Boosts.Get();
+    return boosts ? boosts->SpeedMultiplier() : 1.0f;
 }
 
 glm::vec3 Demontajnik::GateRnd() const {
     return m_Gate + engine::Random::Current().InsideUnitSphere() * GateRadius;
 }
 
-float Demontajnik::WalkSpeed() const {
-    const float bonus = DoubleSpeedActive() ? 2.0f : 1.0f;
-    return bonus * Upgrades().Speed() * m_SpeedModifier;
-}
+float Demontajnik::WalkSpeed() const { return SpeedMultiplier() * Upgrades().Speed() * m_SpeedModifier; }
 
 void Demontajnik::PlayFromRandomPhase(const char* state) {
     // Workers released together must not step in unison.

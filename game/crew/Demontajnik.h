@@ -24,7 +24,7 @@ class Transform;
 namespace game {
 
 class DestroyedObject;
-class DoubleSpeedBonusController;
+class Boosts;
 class Piece;
 
 // One worker of the crew. It waits at the truck until the foreman releases
@@ -123,6 +123,7 @@ private:
     // Read at every use, so a bonus starting or ending mid-walk counts on
     // the next frame.
     bool DoubleSpeedActive() const;
+    float SpeedMultiplier() const;
 
     engine::Ref<engine::Transform> m_Hands;
     engine::Ref<engine::Animator> m_Animator;
@@ -145,7 +146,7 @@ private:
 
     // Found at Init: asking the singleton each frame would search the scene
     // every time where the game runs without bonuses.
-    engine::Ref<DoubleSpeedBonusController> m_DoubleSpeed;
+    engine::Ref<Boosts> m_Boosts;
 
     std::vector<engine::Subscription> m_Subscriptions;
 };

@@ -5,10 +5,10 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/routine/Wait.h"
-#include "game/bonuses/DoubleProfitBonusController.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
+#include "game/crew/Boosts.h"
 #include "game/crew/CollectionsExtensions.h"
 #include "game/crew/Demontajnik.h"
 #include "game/crew/DestroyedObject.h"
@@ -117,13 +117,13 @@ uint64_t Prorab::PayFor(int worldIndex, int pieces) {
     return static_cast<uint64_t>(amount);
 }
 
-bool Prorab::DoubleProfitActive() {
-    const DoubleProfitBonusController* profit = DoubleProfitBonusController::Instance();
-    return profit && profit->BonusActive();
+int Prorab::ProfitMultiplier() {
+    const Boosts* boosts = Boosts::Instance();
+    return boosts ? boosts->ProfitMultiplier() : 1;
 }
 
 void Prorab::OnPiecesDelivered(Demontajnik* guy, int count) {
-    const int n = count * (DoubleProfitActive() ? 2 : 1);
+    const int n = count * ProfitMultiplier();
     if (guy)
         if (engine::ParticleSystem* coins = guy->MoneyGatheringFX()) coins->Emit(n);
     WorldsController* worlds = WorldsController::Instance();

@@ -71,8 +71,8 @@ private:
     void OnWorkersUpgraded();
     void RemoveCrew();
 
-    // Whether the double-profit bonus runs now.
-    static bool DoubleProfitActive();
+    // How many times a delivered piece pays now (the double-profit bonus).
+    static int ProfitMultiplier();
 
     std::vector<engine::Template> m_Prefabs;
     engine::Ref<engine::Transform> m_Truck;
