@@ -291,20 +291,21 @@ bool Autoplay::Tap(engine::Engine& engine) {
         }
     }
     // The bonus popup covers the screen: declined as soon as it may be,
-    // unless bonuses are taken.
+    // unless bonuses are taken. Screens can stack (a popup and the rate-us
+    // screen over the win screen): each close is tapped only while nothing
+    // covers it, so the topmost goes first.
     if (auto* popup = Find(engine, m_Popup, true);
         popup && popup->IsOpen() && m_Line.Bonuses != CommandLine::BonusPolicy::Always) {
         engine::Button* close = ButtonIn(popup->GetGameObject(), "Close");
-        if (Tappable(close)) return TapObject(engine, close->GetGameObject());
-        return false;
+        if (Tappable(close) && TapObject(engine, close->GetGameObject())) return true;
     }
     if (auto* win = Find(engine, m_Win, true)) {
         engine::Button* close = ButtonIn(win->GetGameObject(), "Close");
-        if (Tappable(close)) return TapObject(engine, close->GetGameObject());
+        if (Tappable(close) && TapObject(engine, close->GetGameObject())) return true;
     }
     if (game::RateUsScreen* rateUs = game::RateUsScreen::Instance()) {
         engine::Button* close = ButtonIn(rateUs->GetGameObject(), "Close");
-        if (Tappable(close)) return TapObject(engine, close->GetGameObject());
+        if (Tappable(close) && TapObject(engine, close->GetGameObject())) return true;
     }
     if (m_Line.Bonuses == CommandLine::BonusPolicy::Always) return TakeBonuses(engine);
     return false;

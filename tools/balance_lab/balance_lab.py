@@ -322,6 +322,8 @@ def plots(sets, worlds):
         ax.set_title(f"{sets[0][1].name(w)}: time to win each level (no bonus)")
         ax.set_xlabel("level of the world")
         ax.set_ylabel("seconds (median, 10–90% band)")
+        # A policy that saves up for one track can take ten times as long.
+        ax.set_yscale("log")
         ax.legend(fontsize=7)
     pictures.append(("Time to win each level", figure_png(fig)))
 

@@ -22,25 +22,36 @@ game::StructureSource MeadowRecipes::Well(const game::WorldInfo::Palette& palett
     Flowers(bp, c, "Flowers left", {-0.95f, 0.0f, -0.95f});
     Flowers(bp, c, "Flowers right", {1.05f, 0.0f, -0.8f});
 
+    // The first build: short enough to finish in a minute or two with one
+    // worker and the first upgrades, so a few big stones a ring.
     const float radius = 0.68f;
+    const int rings = 3, perRing = 7;
+    const float course = 0.8f / static_cast<float>(rings);
     int stone = 0;
-    for (int ring = 0; ring < 4; ++ring)
-        Ring(bp, "Stone", {0, 0, 0}, radius, 0.06f + 0.2f * static_cast<float>(ring), 12, 0.2f, 0.24f,
-             ring % 2 ? 15.0f : 0.0f, c.Stone, {}, &stone);
-    Ring(bp, "Coping", {0, 0, 0}, radius + 0.02f, 0.86f, 12, 0.08f, 0.32f, 7.5f, Lighter(c.Stone, 0.2f));
+    for (int ring = 0; ring < rings; ++ring)
+        Ring(bp, "Stone", {0, 0, 0}, radius, 0.06f + course * static_cast<float>(ring), perRing, course, 0.24f,
+             ring % 2 ? 180.0f / perRing : 0.0f, c.Stone, {}, &stone);
+    Ring(bp, "Coping", {0, 0, 0}, radius + 0.02f, 0.86f, perRing, 0.08f, 0.32f, 90.0f / perRing, Lighter(c.Stone, 0.2f));
 
+    // The posts reach the roof's eaves; each carries its brace.
+    const float eaves = 1.64f;
     for (int side = -1; side <= 1; side += 2) {
         const float x = 0.86f * static_cast<float>(side);
-        bp.Box(side < 0 ? "Post left" : "Post right", {0.12f, 1.55f, 0.12f}, bp.Vary(c.Main), {x, 0.06f + 0.775f, 0});
-        bp.Box(side < 0 ? "Post brace left" : "Post brace right", {0.3f, 0.1f, 0.1f}, c.DarkWood, {x, 0.96f, 0});
+        Blueprint::Part& post = bp.Box(side < 0 ? "Post left" : "Post right", {0.12f, eaves - 0.06f, 0.12f},
+                                       bp.Vary(c.Main), {x, 0.06f + (eaves - 0.06f) * 0.5f, 0});
+        Blueprint::Child(post, "Brace", Shape::Box, {0.3f, 0.1f, 0.1f}, c.DarkWood, {0, 0.96f - post.Position.y, 0});
     }
-    bp.Round("Axle", Shape::Cylinder, 0.1f, 1.86f, c.DarkWood, {0, 1.42f, 0}, {0, 0, 90}, 8);
-    Blueprint::Part& crank = bp.Box("Crank", {0.06f, 0.3f, 0.06f}, c.Metal, {1.0f, 1.32f, 0});
-    Blueprint::Child(crank, "Handle", Shape::Cylinder, {0.05f, 0.2f, 0.05f}, c.DarkWood, {0.08f, -0.14f, 0}, {0, 0, 90});
-    bp.Round("Rope", Shape::Cylinder, 0.025f, 0.55f, c.Hay, {0, 1.1f, 0}, {}, 6);
-    Blueprint::Part& bucket = bp.Round("Bucket", Shape::Cylinder, 0.26f, 0.24f, c.DarkWood, {0, 0.72f, 0}, {}, 10);
-    Blueprint::Child(bucket, "Band", Shape::Cylinder, {0.275f, 0.04f, 0.275f}, c.Metal, {0, 0.06f, 0});
-    GableRoof(bp, "Roof", {0, 1.64f, 0}, 2.1f, 1.3f, 0.55f, 2, 2, c.Trim, c.Trim, c.DarkWood);
+    // The winch is one piece: the axle across the posts with its crank, and
+    // the rope and bucket hanging from it.
+    Blueprint::Part& axle = bp.Round("Winch", Shape::Cylinder, 0.1f, 1.86f, c.DarkWood, {0, 1.42f, 0}, {0, 0, 90}, 8);
+    // Children are in the axle's turned space: its length runs along y, and
+    // its x points down.
+    Blueprint::Child(axle, "Crank", Shape::Box, {0.3f, 0.06f, 0.06f}, c.Metal, {0.1f, -1.0f, 0});
+    Blueprint::Child(axle, "Handle", Shape::Cylinder, {0.05f, 0.2f, 0.05f}, c.DarkWood, {0.24f, -1.08f, 0});
+    Blueprint::Child(axle, "Rope", Shape::Cylinder, {0.025f, 0.55f, 0.025f}, c.Hay, {0.32f, 0, 0}, {0, 0, 90});
+    Blueprint::Child(axle, "Bucket", Shape::Cylinder, {0.26f, 0.24f, 0.26f}, c.DarkWood, {0.7f, 0, 0}, {0, 0, 90});
+    Blueprint::Child(axle, "Band", Shape::Cylinder, {0.275f, 0.04f, 0.275f}, c.Metal, {0.64f, 0, 0}, {0, 0, 90});
+    GableRoof(bp, "Roof", {0, eaves, 0}, 2.1f, 1.3f, 0.55f, 1, 2, c.Trim, c.Trim, c.DarkWood);
 
     bp.OutlineCircle(1.45f, c.Outline);
     return bp.Finish();

@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
                   << (same ? "" : check ? " (differs from the recipe)" : " (written)");
         if (!merged.empty()) std::cout << "; " << merged.size() << " joined so nothing floats";
         std::cout << "\n";
+        for (const std::string& join : merged) std::cout << "  " << join << "\n";
         if (same) continue;
         if (check) {
             ++bad;

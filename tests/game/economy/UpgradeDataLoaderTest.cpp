@@ -188,10 +188,12 @@ TEST(UpgradeDataLoaderTest, ShippedTablesLoadAndClimb) {
             for (size_t i = 1; i < track.size(); ++i) EXPECT_GT(track[i], track[i - 1]) << "step " << i;
         }
         if (w == 0) continue;
+        // A later world has more levels to climb through: its tracks are at
+        // least as long, and each step it shares with the world before costs more.
         const auto before = prices(worlds[w - 1]);
         for (size_t t = 0; t < tracks.size(); ++t) {
-            ASSERT_EQ(tracks[t].size(), before[t].size());
-            for (size_t i = 0; i < tracks[t].size(); ++i) EXPECT_GT(tracks[t][i], before[t][i]) << "track " << t;
+            ASSERT_GE(tracks[t].size(), before[t].size());
+            for (size_t i = 0; i < before[t].size(); ++i) EXPECT_GT(tracks[t][i], before[t][i]) << "track " << t;
         }
     }
 }

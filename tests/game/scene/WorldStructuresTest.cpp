@@ -38,8 +38,10 @@ using game::StructureSource;
 
 const fs::path kContent = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
 
-// A level is worth building and still finishes.
+// A level is worth building and still finishes; the game's very first build
+// is a short one, so a new player wins it within a minute or two.
 constexpr size_t FewestPieces = 60;
+constexpr size_t FewestPiecesOfTheFirstBuild = 30;
 constexpr size_t MostParts = 400;
 
 struct Level {
@@ -161,7 +163,9 @@ TEST_P(ShippedStructureTest, BakesToExactlyTheCommittedFile) {
 }
 
 TEST_P(ShippedStructureTest, IsALevelsWorthOfPieces) {
-    EXPECT_GE(info->PieceCount, FewestPieces) << GetParam().Id;
+    const auto& worlds = content->Structures.Worlds();
+    const bool first = !worlds.empty() && !worlds.front().Levels.empty() && worlds.front().Levels.front() == GetParam().Id;
+    EXPECT_GE(info->PieceCount, first ? FewestPiecesOfTheFirstBuild : FewestPieces) << GetParam().Id;
     EXPECT_LE(info->PartCount, MostParts) << GetParam().Id;
     EXPECT_LE(info->PieceCount, info->PartCount);
 }
