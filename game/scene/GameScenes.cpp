@@ -8,7 +8,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/bonuses/BonusesBuilder.h"
+#include "game/scene/BonusesBuilder.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/SceneLoader.h"

@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/bonuses/BonusKing.h"
 #include "game/bonuses/BonusPopup.h"
-#include "game/bonuses/BonusesBuilder.h"
+#include "game/scene/BonusesBuilder.h"
 #include "game/bonuses/DoubleProfitBonusController.h"
 #include "game/bonuses/DoubleSpeedBonusController.h"
 #include "game/bonuses/SquadBonusController.h"

@@ -8,7 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/bonuses/VIPBonusController.h"
 #include "game/bonuses/VIPBonusUI.h"
-#include "game/bonuses/VIPBuilder.h"
+#include "game/scene/VIPBuilder.h"
 
 #include <glm/gtc/quaternion.hpp>
 

@@ -1,4 +1,4 @@
-#include "game/bonuses/BonusesBuilder.h"
+#include "game/scene/BonusesBuilder.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/ParticleSystem.h"
@@ -13,7 +13,7 @@
 #include "game/bonuses/DoubleSpeedBonusController.h"
 #include "game/bonuses/SquadBonusController.h"
 #include "game/bonuses/SquadBonusDemontajnik.h"
-#include "game/bonuses/VIPBuilder.h"
+#include "game/scene/VIPBuilder.h"
 #include "game/crew/Boosts.h"
 #include "game/services/RewardedAdButton.h"
 #include "game/ui/ScalableButton.h"

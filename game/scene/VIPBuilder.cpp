@@ -1,4 +1,4 @@
-#include "game/bonuses/VIPBuilder.h"
+#include "game/scene/VIPBuilder.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
