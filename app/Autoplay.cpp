@@ -22,16 +22,16 @@
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
-#include "game/crew/DestroyedObject.h"
 #include "game/crew/Prorab.h"
-#include "game/services/HouseAdOverlay.h"
-#include "game/services/RateUsScreen.h"
-#include "game/services/RewardedAdButton.h"
-#include "game/ui/WinScreen.h"
-#include "sdk/ads/HouseAdNetwork.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/scene/GameScenes.h"
+#include "game/services/HouseAdOverlay.h"
+#include "game/services/RateUsScreen.h"
+#include "game/services/RewardedAdButton.h"
+#include "game/structure/DestroyedObject.h"
+#include "game/ui/WinScreen.h"
+#include "sdk/ads/HouseAdNetwork.h"
 
 #include <nlohmann/json.hpp>
 

@@ -7,10 +7,10 @@
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
 #include "game/economy/CoinsSystem.h"
-#include "game/crew/DestroyedObject.h"
 #include "game/economy/LongExtensions.h"
 #include "game/scene/GameScenes.h"
 #include "game/services/HouseAdOverlay.h"
+#include "game/structure/DestroyedObject.h"
 
 #include <cstdio>
 #include <iostream>

@@ -6,6 +6,8 @@
 #include "bench/AllocationCounter.h"
 
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/platform/ProcessMemory.h"
+#include "engine/platform/ScratchFolder.h"
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/render/Camera.h"
@@ -14,16 +16,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/DrawListBuilder.h"
-#include "engine/platform/ProcessMemory.h"
-#include "engine/platform/ScratchFolder.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
-#include "game/crew/DestroyedObject.h"
-#include "game/crew/Piece.h"
 #include "game/scene/GameScenes.h"
+#include "game/structure/DestroyedObject.h"
+#include "game/structure/Piece.h"
 #include "game/ui/ShellSprites.h"
 
 #include <benchmark/benchmark.h>

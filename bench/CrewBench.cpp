@@ -5,20 +5,20 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/ScratchFolder.h"
 #include "engine/routine/Wait.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/platform/ScratchFolder.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/WorldsController.h"
-#include "game/crew/DestroyedObject.h"
 #include "game/crew/Prorab.h"
 #include "game/crew/WorkerTemplates.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/scene/GameScenes.h"
+#include "game/structure/DestroyedObject.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,16 +8,16 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/base/CollectionsExtensions.h"
 #include "game/bonuses/SquadBonusDemontajnik.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
 #include "game/crew/Boosts.h"
-#include "game/crew/CollectionsExtensions.h"
-#include "game/crew/DestroyedObject.h"
 #include "game/crew/Prorab.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/structure/DestroyedObject.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,8 +1,8 @@
 #include "game/bonuses/SquadBonusDemontajnik.h"
 
 #include "engine/routine/Wait.h"
-#include "game/crew/CollectionsExtensions.h"
-#include "game/crew/Piece.h"
+#include "game/base/CollectionsExtensions.h"
+#include "game/structure/Piece.h"
 
 #include <algorithm>
 

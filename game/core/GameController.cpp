@@ -4,11 +4,9 @@
 #include "game/core/LevelsSystem.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/WorldsController.h"
-#include "game/crew/Prorab.h"
 #include "game/economy/AFKIncome.h"
 #include "game/economy/SaveSystem.h"
 #include "game/economy/UpgradeSystem.h"
-#include "game/services/AdSystem.h"
 
 namespace game {
 
@@ -25,14 +23,6 @@ void GameController::OnAwake() {
     }
 }
 
-void GameController::Update() {
-    if (m_UpgradeCount <= kUpgradesPerInterstitial) return;
-    // Only an interstitial actually shown resets the count; until then the
-    // request repeats every frame.
-    AdSystem* ads = AdSystem::Instance();
-    if (ads && ads->ShowInterstitial("upgrade")) m_UpgradeCount = 0;
-}
-
 void GameController::PlayLevel() {
     if (m_Start.IsRunning()) StopRoutine(m_Start);
     m_Start = StartRoutine(StartSequence());
@@ -44,7 +34,7 @@ engine::Routine GameController::StartSequence() {
     co_await engine::NextFrame();
     co_await LevelsSystem::Instance()->SetupLevel();
     if (AFKIncome* afk = AFKIncome::Instance()) co_await afk->CheckAFKIncome();
-    if (Prorab* foreman = Prorab::Instance()) foreman->SetupDemontajnikov();
+    LevelSetUp.Raise();
     m_LevelInProgress = true;
     LevelsSystem::Instance()->LevelCount += 1;
     LevelStarted.Raise();

@@ -10,16 +10,23 @@
 namespace game {
 
 // Runs the game: loads the current world behind the splash at start-up,
-// starts levels (structure, offline-income check, crew, announcement), turns
-// a finished level into a win, and asks for an interstitial after more than
-// three upgrades.
+// starts levels (structure, offline-income check, then LevelSetUp for the
+// crew, then the announcement), turns a finished level into a win, and
+// counts upgrades: more than three make an interstitial due (AdSystem asks
+// for it and reports it shown).
 class GameController final : public Singleton<GameController> {
 public:
     void PlayLevel();
     void WinLevel();
     bool LevelInProgress() const { return m_LevelInProgress; }
     int UpgradeCount() const { return m_UpgradeCount; }
+    bool UpgradeInterstitialDue() const { return m_UpgradeCount > kUpgradesPerInterstitial; }
+    // An interstitial was shown for the upgrades: the count starts again.
+    void UpgradeInterstitialShown() { m_UpgradeCount = 0; }
 
+    // The level's structure stands and offline income is settled: the crew
+    // comes now, before LevelStarted.
+    engine::Event<> LevelSetUp;
     engine::Event<> LevelStarted;
     engine::Event<> LevelPassed;
 
@@ -27,9 +34,6 @@ public:
 
 protected:
     void OnAwake() override;
-    // Asks for the "upgrade" interstitial while more than three upgrades
-    // wait for one.
-    void Update() override;
 
 private:
     engine::Routine StartSequence();

@@ -2,11 +2,11 @@
 
 #include "engine/tween/Tweens.h"
 
-#include <algorithm>
-#include <cassert>
 #include "game/core/GameController.h"
 #include "game/core/WorldsController.h"
-#include "game/crew/DestroyedObject.h"
+#include "game/structure/DestroyedObject.h"
+#include <algorithm>
+#include <cassert>
 
 namespace game {
 

@@ -9,14 +9,14 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/routine/Wait.h"
 #include "engine/tween/Tweens.h"
+#include "game/base/CollectionsExtensions.h"
 #include "game/core/LevelsSystem.h"
 #include "game/crew/Boosts.h"
-#include "game/crew/CollectionsExtensions.h"
-#include "game/crew/DestroyedObject.h"
-#include "game/crew/Piece.h"
 #include "game/crew/Vector3Extensions.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/motion/TweenExtensions.h"
+#include "game/structure/DestroyedObject.h"
+#include "game/structure/Piece.h"
 
 #include <algorithm>
 #include <cassert>

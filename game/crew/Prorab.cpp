@@ -5,15 +5,15 @@
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/routine/Wait.h"
+#include "game/base/CollectionsExtensions.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
 #include "game/crew/Boosts.h"
-#include "game/crew/CollectionsExtensions.h"
 #include "game/crew/Demontajnik.h"
-#include "game/crew/DestroyedObject.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/structure/DestroyedObject.h"
 
 #include <cassert>
 #include <cmath>
@@ -34,8 +34,10 @@ void Prorab::SetStage(engine::Transform& truck, engine::Transform& gate, engine:
 void Prorab::SetSpawnFX(engine::ParticleSystem* spawnFX) { m_SpawnFX = spawnFX; }
 
 void Prorab::OnAwake() {
-    if (GameController* controller = GameController::Instance())
+    if (GameController* controller = GameController::Instance()) {
+        m_Subscriptions.push_back(controller->LevelSetUp.Subscribe([this] { SetupDemontajnikov(); }));
         m_Subscriptions.push_back(controller->LevelPassed.Subscribe([this] { OnLevelPassed(); }));
+    }
     if (WorldsController* worlds = WorldsController::Instance())
         m_Subscriptions.push_back(worlds->WorldChanged.Subscribe([this] { OnWorldChanged(); }));
     if (UpgradeSystem* upgrades = UpgradeSystem::Instance())

@@ -37,7 +37,7 @@ public:
     void SetStage(engine::Transform& truck, engine::Transform& gate, engine::Transform& spawnPosition);
     void SetSpawnFX(engine::ParticleSystem* spawnFX);
 
-    // Called by the level-start sequence once the structure stands.
+    // On the game flow's LevelSetUp: the structure stands, the crew comes.
     void SetupDemontajnikov();
 
     // Coins for `pieces` (double profit already counted in) placed in world

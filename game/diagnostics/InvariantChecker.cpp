@@ -9,11 +9,11 @@
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
 #include "game/crew/Demontajnik.h"
-#include "game/crew/DestroyedObject.h"
-#include "game/crew/Piece.h"
 #include "game/crew/Prorab.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/SaveSystem.h"
+#include "game/structure/DestroyedObject.h"
+#include "game/structure/Piece.h"
 
 #include <algorithm>
 #include <limits>

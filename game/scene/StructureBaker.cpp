@@ -2,13 +2,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "game/crew/DestroyedObject.h"
-#include "game/crew/Piece.h"
 #include "game/base/ContentError.h"
 #include "game/base/ContentReader.h"
 #include "game/scene/ContentWriter.h"
 #include "game/scene/StructureBuilder.h"
 #include "game/scene/StructureSource.h"
+#include "game/structure/DestroyedObject.h"
+#include "game/structure/Piece.h"
 
 #include <algorithm>
 #include <optional>

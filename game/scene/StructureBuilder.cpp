@@ -5,10 +5,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/crew/DestroyedObject.h"
-#include "game/crew/Piece.h"
 #include "game/scene/BakedStructure.h"
 #include "game/scene/StructureSource.h"
+#include "game/structure/DestroyedObject.h"
+#include "game/structure/Piece.h"
 
 #include <cassert>
 #include <memory>

@@ -5,8 +5,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Aabb.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/crew/DestroyedObject.h"
-#include "game/crew/Piece.h"
+#include "game/structure/DestroyedObject.h"
+#include "game/structure/Piece.h"
 
 #include <algorithm>
 #include <cmath>

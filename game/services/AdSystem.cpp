@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameController.h"
 #include "sdk/ads/AdNetwork.h"
 
 #include <algorithm>
@@ -13,6 +14,11 @@ namespace game {
 double AdSystem::Now() { return engine::Time::Current().Now(); }
 
 double AdSystem::RetryDelay(int attempt) { return std::ldexp(1.0, std::clamp(attempt, 0, MaxRetryExponent)); }
+
+void AdSystem::Update() {
+    GameController* flow = GameController::Instance();
+    if (flow && flow->UpgradeInterstitialDue() && ShowInterstitial("upgrade")) flow->UpgradeInterstitialShown();
+}
 
 void AdSystem::OnAwake() {
     if (m_Network) {

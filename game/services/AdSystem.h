@@ -81,6 +81,10 @@ public:
 
 protected:
     void OnAwake() override;
+    // Asks for the "upgrade" interstitial while the game flow has one due
+    // (more than three upgrades since the last); only one actually shown
+    // resets the count, so until then the request repeats every frame.
+    void Update() override;
 
 private:
     void OnSdkInitialized();

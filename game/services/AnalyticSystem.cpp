@@ -6,11 +6,11 @@
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
-#include "game/crew/DestroyedObject.h"
 #include "game/services/AdSystem.h"
 #include "game/services/AnalyticsSdkHost.h"
 #include "game/services/FacebookManager.h"
 #include "game/services/RateUsScreen.h"
+#include "game/structure/DestroyedObject.h"
 #include "sdk/ads/AdNetwork.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 

@@ -9,8 +9,8 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/DrawListBuilder.h"
 #include "game/core/LevelsSystem.h"
-#include "game/crew/DestroyedObject.h"
 #include "game/scene/GameScenes.h"
+#include "game/structure/DestroyedObject.h"
 
 #include "support/TempFolder.h"
 

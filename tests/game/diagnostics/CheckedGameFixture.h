@@ -5,19 +5,19 @@
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
+#include "game/base/ContentReader.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/WorldsController.h"
-#include "game/crew/DestroyedObject.h"
-#include "game/crew/Piece.h"
 #include "game/crew/Prorab.h"
 #include "game/crew/WorkerTemplates.h"
 #include "game/diagnostics/InvariantChecker.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/SaveSystem.h"
 #include "game/economy/UpgradeSystem.h"
-#include "game/base/ContentReader.h"
+#include "game/structure/DestroyedObject.h"
+#include "game/structure/Piece.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

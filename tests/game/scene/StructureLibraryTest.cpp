@@ -1,15 +1,15 @@
+#include "game/scene/StructureLibrary.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/crew/DestroyedObject.h"
-#include "game/crew/Piece.h"
-#include "game/scene/BakedStructure.h"
 #include "game/base/ContentReader.h"
-#include "game/scene/ContentWriter.h"
 #include "game/base/HexColor.h"
+#include "game/scene/BakedStructure.h"
+#include "game/scene/ContentWriter.h"
 #include "game/scene/StructureBaker.h"
-#include "game/scene/StructureLibrary.h"
 #include "game/scene/StructureSource.h"
+#include "game/structure/DestroyedObject.h"
+#include "game/structure/Piece.h"
 
 #include <gtest/gtest.h>
 

@@ -5,17 +5,17 @@
 // bigger as the world goes on, costs more than the one before, and stands in
 // scenery of its own.
 #include "engine/backend/headless/HeadlessBackend.h"
-#include "game/crew/Demontajnik.h"
-#include "game/crew/DestroyedObject.h"
-#include "game/crew/Piece.h"
 #include "game/base/ContentError.h"
 #include "game/base/ContentReader.h"
-#include "game/scene/GameScenes.h"
 #include "game/base/HexColor.h"
+#include "game/base/WorldInfo.h"
+#include "game/crew/Demontajnik.h"
+#include "game/scene/GameScenes.h"
 #include "game/scene/StructureBaker.h"
 #include "game/scene/StructureSource.h"
 #include "game/scene/StructureSupport.h"
-#include "game/base/WorldInfo.h"
+#include "game/structure/DestroyedObject.h"
+#include "game/structure/Piece.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

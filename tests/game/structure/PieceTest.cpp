@@ -1,8 +1,8 @@
+#include "game/structure/Piece.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/crew/Piece.h"
 
 #include <glm/gtc/epsilon.hpp>
 #include <gtest/gtest.h>

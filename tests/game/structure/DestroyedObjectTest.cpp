@@ -1,11 +1,11 @@
+#include "game/structure/DestroyedObject.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/StaticBatching.h"
-#include "game/crew/DestroyedObject.h"
-#include "game/crew/Piece.h"
+#include "game/structure/Piece.h"
 
 #include <gtest/gtest.h>
 
@@ -295,7 +295,7 @@ TEST_F(DestroyedObjectTest, DestroyTakesTheTruckPiecesAlong) {
     everything.emplace_back(structure.GetGameObject());
     Piece* placed = structure.GetPiece();
     placed->Restore(structure.GetTransform());
-    Piece* carried = structure.GetPiece(); // in a worker's hands: not the structure's to remove
+    Piece* carried = structure.GetPiece();                       // in a worker's hands: not the structure's to remove
     engine.Destroy(structure.Pieces().front()->GetGameObject()); // someone else got there first
 
     structure.Destroy();

@@ -1,11 +1,11 @@
-#include "game/crew/DestroyedObject.h"
+#include "game/structure/DestroyedObject.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/StaticBatching.h"
-#include "game/crew/CollectionsExtensions.h"
-#include "game/crew/Piece.h"
+#include "game/base/CollectionsExtensions.h"
+#include "game/structure/Piece.h"
 
 #include <algorithm>
 
@@ -13,9 +13,7 @@ namespace game {
 
 void DestroyedObject::Awake() { m_Line = GetGameObject().GetComponentInChildren<engine::LineRenderer>(true); }
 
-void DestroyedObject::SetPieces(const std::vector<Piece*>& pieces) {
-    m_Pieces.assign(pieces.begin(), pieces.end());
-}
+void DestroyedObject::SetPieces(const std::vector<Piece*>& pieces) { m_Pieces.assign(pieces.begin(), pieces.end()); }
 
 void DestroyedObject::Init(engine::Transform& truck) {
     m_Truck = &truck;
@@ -101,7 +99,8 @@ void DestroyedObject::Sort() {
     engine::Engine& engine = GetGameObject().GetEngine();
     engine::GameObject* gate = engine.Find("Gate");
     if (!gate) {
-        engine::Log::Error("Sort '", GetGameObject().Name(), "': there is no object named \"Gate\" in the scene; nothing changed");
+        engine::Log::Error("Sort '", GetGameObject().Name(),
+                           "': there is no object named \"Gate\" in the scene; nothing changed");
         return;
     }
     m_StartPoint = &gate->GetTransform();

@@ -49,9 +49,12 @@ private:
     // pointer or any callable.
     template <class Fn> static bool IsSet(const Fn& fn) {
         using F = std::decay_t<Fn>;
-        if constexpr (std::is_same_v<F, std::nullptr_t>) return false;
-        else if constexpr (std::is_pointer_v<F> || IsFunction<F>::value) return fn != nullptr;
-        else return true;
+        if constexpr (std::is_same_v<F, std::nullptr_t>)
+            return false;
+        else if constexpr (std::is_pointer_v<F> || IsFunction<F>::value)
+            return fn != nullptr;
+        else
+            return true;
     }
     template <class Fn, class C> static void Call(Fn& fn, C* component) {
         if constexpr (!std::is_same_v<std::decay_t<Fn>, std::nullptr_t>) fn(component);

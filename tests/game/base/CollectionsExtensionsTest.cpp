@@ -1,5 +1,5 @@
+#include "game/base/CollectionsExtensions.h"
 #include "engine/core/Engine.h"
-#include "game/crew/CollectionsExtensions.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,8 @@ TEST_F(CollectionsExtensionsTest, DeactivateAllCallsBackThenDeactivatesInOrder) 
     Worker& b = Make("b");
     std::deque<engine::Ref<Worker>> queue{a, b};
     std::vector<bool> activeWhenCalled;
-    CollectionsExtensions::DeactivateAll(queue, [&](Worker* w) { activeWhenCalled.push_back(w->GetGameObject().ActiveSelf()); });
+    CollectionsExtensions::DeactivateAll(
+        queue, [&](Worker* w) { activeWhenCalled.push_back(w->GetGameObject().ActiveSelf()); });
     EXPECT_EQ(activeWhenCalled, (std::vector<bool>{true, true}));
     EXPECT_FALSE(a.GetGameObject().ActiveSelf());
     EXPECT_FALSE(b.GetGameObject().ActiveSelf());

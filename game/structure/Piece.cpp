@@ -1,4 +1,4 @@
-#include "game/crew/Piece.h"
+#include "game/structure/Piece.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,9 +27,7 @@ void Piece::Restore(engine::Transform& parent) {
     t.SetLocalScale(glm::vec3(0.0f));
 }
 
-engine::Routine Piece::Dismantle() {
-    co_await engine::tween::Scale(GetTransform(), LocalScale, DismantleSeconds);
-}
+engine::Routine Piece::Dismantle() { co_await engine::tween::Scale(GetTransform(), LocalScale, DismantleSeconds); }
 
 void Piece::CalculateScale() {
     engine::Transform& t = GetTransform();

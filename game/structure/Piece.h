@@ -23,9 +23,9 @@ public:
     // How long a placed piece takes to grow to its full size.
     static constexpr float DismantleSeconds = 4.0f;
 
-    float ScaleInHands = 1.0f;               // uniform scale while carried
-    glm::vec3 LocalPosition{0.0f};           // relative to the structure root, as authored
-    glm::vec3 TargetPosition{0.0f};          // world position as authored: where a worker walks to
+    float ScaleInHands = 1.0f;      // uniform scale while carried
+    glm::vec3 LocalPosition{0.0f};  // relative to the structure root, as authored
+    glm::vec3 TargetPosition{0.0f}; // world position as authored: where a worker walks to
     glm::quat LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 LocalScale{1.0f};
 
