@@ -13,7 +13,8 @@ namespace {
 
 void BM_EventRaise(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    engine::Event<int> event;
+    engine::Signal<int> signal;
+    engine::Event<int> event{signal};
     int64_t sum = 0;
     std::vector<engine::Subscription> subscriptions;
     subscriptions.reserve(static_cast<size_t>(count));
@@ -22,7 +23,7 @@ void BM_EventRaise(benchmark::State& state) {
     bench::AllocationCounter allocations;
     int64_t raised = 0;
     for (auto _ : state) {
-        event.Raise(1);
+        signal.Raise(1);
         ++raised;
     }
     const uint64_t allocated = allocations.Count();

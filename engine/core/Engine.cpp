@@ -260,7 +260,7 @@ void Engine::Step(double realSeconds) {
     m_Routines.Update();
     m_Tweens->Update();
     FlushDestroyed();
-    FrameEnded.Raise();
+    m_FrameEnded.Raise();
     m_Input->EndFrame();
 }
 

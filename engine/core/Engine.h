@@ -93,9 +93,11 @@ public:
     bool HasPlatform() const { return m_Platform != nullptr; }
     void SetPlatform(Platform* platform) { m_Platform = platform; }
 
-    Event<> FrameEnded;
+    Event<> FrameEnded{m_FrameEnded};
 
 private:
+    Signal<> m_FrameEnded;
+
     friend class GameObject;
     friend class Component;
     friend class SceneManager;

@@ -35,7 +35,7 @@ SceneId SceneManager::LoadFirst(const std::string& name) {
     m_Active = m_NextId;
     m_First = m_NextId;
     Build(name);
-    SceneLoaded.Raise(name);
+    m_SceneLoaded.Raise(name);
     return m_First;
 }
 
@@ -80,7 +80,7 @@ void SceneManager::Update(uint64_t frame) {
     for (const Request& request : now) {
         if (request.Load) {
             Build(request.Name);
-            SceneLoaded.Raise(request.Name);
+            m_SceneLoaded.Raise(request.Name);
             continue;
         }
         auto it = std::find_if(m_Loaded.begin(), m_Loaded.end(), [&](const Scene& s) { return s.Name == request.Name; });
@@ -88,7 +88,7 @@ void SceneManager::Update(uint64_t frame) {
         const SceneId id = it->Id;
         m_Loaded.erase(it);
         m_Engine.UnloadScene(id);
-        SceneUnloaded.Raise(request.Name);
+        m_SceneUnloaded.Raise(request.Name);
     }
 }
 

@@ -39,13 +39,16 @@ public:
     SceneId Building() const { return m_Building; }
     const std::string& NameOf(SceneId id) const;
 
-    Event<const std::string&> SceneLoaded;
-    Event<const std::string&> SceneUnloaded;
+    Event<const std::string&> SceneLoaded{m_SceneLoaded};
+    Event<const std::string&> SceneUnloaded{m_SceneUnloaded};
 
     // The frame's first phase: finishes requests made on earlier frames.
     void Update(uint64_t frame);
 
 private:
+    Signal<const std::string&> m_SceneLoaded;
+    Signal<const std::string&> m_SceneUnloaded;
+
     struct Scene {
         SceneId Id;
         std::string Name;

@@ -64,7 +64,7 @@ void Button::OnPointerUp(const PointerEvent& e) {
     m_Pressed = false;
     const bool click = e.Inside && IsInteractable() && IsActiveAndEnabled();
     ApplyState(false);
-    if (click) OnClick.Raise();
+    if (click) m_OnClick.Raise();
 }
 
 void Button::OnPointerCancel() {

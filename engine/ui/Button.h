@@ -31,7 +31,7 @@ public:
         float FadeDuration = 0.1f; // seconds, real time
     };
 
-    Event<> OnClick;
+    Event<> OnClick{m_OnClick};
 
     bool Interactable() const { return m_Interactable; }
     void SetInteractable(bool interactable);
@@ -65,6 +65,8 @@ protected:
     void OnDisable() override;
 
 private:
+    Signal<> m_OnClick;
+
     State Evaluate() const;
     void ApplyState(bool instant);
     void TintTo(const glm::vec4& tint, bool instant);

@@ -107,7 +107,7 @@ void ScrollRect::MoveContentTo(float anchoredY) {
     const glm::vec2 position = content->AnchoredPosition();
     if (position.y == anchoredY) return;
     content->SetAnchoredPosition({position.x, anchoredY});
-    ValueChanged.Raise(NormalizedPosition());
+    m_ValueChanged.Raise(NormalizedPosition());
 }
 
 void ScrollRect::OnInitializePotentialDrag(const PointerEvent& /*e*/) { m_Velocity = 0; }

@@ -50,7 +50,7 @@ public:
     bool IsDragging() const { return m_Dragging; }
 
     // The normalised position, whenever the content moved.
-    Event<float> ValueChanged;
+    Event<float> ValueChanged{m_ValueChanged};
 
     bool HandlesDrag() const override { return true; }
     void OnInitializePotentialDrag(const PointerEvent& e) override;
@@ -65,6 +65,8 @@ protected:
     void Update() override;
 
 private:
+    Signal<float> m_ValueChanged;
+
     // Kept in the content's anchored y, so the ends are exact numbers and a
     // spring can land on them.
     struct Bounds {

@@ -96,7 +96,7 @@ public:
     void SetBonusActive(bool active) {
         m_BonusActive = active;
         BoostChanged(active);
-        BonusActiveChanged.Raise(active);
+        m_BonusActiveChanged.Raise(active);
     }
 
     bool Shown() const { return this->GetGameObject().ActiveSelf(); }
@@ -113,7 +113,7 @@ public:
     const std::string& Placement() const { return m_Placement; }
 
     // With the new BonusActive, on every assignment.
-    engine::Event<bool> BonusActiveChanged;
+    engine::Event<bool> BonusActiveChanged{m_BonusActiveChanged};
 
 protected:
     BonusController() = default;
@@ -161,6 +161,8 @@ protected:
     }
 
 private:
+    engine::Signal<bool> m_BonusActiveChanged;
+
     engine::Routine DoShow() {
         // Off-screen (where Hide left it) until an ad can be shown.
         while (!m_IsAdReady) co_await engine::NextFrame();

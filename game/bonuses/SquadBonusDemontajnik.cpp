@@ -27,7 +27,7 @@ engine::Routine SquadBonusDemontajnik::BackToExit() {
     CollectionsExtensions::DeactivateAll(m_InHands);
     RotateTo(m_Exit);
     co_await MoveTo(m_Exit, 0.0f);
-    ExitReached.Raise(this);
+    m_ExitReached.Raise(this);
 }
 
 } // namespace game

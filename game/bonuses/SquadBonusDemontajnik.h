@@ -27,9 +27,11 @@ public:
     const glm::vec3& Exit() const { return m_Exit; }
 
     // On arrival at the exit point.
-    engine::Event<SquadBonusDemontajnik*> ExitReached;
+    engine::Event<SquadBonusDemontajnik*> ExitReached{m_ExitReached};
 
 private:
+    engine::Signal<SquadBonusDemontajnik*> m_ExitReached;
+
     engine::Routine BackToExit();
 
     glm::vec3 m_Exit{0.0f};

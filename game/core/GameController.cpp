@@ -34,10 +34,10 @@ engine::Routine GameController::StartSequence() {
     co_await engine::NextFrame();
     co_await LevelsSystem::Instance()->SetupLevel();
     if (AFKIncome* afk = AFKIncome::Instance()) co_await afk->CheckAFKIncome();
-    LevelSetUp.Raise();
+    m_LevelSetUp.Raise();
     m_LevelInProgress = true;
     LevelsSystem::Instance()->LevelCount += 1;
-    LevelStarted.Raise();
+    m_LevelStarted.Raise();
     m_Start = {};
 }
 
@@ -46,7 +46,7 @@ void GameController::WinLevel() {
     levels->SetCurrentLevelIndex(levels->CurrentLevelIndex() + 1);
     if (SaveSystem* save = SaveSystem::Instance()) save->SaveGame();
     m_LevelInProgress = false;
-    LevelPassed.Raise();
+    m_LevelPassed.Raise();
 }
 
 } // namespace game

@@ -26,9 +26,9 @@ public:
 
     // The level's structure stands and offline income is settled: the crew
     // comes now, before LevelStarted.
-    engine::Event<> LevelSetUp;
-    engine::Event<> LevelStarted;
-    engine::Event<> LevelPassed;
+    engine::Event<> LevelSetUp{m_LevelSetUp};
+    engine::Event<> LevelStarted{m_LevelStarted};
+    engine::Event<> LevelPassed{m_LevelPassed};
 
     static constexpr int kUpgradesPerInterstitial = 3; // more than this asks for one
 
@@ -36,6 +36,10 @@ protected:
     void OnAwake() override;
 
 private:
+    engine::Signal<> m_LevelSetUp;
+    engine::Signal<> m_LevelStarted;
+    engine::Signal<> m_LevelPassed;
+
     engine::Routine StartSequence();
     void OnUpgrade() { ++m_UpgradeCount; }
 

@@ -63,7 +63,7 @@ bool LevelsSystem::WorldIsCompleted(const std::optional<std::string>& worldName)
 }
 
 void LevelsSystem::OnProgressChanged() {
-    if (DestroyedObject* structure = m_CurrentLevelInstance.Get()) LevelProgressChanged.Raise(structure->Progress());
+    if (DestroyedObject* structure = m_CurrentLevelInstance.Get()) m_LevelProgressChanged.Raise(structure->Progress());
 }
 
 void LevelsSystem::RemoveStructure() {

@@ -57,7 +57,7 @@ public:
     SaveData Serialize() const override;
     void Deserialize(const SaveData& record) override;
 
-    engine::Event<int> LevelProgressChanged;
+    engine::Event<int> LevelProgressChanged{m_LevelProgressChanged};
 
     static constexpr glm::vec3 kBigCamera{1, 27, -23};
     static constexpr glm::vec3 kSmallCamera{1, 9, -13};
@@ -66,6 +66,8 @@ protected:
     void OnAwake() override;
 
 private:
+    engine::Signal<int> m_LevelProgressChanged;
+
     void RemoveStructure();
     void OnProgressChanged();
 

@@ -58,10 +58,10 @@ bool WorldsController::ChangeWorld(const std::string& name) {
     if (index < 0) return false;
     SceneLoader* loader = SceneLoader::Instance();
     if (!loader || !loader->CanLoad(name)) return false;
-    BeforeWorldChanged.Raise();
+    m_BeforeWorldChanged.Raise();
     loader->Load(name, [this, index] {
         m_CurrentWorldIndex = index;
-        WorldChanged.Raise();
+        m_WorldChanged.Raise();
     }, false);
     return true;
 }

@@ -46,10 +46,13 @@ public:
     SaveData Serialize() const override;
     void Deserialize(const SaveData& record) override;
 
-    engine::Event<> BeforeWorldChanged;
-    engine::Event<> WorldChanged;
+    engine::Event<> BeforeWorldChanged{m_BeforeWorldChanged};
+    engine::Event<> WorldChanged{m_WorldChanged};
 
 private:
+    engine::Signal<> m_BeforeWorldChanged;
+    engine::Signal<> m_WorldChanged;
+
     std::vector<WorldData> m_Worlds;
     int m_LastOpenWorldIndex = 0;
     int m_CurrentWorldIndex = 0;

@@ -7,13 +7,13 @@ namespace game {
 void Boosts::SetSpeedMultiplier(float multiplier) {
     assert(multiplier > 0.0f && "a speed multiplier stops or reverses the crew");
     m_Speed = multiplier;
-    Changed.Raise();
+    m_Changed.Raise();
 }
 
 void Boosts::SetProfitMultiplier(int multiplier) {
     assert(multiplier > 0 && "a profit multiplier takes coins away");
     m_Profit = multiplier;
-    Changed.Raise();
+    m_Changed.Raise();
 }
 
 } // namespace game

@@ -18,9 +18,11 @@ public:
     void SetProfitMultiplier(int multiplier);
 
     // After either multiplier was set, also to the value it had.
-    engine::Event<> Changed;
+    engine::Event<> Changed{m_Changed};
 
 private:
+    engine::Signal<> m_Changed;
+
     float m_Speed = 1.0f;
     int m_Profit = 1;
 };

@@ -169,7 +169,7 @@ engine::Routine Demontajnik::WorkWithPiece() {
     // growth, they went with it and there is nothing to report.
     if (!into || !piece || into.Get() != CurrentStructure()) co_return;
     into->CombineMeshes(piece.Get());
-    PiecesDelivered.Raise(this, 1);
+    m_PiecesDelivered.Raise(this, 1);
 }
 
 engine::Routine Demontajnik::MoveToGate() {

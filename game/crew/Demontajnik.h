@@ -85,7 +85,7 @@ public:
     const std::deque<engine::Ref<Piece>>& InHands() const { return m_InHands; }
 
     // With count 1, after each placed piece has grown to full size.
-    engine::Event<Demontajnik*, int> PiecesDelivered;
+    engine::Event<Demontajnik*, int> PiecesDelivered{m_PiecesDelivered};
 
 protected:
     void Start() override;
@@ -102,6 +102,8 @@ protected:
     bool m_Leaving = false;
 
 private:
+    engine::Signal<Demontajnik*, int> m_PiecesDelivered;
+
     void StartMoving();
     engine::Routine GetPiecesFromTruck();
     engine::Routine MoveToPiece();

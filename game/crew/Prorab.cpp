@@ -105,11 +105,11 @@ void Prorab::OnWorkersUpgraded() {
     // the next set-up already counts the new worker, and a worker hired now
     // would join that crew a second time, released while already working.
     if (!m_CrewSetUp) {
-        DemontajnikSpawned.Raise();
+        m_DemontajnikSpawned.Raise();
         return;
     }
     Hire(GetPrefab(), true);
-    DemontajnikSpawned.Raise();
+    m_DemontajnikSpawned.Raise();
     if (engine::ParticleSystem* fx = m_SpawnFX.Get()) fx->Play(true);
 }
 

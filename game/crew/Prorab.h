@@ -57,12 +57,14 @@ public:
 
     // A workers upgrade was bought: a worker joined the running level, or
     // the next level's crew will have one more.
-    engine::Event<> DemontajnikSpawned;
+    engine::Event<> DemontajnikSpawned{m_DemontajnikSpawned};
 
 protected:
     void OnAwake() override;
 
 private:
+    engine::Signal<> m_DemontajnikSpawned;
+
     const engine::Template& GetPrefab();
     Demontajnik& Hire(const engine::Template& prefab, bool atSpawn);
     engine::Routine Release();

@@ -38,12 +38,12 @@ public:
     SaveData Serialize() const override;
     void Deserialize(const SaveData& record) override;
 
-    engine::Event<uint64_t> CoinsCountChanged; // the new balance
+    engine::Event<uint64_t> CoinsCountChanged{m_CoinsCountChanged}; // the new balance
     // Why the balance moved, after CoinsCountChanged: every credit (pay and
     // rewards, whatever gives them) with the amount actually added, and
     // every purchase. SetCoins on its own declares nothing.
-    engine::Event<uint64_t> Credited;
-    engine::Event<uint64_t> Spent;
+    engine::Event<uint64_t> Credited{m_Credited};
+    engine::Event<uint64_t> Spent{m_Spent};
 
 protected:
     // The save is loaded before this runs, so only a game with no save gets
@@ -51,6 +51,10 @@ protected:
     void OnAwake() override;
 
 private:
+    engine::Signal<uint64_t> m_CoinsCountChanged;
+    engine::Signal<uint64_t> m_Credited;
+    engine::Signal<uint64_t> m_Spent;
+
     uint64_t m_Coins = 0;
     bool m_StartCoinsAdded = false;
 };

@@ -16,8 +16,8 @@ struct UpgradeSystem::TrackMembers {
     int32_t WorldUpgradeState::*Step;
     int32_t UpgradeSystem::*InRow;
     float UpgradeSystem::*LastTime;
-    engine::Event<> UpgradeSystem::*Upgraded;
-    engine::Event<int32_t> UpgradeSystem::*InRowChanged;
+    engine::Signal<> UpgradeSystem::*Upgraded;
+    engine::Signal<int32_t> UpgradeSystem::*InRowChanged;
 };
 
 const UpgradeSystem::TrackMembers& UpgradeSystem::Members(Track track) {
@@ -25,20 +25,20 @@ const UpgradeSystem::TrackMembers& UpgradeSystem::Members(Track track) {
                                     &WorldUpgradeState::Speed,
                                     &UpgradeSystem::m_SpeedUpgradeInRow,
                                     &UpgradeSystem::m_LastSpeedUpgradeTime,
-                                    &UpgradeSystem::SpeedUpgraded,
-                                    &UpgradeSystem::SpeedUpgradeInRowChanged};
+                                    &UpgradeSystem::m_SpeedUpgraded,
+                                    &UpgradeSystem::m_SpeedUpgradeInRowChanged};
     static const TrackMembers workers{"workers",
                                       &WorldUpgradeState::Workers,
                                       &UpgradeSystem::m_WorkersUpgradeInRow,
                                       &UpgradeSystem::m_LastWorkersUpgradeTime,
-                                      &UpgradeSystem::WorkersUpgraded,
-                                      &UpgradeSystem::WorkersUpgradeInRowChanged};
+                                      &UpgradeSystem::m_WorkersUpgraded,
+                                      &UpgradeSystem::m_WorkersUpgradeInRowChanged};
     static const TrackMembers strength{"strength",
                                        &WorldUpgradeState::Strength,
                                        &UpgradeSystem::m_StrengthUpgradeInRow,
                                        &UpgradeSystem::m_LastStrengthUpgradeTime,
-                                       &UpgradeSystem::StrengthUpgraded,
-                                       &UpgradeSystem::StrengthUpgradeInRowChanged};
+                                       &UpgradeSystem::m_StrengthUpgraded,
+                                       &UpgradeSystem::m_StrengthUpgradeInRowChanged};
     switch (track) {
     case Track::Speed: return speed;
     case Track::Workers: return workers;

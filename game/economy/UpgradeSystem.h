@@ -84,14 +84,21 @@ public:
     SaveData Serialize() const override;
     void Deserialize(const SaveData& record) override;
 
-    engine::Event<> SpeedUpgraded;
-    engine::Event<> WorkersUpgraded;
-    engine::Event<> StrengthUpgraded;
-    engine::Event<int32_t> SpeedUpgradeInRowChanged;
-    engine::Event<int32_t> WorkersUpgradeInRowChanged;
-    engine::Event<int32_t> StrengthUpgradeInRowChanged;
+    engine::Event<> SpeedUpgraded{m_SpeedUpgraded};
+    engine::Event<> WorkersUpgraded{m_WorkersUpgraded};
+    engine::Event<> StrengthUpgraded{m_StrengthUpgraded};
+    engine::Event<int32_t> SpeedUpgradeInRowChanged{m_SpeedUpgradeInRowChanged};
+    engine::Event<int32_t> WorkersUpgradeInRowChanged{m_WorkersUpgradeInRowChanged};
+    engine::Event<int32_t> StrengthUpgradeInRowChanged{m_StrengthUpgradeInRowChanged};
 
 private:
+    engine::Signal<> m_SpeedUpgraded;
+    engine::Signal<> m_WorkersUpgraded;
+    engine::Signal<> m_StrengthUpgraded;
+    engine::Signal<int32_t> m_SpeedUpgradeInRowChanged;
+    engine::Signal<int32_t> m_WorkersUpgradeInRowChanged;
+    engine::Signal<int32_t> m_StrengthUpgradeInRowChanged;
+
     enum class Track { Speed, Workers, Strength };
     struct TrackMembers;
     static const TrackMembers& Members(Track track);

@@ -46,7 +46,7 @@ void AdSystem::OnSdkInitialized() {
 void AdSystem::InitializeBanner() {
     m_Network->CreateBanner(std::string(BannerAdUnitId), sdk::AdNetwork::BannerPosition::BottomCenter);
     m_Network->ShowBanner(std::string(BannerAdUnitId));
-    m_Subscriptions.push_back(m_Network->BannerLoaded.Subscribe([this](const std::string&) { BannerWatched.Raise(); }));
+    m_Subscriptions.push_back(m_Network->BannerLoaded.Subscribe([this](const std::string&) { m_BannerWatched.Raise(); }));
 }
 
 void AdSystem::InitializeRewarded() {
@@ -104,21 +104,21 @@ void AdSystem::HoldInterstitialsFor(double seconds) {
 bool AdSystem::ShowInterstitial(const std::string& placement) {
     if (m_NextInterstitialTime > Now()) return false;
     if (!IsInterstitialReady()) {
-        InterstitialRequested.Raise(placement, false);
+        m_InterstitialRequested.Raise(placement, false);
         engine::Log::Info("Interstitial Ad doesn't ready");
         return false;
     }
     m_LastInterstitialPlacement = placement;
     m_Network->ShowInterstitial(std::string(InterstitialAdUnitId));
-    InterstitialRequested.Raise(placement, true);
+    m_InterstitialRequested.Raise(placement, true);
     HoldInterstitialsFor(m_InterstitialPeriod);
     return true;
 }
 
 void AdSystem::OnInterstitialDisplayed() {
     const std::string placement = m_LastInterstitialPlacement.value_or("");
-    InterstitialStarted.Raise(placement);
-    InterstitialWatched.Raise(placement);
+    m_InterstitialStarted.Raise(placement);
+    m_InterstitialWatched.Raise(placement);
 }
 
 void AdSystem::ShowRewarded(const std::string& placement, std::function<void()> applyReward) {
@@ -126,23 +126,23 @@ void AdSystem::ShowRewarded(const std::string& placement, std::function<void()> 
     if (IsRewardedReady()) {
         m_ApplyRewardCallback = std::move(applyReward);
         m_LastRewardPlacement = placement;
-        RewardedStarted.Raise(placement);
+        m_RewardedStarted.Raise(placement);
         m_Network->ShowRewardedAd(std::string(RewardedAdUnitId));
         success = true;
     }
-    RewardedRequested.Raise(placement, success);
+    m_RewardedRequested.Raise(placement, success);
 }
 
 void AdSystem::OnRewardReceived() {
     if (m_ApplyRewardCallback) m_ApplyRewardCallback();
     // A rewarded ad holds interstitials off for a full period.
     HoldInterstitialsFor(m_InterstitialPeriod);
-    RewardedWatched.Raise(m_LastRewardPlacement.value_or(""), true);
+    m_RewardedWatched.Raise(m_LastRewardPlacement.value_or(""), true);
     m_LastRewardPlacement.reset();
 }
 
 void AdSystem::OnRewardedHidden() {
-    if (m_LastRewardPlacement) RewardedWatched.Raise(*m_LastRewardPlacement, false);
+    if (m_LastRewardPlacement) m_RewardedWatched.Raise(*m_LastRewardPlacement, false);
     LoadRewardedAd();
 }
 

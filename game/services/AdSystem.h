@@ -71,13 +71,13 @@ public:
     SaveData Serialize() const override;
     void Deserialize(const SaveData& record) override;
 
-    engine::Event<std::string, bool> RewardedRequested; // placement, an ad was started
-    engine::Event<std::string> RewardedStarted;
-    engine::Event<std::string, bool> RewardedWatched;   // placement, rewarded (false: closed first)
-    engine::Event<std::string, bool> InterstitialRequested; // placement, shown
-    engine::Event<std::string> InterstitialStarted;
-    engine::Event<std::string> InterstitialWatched;
-    engine::Event<> BannerWatched;
+    engine::Event<std::string, bool> RewardedRequested{m_RewardedRequested}; // placement, an ad was started
+    engine::Event<std::string> RewardedStarted{m_RewardedStarted};
+    engine::Event<std::string, bool> RewardedWatched{m_RewardedWatched};   // placement, rewarded (false: closed first)
+    engine::Event<std::string, bool> InterstitialRequested{m_InterstitialRequested}; // placement, shown
+    engine::Event<std::string> InterstitialStarted{m_InterstitialStarted};
+    engine::Event<std::string> InterstitialWatched{m_InterstitialWatched};
+    engine::Event<> BannerWatched{m_BannerWatched};
 
 protected:
     void OnAwake() override;
@@ -87,6 +87,14 @@ protected:
     void Update() override;
 
 private:
+    engine::Signal<std::string, bool> m_RewardedRequested;
+    engine::Signal<std::string> m_RewardedStarted;
+    engine::Signal<std::string, bool> m_RewardedWatched;
+    engine::Signal<std::string, bool> m_InterstitialRequested;
+    engine::Signal<std::string> m_InterstitialStarted;
+    engine::Signal<std::string> m_InterstitialWatched;
+    engine::Signal<> m_BannerWatched;
+
     void OnSdkInitialized();
     void InitializeBanner();
     void InitializeRewarded();

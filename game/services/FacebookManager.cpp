@@ -31,7 +31,7 @@ void FacebookManager::Activate() {
         // asks to start again; only the first answer is news.
         if (manager->m_InitializedRaised) return;
         manager->m_InitializedRaised = true;
-        manager->Initialized.Raise();
+        manager->m_Initialized.Raise();
     });
 }
 

@@ -22,7 +22,7 @@ public:
 
     void Activate();
 
-    engine::Event<> Initialized;
+    engine::Event<> Initialized{m_Initialized};
 
     void OnApplicationPause(bool paused) override;
 
@@ -30,6 +30,8 @@ protected:
     void OnAwake() override;
 
 private:
+    engine::Signal<> m_Initialized;
+
     std::shared_ptr<sdk::SocialSdk> m_Sdk;
     bool m_InitializedRaised = false;
 };

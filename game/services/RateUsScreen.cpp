@@ -51,7 +51,7 @@ void RateUsScreen::Close(bool excellent) {
     const int64_t later = now > std::numeric_limits<int64_t>::max() - Postpone ? std::numeric_limits<int64_t>::max()
                                                                                : now + Postpone;
     m_Status = excellent ? RatedForGood : later;
-    Rated.Raise(excellent);
+    m_Rated.Raise(excellent);
     GetGameObject().SetActive(false);
 }
 

@@ -49,12 +49,14 @@ public:
     SaveData Serialize() const override;
     void Deserialize(const SaveData& record) override;
 
-    engine::Event<bool> Rated; // excellent
+    engine::Event<bool> Rated{m_Rated}; // excellent
 
 protected:
     void Start() override;
 
 private:
+    engine::Signal<bool> m_Rated;
+
     engine::Ref<engine::Button> m_Close;
     engine::Ref<engine::Button> m_NotVery;
     engine::Ref<engine::Button> m_Excellent;

@@ -50,7 +50,7 @@ void RewardedAdButton::Click() {
         RewardedAdButton* button = self.Get();
         if (!button) return;
         button->OnRewarded();
-        button->Rewarded.Raise();
+        button->m_Rewarded.Raise();
     });
 }
 

@@ -38,7 +38,7 @@ public:
     // The button widget's click.
     void Click();
 
-    engine::Event<> Rewarded;
+    engine::Event<> Rewarded{m_Rewarded};
 
 protected:
     // The reward of this button; runs before Rewarded is raised.
@@ -48,6 +48,8 @@ protected:
     void Update() override;
 
 private:
+    engine::Signal<> m_Rewarded;
+
     std::string m_Placement;
     engine::Ref<engine::Image> m_ButtonBack;
     glm::vec4 m_Active{1.0f};

@@ -51,7 +51,7 @@ void DestroyedObject::UpdateProgress() {
     // The reference is what is left after the first take, so that take reads 0.
     if (m_StartPiecesCount == -1) m_StartPiecesCount = left;
     m_Progress = m_StartPiecesCount == 0 ? 0 : (m_StartPiecesCount - left) * 100 / m_StartPiecesCount;
-    ProgressChanged.Raise();
+    m_ProgressChanged.Raise();
 }
 
 void DestroyedObject::DismantleTo(int pieces) {

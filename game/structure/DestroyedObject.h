@@ -35,7 +35,7 @@ public:
     // Percent of the pieces taken, 0..100.
     int Progress() const { return m_Progress; }
     // After every change of Progress.
-    engine::Event<> ProgressChanged;
+    engine::Event<> ProgressChanged{m_ProgressChanged};
 
     // Hides every piece not yet taken at the truck: a root object there,
     // inactive, at zero scale. Runs once per level, after any DismantleTo.
@@ -69,6 +69,8 @@ protected:
     void Awake() override;
 
 private:
+    engine::Signal<> m_ProgressChanged;
+
     void UpdateProgress();
     // Horizontal distance from the gate (authoring).
     float Distanse(const Piece& piece) const;

@@ -57,13 +57,15 @@ public:
     void HideCurrentMark();
     void BlockClick();
 
-    engine::Event<WorldMapIcon*> ChangeWorldClicked;
+    engine::Event<WorldMapIcon*> ChangeWorldClicked{m_ChangeWorldClicked};
 
 protected:
     void Start() override;
 
 private:
-    void ChangeWorld() { ChangeWorldClicked.Raise(this); }
+    engine::Signal<WorldMapIcon*> m_ChangeWorldClicked;
+
+    void ChangeWorld() { m_ChangeWorldClicked.Raise(this); }
 
     engine::Ref<engine::Image> m_WorldIcon;
     engine::Ref<engine::Image> m_Emblem;

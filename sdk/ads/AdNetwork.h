@@ -33,25 +33,38 @@ public:
     virtual bool IsRewardedAdReady(const std::string& adUnitId) const = 0;
     virtual void ShowRewardedAd(const std::string& adUnitId) = 0;
 
-    engine::Event<> SdkInitialized;
+    engine::Event<> SdkInitialized{m_SdkInitialized};
 
     // Each carries the ad unit it is about; failures carry an error code.
-    engine::Event<std::string> BannerLoaded;
+    engine::Event<std::string> BannerLoaded{m_BannerLoaded};
 
-    engine::Event<std::string> InterstitialLoaded;
-    engine::Event<std::string, int> InterstitialLoadFailed;
-    engine::Event<std::string, int> InterstitialDisplayFailed;
-    engine::Event<std::string> InterstitialHidden;
-    engine::Event<std::string> InterstitialDisplayed;
+    engine::Event<std::string> InterstitialLoaded{m_InterstitialLoaded};
+    engine::Event<std::string, int> InterstitialLoadFailed{m_InterstitialLoadFailed};
+    engine::Event<std::string, int> InterstitialDisplayFailed{m_InterstitialDisplayFailed};
+    engine::Event<std::string> InterstitialHidden{m_InterstitialHidden};
+    engine::Event<std::string> InterstitialDisplayed{m_InterstitialDisplayed};
 
-    engine::Event<std::string> RewardedAdLoaded;
-    engine::Event<std::string, int> RewardedAdLoadFailed;
-    engine::Event<std::string, int> RewardedAdDisplayFailed;
-    engine::Event<std::string> RewardedAdHidden;
+    engine::Event<std::string> RewardedAdLoaded{m_RewardedAdLoaded};
+    engine::Event<std::string, int> RewardedAdLoadFailed{m_RewardedAdLoadFailed};
+    engine::Event<std::string, int> RewardedAdDisplayFailed{m_RewardedAdDisplayFailed};
+    engine::Event<std::string> RewardedAdHidden{m_RewardedAdHidden};
     // The ad unit, the reward's label and amount.
-    engine::Event<std::string, std::string, int> RewardedAdReceivedReward;
+    engine::Event<std::string, std::string, int> RewardedAdReceivedReward{m_RewardedAdReceivedReward};
 
 protected:
+    engine::Signal<> m_SdkInitialized;
+    engine::Signal<std::string> m_BannerLoaded;
+    engine::Signal<std::string> m_InterstitialLoaded;
+    engine::Signal<std::string, int> m_InterstitialLoadFailed;
+    engine::Signal<std::string, int> m_InterstitialDisplayFailed;
+    engine::Signal<std::string> m_InterstitialHidden;
+    engine::Signal<std::string> m_InterstitialDisplayed;
+    engine::Signal<std::string> m_RewardedAdLoaded;
+    engine::Signal<std::string, int> m_RewardedAdLoadFailed;
+    engine::Signal<std::string, int> m_RewardedAdDisplayFailed;
+    engine::Signal<std::string> m_RewardedAdHidden;
+    engine::Signal<std::string, std::string, int> m_RewardedAdReceivedReward;
+
     AdNetwork() = default;
 };
 

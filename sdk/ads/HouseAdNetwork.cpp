@@ -43,7 +43,7 @@ void HouseAdNetwork::InitializeSdk() {
         [this] {
             m_Initializing = false;
             m_Initialized = true;
-            SdkInitialized.Raise();
+            m_SdkInitialized.Raise();
         },
         m_Settings.InitSeconds);
 }
@@ -74,7 +74,7 @@ void HouseAdNetwork::LoadBanner(uint64_t serial) {
             // Without a fill the banner keeps its last card, as banners do.
             if (m_Random.Value01() < m_Settings.FillRate) {
                 m_BannerCard = NextCard();
-                BannerLoaded.Raise(m_BannerUnit);
+                m_BannerLoaded.Raise(m_BannerUnit);
             }
             m_Queue.Post([this, serial] { LoadBanner(serial); }, m_Settings.BannerRefreshSeconds);
         },
@@ -89,7 +89,7 @@ bool HouseAdNetwork::IsRewardedAdReady(const std::string& adUnitId) const { retu
 void HouseAdNetwork::ShowRewardedAd(const std::string& adUnitId) { Show(Format::Rewarded, adUnitId); }
 
 void HouseAdNetwork::Load(Format format, const std::string& adUnitId) {
-    auto& loadFailed = format == Format::Interstitial ? InterstitialLoadFailed : RewardedAdLoadFailed;
+    auto& loadFailed = format == Format::Interstitial ? m_InterstitialLoadFailed : m_RewardedAdLoadFailed;
     if (!m_Initialized) {
         m_Queue.Post([&loadFailed, adUnitId] { loadFailed.Raise(adUnitId, NotInitialized); });
         return;
@@ -105,7 +105,7 @@ void HouseAdNetwork::Load(Format format, const std::string& adUnitId) {
             if (m_Random.Value01() < m_Settings.FillRate) {
                 u.State = UnitState::Ready;
                 u.Card = NextCard();
-                (format == Format::Interstitial ? InterstitialLoaded : RewardedAdLoaded).Raise(adUnitId);
+                (format == Format::Interstitial ? m_InterstitialLoaded : m_RewardedAdLoaded).Raise(adUnitId);
             } else {
                 u.State = UnitState::Empty;
                 loadFailed.Raise(adUnitId, NoFill);
@@ -121,7 +121,7 @@ bool HouseAdNetwork::IsReady(Format format, const std::string& adUnitId) const {
 }
 
 void HouseAdNetwork::Show(Format format, const std::string& adUnitId) {
-    auto& displayFailed = format == Format::Interstitial ? InterstitialDisplayFailed : RewardedAdDisplayFailed;
+    auto& displayFailed = format == Format::Interstitial ? m_InterstitialDisplayFailed : m_RewardedAdDisplayFailed;
     Unit& unit = Units(format)[adUnitId];
     if (unit.State != UnitState::Ready || m_Showing) {
         const int error = unit.State != UnitState::Ready ? NotLoaded : AnotherAdShowing;
@@ -133,14 +133,14 @@ void HouseAdNetwork::Show(Format format, const std::string& adUnitId) {
     m_Showing = Showing{adUnitId, format, unit.Card, CallbackQueue::Now(), serial, false};
     unit.State = UnitState::Empty;
     if (format == Format::Interstitial) {
-        m_Queue.Post([this, adUnitId] { InterstitialDisplayed.Raise(adUnitId); });
+        m_Queue.Post([this, adUnitId] { m_InterstitialDisplayed.Raise(adUnitId); });
         return;
     }
     m_Queue.Post(
         [this, serial, adUnitId] {
             if (!m_Showing || m_Showing->Serial != serial) return; // closed early: no reward
             m_Showing->RewardEarned = true;
-            RewardedAdReceivedReward.Raise(adUnitId, "reward", 1);
+            m_RewardedAdReceivedReward.Raise(adUnitId, "reward", 1);
         },
         m_Settings.RewardedSeconds);
 }
@@ -178,7 +178,7 @@ void HouseAdNetwork::CloseFullScreenAd() {
     const Format format = m_Showing->Kind;
     m_Showing.reset();
     m_Queue.Post([this, format, adUnitId] {
-        (format == Format::Interstitial ? InterstitialHidden : RewardedAdHidden).Raise(adUnitId);
+        (format == Format::Interstitial ? m_InterstitialHidden : m_RewardedAdHidden).Raise(adUnitId);
     });
 }
 

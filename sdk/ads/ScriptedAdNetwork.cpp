@@ -28,7 +28,7 @@ void ScriptedAdNetwork::InitializeSdk() {
 
 void ScriptedAdNetwork::ReportInitialized() {
     m_HoldInit = false;
-    if (m_InitRequested) m_Queue.Post([this] { SdkInitialized.Raise(); });
+    if (m_InitRequested) m_Queue.Post([this] { m_SdkInitialized.Raise(); });
 }
 
 void ScriptedAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition position) {
@@ -50,7 +50,7 @@ void ScriptedAdNetwork::ShowBanner(const std::string& adUnitId) {
 
 void ScriptedAdNetwork::LoadBannerNow() {
     if (m_ShownBanner.empty()) return;
-    m_Queue.Post([this, unit = m_ShownBanner] { BannerLoaded.Raise(unit); });
+    m_Queue.Post([this, unit = m_ShownBanner] { m_BannerLoaded.Raise(unit); });
 }
 
 void ScriptedAdNetwork::LoadInterstitial(const std::string& adUnitId) {
@@ -75,11 +75,11 @@ void ScriptedAdNetwork::Load(Format format, const std::string& adUnitId) {
             const size_t k = Index(format);
             m_Ready[k][adUnitId] = outcome.Fills;
             if (format == Format::Interstitial) {
-                if (outcome.Fills) InterstitialLoaded.Raise(adUnitId);
-                else InterstitialLoadFailed.Raise(adUnitId, outcome.Error);
+                if (outcome.Fills) m_InterstitialLoaded.Raise(adUnitId);
+                else m_InterstitialLoadFailed.Raise(adUnitId, outcome.Error);
             } else {
-                if (outcome.Fills) RewardedAdLoaded.Raise(adUnitId);
-                else RewardedAdLoadFailed.Raise(adUnitId, outcome.Error);
+                if (outcome.Fills) m_RewardedAdLoaded.Raise(adUnitId);
+                else m_RewardedAdLoadFailed.Raise(adUnitId, outcome.Error);
             }
         },
         outcome.AfterSeconds);
@@ -112,15 +112,15 @@ void ScriptedAdNetwork::Show(Format format, const std::string& adUnitId) {
         const int error = m_FailDisplay[i].value_or(-23);
         m_FailDisplay[i].reset();
         m_Queue.Post([this, format, adUnitId, error] {
-            if (format == Format::Interstitial) InterstitialDisplayFailed.Raise(adUnitId, error);
-            else RewardedAdDisplayFailed.Raise(adUnitId, error);
+            if (format == Format::Interstitial) m_InterstitialDisplayFailed.Raise(adUnitId, error);
+            else m_RewardedAdDisplayFailed.Raise(adUnitId, error);
         });
         return;
     }
     m_Ready[i][adUnitId] = false;
     m_Showing = format;
     m_ShowingUnit = adUnitId;
-    if (format == Format::Interstitial) m_Queue.Post([this, adUnitId] { InterstitialDisplayed.Raise(adUnitId); });
+    if (format == Format::Interstitial) m_Queue.Post([this, adUnitId] { m_InterstitialDisplayed.Raise(adUnitId); });
 }
 
 void ScriptedAdNetwork::Hide() {
@@ -128,8 +128,8 @@ void ScriptedAdNetwork::Hide() {
     const std::string unit = m_ShowingUnit;
     m_Showing.reset();
     m_Queue.Post([this, format, unit] {
-        if (format == Format::Interstitial) InterstitialHidden.Raise(unit);
-        else RewardedAdHidden.Raise(unit);
+        if (format == Format::Interstitial) m_InterstitialHidden.Raise(unit);
+        else m_RewardedAdHidden.Raise(unit);
     });
 }
 
@@ -139,7 +139,7 @@ void ScriptedAdNetwork::WatchToEnd() {
         return;
     }
     if (*m_Showing == Format::Rewarded)
-        m_Queue.Post([this, unit = m_ShowingUnit] { RewardedAdReceivedReward.Raise(unit, "reward", 1); });
+        m_Queue.Post([this, unit = m_ShowingUnit] { m_RewardedAdReceivedReward.Raise(unit, "reward", 1); });
     Hide();
 }
 
@@ -158,7 +158,7 @@ void ScriptedAdNetwork::CloseThenReward() {
     }
     const std::string unit = m_ShowingUnit;
     Hide();
-    m_Queue.Post([this, unit] { RewardedAdReceivedReward.Raise(unit, "reward", 1); });
+    m_Queue.Post([this, unit] { m_RewardedAdReceivedReward.Raise(unit, "reward", 1); });
 }
 
 } // namespace sdk

@@ -22,9 +22,11 @@ public:
     virtual void ReportEvent(const std::string& name, const EventParams& params) = 0;
     virtual void SendEventsBuffer() = 0;
 
-    engine::Event<> Initialized;
+    engine::Event<> Initialized{m_Initialized};
 
 protected:
+    engine::Signal<> m_Initialized;
+
     AnalyticsSdk() = default;
 };
 

@@ -48,7 +48,7 @@ void JsonLinesAnalytics::Activate() {
     m_Queue.Post(
         [this] {
             m_Ready = true;
-            Initialized.Raise();
+            m_Initialized.Raise();
         },
         m_InitSeconds);
 }

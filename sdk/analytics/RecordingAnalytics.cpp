@@ -12,7 +12,7 @@ void RecordingAnalytics::Activate() {
 
 void RecordingAnalytics::ReportReady() {
     m_Hold = false;
-    if (m_Activated) m_Queue.Post([this] { Initialized.Raise(); });
+    if (m_Activated) m_Queue.Post([this] { m_Initialized.Raise(); });
 }
 
 void RecordingAnalytics::ReportEvent(const std::string& name, const EventParams& params) {

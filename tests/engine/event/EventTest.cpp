@@ -8,29 +8,38 @@ using namespace engine;
 
 namespace {
 
+// Only the owner of a signal raises it; what it hands out only subscribes.
+template <class T> concept Raisable = requires(const T& t) { t.Raise(); };
+template <class T> concept Subscribable = requires(const T& t) { t.Subscribe([] {}); };
+static_assert(Raisable<Signal<>> && !Subscribable<Signal<>>);
+static_assert(Subscribable<Event<>> && !Raisable<Event<>>);
+
 TEST(EventTest, HandlersRunInSubscriptionOrderWithTheArguments) {
-    Event<int, const std::string&> changed;
+    Signal<int, const std::string&> raise;
+    Event<int, const std::string&> changed{raise};
     std::vector<std::string> calls;
     Subscription a = changed.Subscribe([&](int n, const std::string& s) { calls.push_back("a" + std::to_string(n) + s); });
     Subscription b = changed.Subscribe([&](int n, const std::string& s) { calls.push_back("b" + std::to_string(n) + s); });
-    changed.Raise(7, "x");
+    raise.Raise(7, "x");
     EXPECT_EQ(calls, (std::vector<std::string>{"a7x", "b7x"}));
 }
 
 TEST(EventTest, SubscriptionUnsubscribesWhenItDies) {
-    Event<> ping;
+    Signal<> raise;
+    Event<> ping{raise};
     int count = 0;
     {
         Subscription s = ping.Subscribe([&] { ++count; });
-        ping.Raise();
+        raise.Raise();
     }
-    ping.Raise();
+    raise.Raise();
     EXPECT_EQ(count, 1);
     EXPECT_EQ(ping.SubscriberCount(), 0u);
 }
 
 TEST(EventTest, UnsubscribingDuringARaiseIsSafe) {
-    Event<> ping;
+    Signal<> raise;
+    Event<> ping{raise};
     std::vector<std::string> calls;
     std::optional<Subscription> second;
     Subscription first = ping.Subscribe([&] {
@@ -43,26 +52,28 @@ TEST(EventTest, UnsubscribingDuringARaiseIsSafe) {
         calls.push_back("self");
         self.Unsubscribe(); // removes itself while running
     });
-    ping.Raise();
-    ping.Raise();
+    raise.Raise();
+    raise.Raise();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "self", "first"}));
 }
 
 TEST(EventTest, HandlerAddedDuringARaiseWaitsForTheNextOne) {
-    Event<> ping;
+    Signal<> raise;
+    Event<> ping{raise};
     int late = 0;
     std::vector<Subscription> added;
     Subscription adder = ping.Subscribe([&] { added.push_back(ping.Subscribe([&] { ++late; })); });
-    ping.Raise();
+    raise.Raise();
     EXPECT_EQ(late, 0);
-    ping.Raise();
+    raise.Raise();
     EXPECT_EQ(late, 1);
 }
 
 TEST(EventTest, SubscriptionMayOutliveItsEvent) {
     Subscription s;
     {
-        Event<> ping;
+        Signal<> raise;
+    Event<> ping{raise};
         s = ping.Subscribe([] {});
     }
     s.Unsubscribe();
@@ -70,8 +81,9 @@ TEST(EventTest, SubscriptionMayOutliveItsEvent) {
 }
 
 TEST(EventTest, RaiseWithoutSubscribersDoesNothing) {
-    Event<int> nobody;
-    nobody.Raise(1);
+    Signal<int> raise;
+    Event<int> nobody{raise};
+    raise.Raise(1);
     EXPECT_EQ(nobody.SubscriberCount(), 0u);
 }
 
