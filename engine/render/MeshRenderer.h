@@ -42,6 +42,10 @@ public:
     bool CastShadows() const { return m_CastShadows; }
     void SetCastShadows(bool cast) { m_CastShadows = cast; }
 
+    // Leans in the breeze (Wind): only its drawn copy moves, never its transform.
+    bool Sways() const { return m_Sways; }
+    void SetSways(bool sways) { m_Sways = sways; }
+
     // Set by StaticBatching: the mesh is drawn as part of a combined batch,
     // so this renderer is not drawn on its own.
     bool Batched() const { return m_Batched; }
@@ -57,6 +61,7 @@ private:
     std::shared_ptr<Mesh> m_Mesh;
     std::vector<std::shared_ptr<Material>> m_Materials;
     bool m_CastShadows = true;
+    bool m_Sways = false;
     bool m_Batched = false;
     bool m_CombinedBatch = false;
 };

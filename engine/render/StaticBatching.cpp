@@ -57,7 +57,7 @@ int StaticBatching::Combine(const std::vector<GameObject*>& objects, GameObject&
         for (size_t sub = 0; sub < renderer->m_Mesh->SubMeshCount(); ++sub) {
             const std::shared_ptr<Material>& material = renderer->MaterialFor(sub);
             if (!material || renderer->m_Mesh->SubMeshIndices(sub).empty()) continue; // not drawn now either
-            const bool wind = Wind::Sways(renderer->GetGameObject().Name());
+            const bool wind = renderer->Sways();
             const bool merges = Merges(*material, options);
             const Material* source = merges ? nullptr : material.get();
             Group* group = nullptr;

@@ -25,7 +25,7 @@ public:
     // material and shadow setting, vertices in root-local space). Renderers
     // already batched, and batches themselves, are left alone, so a second
     // call adds batches for the new pieces only. Parts that sway in the wind
-    // (Wind::Sways) get batches of their own that lean in the vertex shader
+    // (MeshRenderer::Sways) get batches of their own that lean in the vertex shader
     // (MaterialFlag::Wind). Returns the batches made.
     static int Combine(const std::vector<GameObject*>& objects, GameObject& root);
     static int Combine(const std::vector<GameObject*>& objects, GameObject& root, const Options& options);

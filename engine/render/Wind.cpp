@@ -4,10 +4,6 @@
 
 namespace engine {
 
-bool Wind::Sways(std::string_view objectName) {
-    return objectName.rfind("Crown", 0) == 0 || objectName.rfind("Tier", 0) == 0;
-}
-
 float Wind::Lean(double seconds, const glm::vec3& position) {
     const float beat = static_cast<float>(seconds) * 1.3f + position.x * 0.61f + position.z * 0.37f;
     return 0.035f * std::sin(beat) + 0.012f * std::sin(beat * 2.3f + 1.0f);

@@ -3,19 +3,15 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <string_view>
-
 namespace engine {
 
-// The breeze in the scenery: tree crowns and pine tiers (parts named
-// "Crown..." or "Tier...") lean a little, each tree on its own beat from
-// where it stands. Only drawn copies move, never transforms, so the game's
-// rules never see it. The GL vertex shader repeats Lean() for batched
-// foliage (MaterialFlag::Wind); keep the two in step.
+// The breeze in the scenery: mesh renderers marked to sway (tree crowns
+// and pine tiers, as their content says) lean a little, each on its own
+// beat from where it stands. Only drawn copies move, never transforms, so
+// the game's rules never see it. The GL vertex shader repeats Lean() for
+// batched foliage (MaterialFlag::Wind); keep the two in step.
 class Wind {
 public:
-    static bool Sways(std::string_view objectName);
-
     // The lean, in radians about Axis(), of a part standing at `position`.
     static float Lean(double seconds, const glm::vec3& position);
     static glm::vec3 Axis() { return glm::normalize(glm::vec3(0.8f, 0.0f, 0.6f)); }

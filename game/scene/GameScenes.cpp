@@ -7,12 +7,14 @@
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/StaticBatching.h"
+#include "engine/render/gl/RigPose.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/scene/BonusesBuilder.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/WorldsController.h"
+#include "game/crew/CharacterPoses.h"
 #include "game/economy/AFKIncome.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/SaveSystem.h"
@@ -76,6 +78,8 @@ ContentResult<std::shared_ptr<const GameScenes::Content>> GameScenes::Load(const
 
 void GameScenes::Register(engine::Engine& engine, std::shared_ptr<const Content> content, Extension extend,
                           SdkChoice sdks) {
+    // The renderer poses the crew and the VIP by the game's own table.
+    engine::RigPose::Register(CharacterPoses::Table());
     auto& scenes = engine.Scenes();
     scenes.Register(std::string(FirstSceneName),
                     [content, extend, sdks](engine::Engine& e) { BuildFirstScene(e, *content, extend, sdks); });

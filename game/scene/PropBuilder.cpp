@@ -19,6 +19,7 @@ void PropBuilder::BuildPart(const StructureSource::PartSource& part, engine::Tra
     auto& renderer = object.AddComponent<engine::MeshRenderer>();
     renderer.SetMesh(m_Meshes.Get(part.Mesh));
     renderer.SetMaterials({m_Materials.Get(part.Color)});
+    renderer.SetSways(part.Sway);
     for (const auto& child : part.Children) BuildPart(child, t);
 }
 

@@ -24,6 +24,7 @@ namespace {
 struct ResolvedPart {
     std::string Name;
     std::string Tag;
+    bool Sway = false;
     std::shared_ptr<engine::Mesh> Mesh;
     std::shared_ptr<engine::Material> Material;
     glm::vec3 Position{0.0f};
@@ -44,6 +45,7 @@ ResolvedPart Resolve(const StructureSource::PartSource& part, MeshCache& meshes,
     ResolvedPart out;
     out.Name = part.Name;
     out.Tag = part.Tag;
+    out.Sway = part.Sway;
     out.Mesh = meshes.Get(part.Mesh);
     out.Material = materials.Get(part.Color);
     out.Position = part.Position;
@@ -60,7 +62,7 @@ engine::GameObject& BuildPart(engine::Engine& engine, const ResolvedPart& part, 
     t.SetLocalPosition(part.Position);
     t.SetLocalRotation(part.Rotation);
     t.SetLocalScale(part.Scale);
-    object.AddComponent<engine::MeshRenderer>(part.Mesh, part.Material);
+    object.AddComponent<engine::MeshRenderer>(part.Mesh, part.Material).SetSways(part.Sway);
     for (const auto& child : part.Children) BuildPart(engine, child, t);
     return object;
 }

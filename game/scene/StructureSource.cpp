@@ -48,7 +48,7 @@ StructureSource::MeshSource ReadMesh(const ContentReader& mesh) {
 }
 
 StructureSource::PartSource ReadPart(const ContentReader& part, int depth) {
-    part.ExpectObject({"name", "mesh", "color", "position", "rotation", "scale", "tag", "children"});
+    part.ExpectObject({"name", "mesh", "color", "position", "rotation", "scale", "tag", "sway", "children"});
     StructureSource::PartSource out;
     out.Name = part.Field("name").String();
     out.Mesh = ReadMesh(part.Field("mesh"));
@@ -57,6 +57,7 @@ StructureSource::PartSource ReadPart(const ContentReader& part, int depth) {
     out.Rotation = part.Field("rotation").Vec3();
     out.Scale = part.Field("scale").PositiveVec3();
     if (auto tag = part.OptionalField("tag")) out.Tag = tag->String();
+    if (auto sway = part.OptionalField("sway")) out.Sway = sway->Bool();
     if (auto children = part.OptionalField("children")) {
         if (depth >= MaxDepth) children->Fail("parts nest at most " + std::to_string(MaxDepth) + " deep");
         const size_t count = children->ArraySize(1, MaxParts);
@@ -92,6 +93,7 @@ ContentWriter::Json PartJson(const StructureSource::PartSource& part) {
     json["rotation"] = ContentWriter::Vec3(part.Rotation);
     json["scale"] = ContentWriter::Vec3(part.Scale);
     if (!part.Tag.empty()) json["tag"] = part.Tag;
+    if (part.Sway) json["sway"] = true;
     if (!part.Children.empty()) {
         ContentWriter::Json children = ContentWriter::Json::array();
         for (const auto& child : part.Children) children.push_back(PartJson(child));

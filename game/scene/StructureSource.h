@@ -54,6 +54,7 @@ public:
         glm::vec3 Rotation{0.0f}; // Euler degrees
         glm::vec3 Scale{1.0f};
         std::string Tag; // empty: untagged
+        bool Sway = false; // leans in the breeze (tree crowns, fronds, pine tiers)
         std::vector<PartSource> Children;
     };
 

@@ -6,7 +6,6 @@
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/gl/RigPose.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/bonuses/VIPBonusController.h"
 #include "game/bonuses/VIPBonusUI.h"
+#include "game/crew/CharacterPoses.h"
 #include "game/scene/PropBuilder.h"
 #include "game/scene/StructureSource.h"
 #include "game/ui/CoinsPanel.h"
@@ -177,7 +177,7 @@ VIPBonusController& VIPBuilder::Build(engine::Engine& engine, const StageLayout&
     // holds the arms out around it.
     engine::Transform* bag = root.Find(VIPBonusController::BagName);
     if (bag) {
-        engine::GameObject& hands = engine.CreateObject(std::string(engine::RigPose::HandsName), &root);
+        engine::GameObject& hands = engine.CreateObject(std::string(CharacterPoses::Hands), &root);
         hands.GetTransform().SetLocalPosition(bag->LocalPosition());
         bag->SetParent(&hands.GetTransform(), false);
         bag->SetLocalPosition(glm::vec3(0.0f));

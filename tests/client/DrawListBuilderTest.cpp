@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/render/gl/DrawListBuilder.h"
+#include "engine/render/gl/RigPose.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -205,9 +206,9 @@ TEST_F(DrawListBuilderTest, OneShadowDrawCoversAMeshInEveryMaterialButNotTheNonC
 
 TEST_F(DrawListBuilderTest, TreeCrownsSwayInTheDrawnCopyOnly) {
     GameObject& crown = Part(MeshPrimitives::Sphere(0.5f), wood, {3, 2, 5});
-    crown.SetName("Crown7");
+    crown.GetComponent<MeshRenderer>()->SetSways(true);
     GameObject& trunk = Part(box, roof, {3, 1, 5});
-    trunk.SetName("Tree7");
+    trunk.SetName("Crown7"); // a name says nothing: only the renderer's flag sways
     const glm::mat4 placed = crown.GetTransform().LocalToWorld();
     auto drawn = [&](const Material& material) {
         Build();
@@ -282,6 +283,13 @@ TEST_F(DrawListBuilderTest, LinesBecomeRibbonsOfTheirWidth) {
 TEST_F(DrawListBuilderTest, AHundredWorkersAndTwoThousandPiecesStayUnderFiftyDraws) {
     auto controller = std::make_shared<AnimatorController>("walker");
     controller->AddState("Walk", 0.6f);
+    PoseTable walkers; // every worker posed, as the game's are
+    walkers.States = {{"Walk", PoseTable::Motion::Walk}};
+    walkers.LegLeft = "LegLeft";
+    walkers.LegRight = "LegRight";
+    walkers.ArmLeft = "ArmLeft";
+    walkers.ArmRight = "ArmRight";
+    RigPose::Register(walkers);
     auto body = MeshPrimitives::Capsule(0.18f, 0.5f, 12);
     auto head = MeshPrimitives::Sphere(0.14f, 6, 12);
     auto limb = MeshPrimitives::Capsule(0.06f, 0.28f, 8);
@@ -305,6 +313,7 @@ TEST_F(DrawListBuilderTest, AHundredWorkersAndTwoThousandPiecesStayUnderFiftyDra
     const DrawList& out = Build();
     EXPECT_EQ(out.Instances.size(), 100u * 6 + 2000);
     EXPECT_LE(out.DrawCalls(), 50);
+    RigPose::Register({});
 }
 
 // Sprites, glyphs and plain panels interleave in every screen; a batch
@@ -386,8 +395,8 @@ TEST_F(DrawListBuilderTest, TheSkyTakesTheScenesSkyMaterialAndStartsWhereTheFogH
 
 TEST_F(DrawListBuilderTest, BatchedFoliageLeansInTheShaderAndItsShadowDrawKnowsIt) {
     GameObject& scenery = engine.CreateObject("Scenery");
-    Part(MeshPrimitives::Sphere(0.5f), wood, {3, 2, 5}, &scenery.GetTransform()).SetName("Crown1");
-    Part(box, roof, {3, 1, 5}, &scenery.GetTransform()).SetName("Tree1");
+    Part(MeshPrimitives::Sphere(0.5f), wood, {3, 2, 5}, &scenery.GetTransform()).GetComponent<MeshRenderer>()->SetSways(true);
+    Part(box, roof, {3, 1, 5}, &scenery.GetTransform()).SetName("Crown1");
     ASSERT_EQ(StaticBatching::Combine({&scenery}, scenery, {.MergeColors = true}), 2);
     backend.Step();
 

@@ -16,6 +16,19 @@ using namespace engine;
 namespace {
 
 using testing_support::Near;
+using Motion = PoseTable::Motion;
+
+// A worker's rig as a game describes it.
+PoseTable WorkerTable() {
+    PoseTable table;
+    table.States = {{"Walk", Motion::Walk}, {"Idle", Motion::Breathe}, {"Fall", Motion::TipOver}};
+    table.LegLeft = "LegLeft";
+    table.LegRight = "LegRight";
+    table.ArmLeft = "ArmLeft";
+    table.ArmRight = "ArmRight";
+    table.Hands = "Hands";
+    return table;
+}
 
 // Where the far end of a limb hanging `length` below its joint ends up.
 glm::vec3 LimbEnd(const RigPose::Pose& pose, RigPose::Limb limb, float length = 0.3f) {
@@ -24,65 +37,80 @@ glm::vec3 LimbEnd(const RigPose::Pose& pose, RigPose::Limb limb, float length = 
 
 TEST(RigPoseTest, WalkingSwingsTheLegsAgainstEachOtherAndTheArmsAgainstTheLegs) {
     // A quarter into the cycle the left leg is furthest forward.
-    const RigPose::Pose pose = RigPose::Evaluate("Walk", 0.25f, false);
+    const RigPose::Pose pose = RigPose::Evaluate(Motion::Walk, 0.25f, false);
     EXPECT_GT(LimbEnd(pose, RigPose::Limb::LegLeft).z, 0.15f);
     EXPECT_LT(LimbEnd(pose, RigPose::Limb::LegRight).z, -0.15f);
     EXPECT_LT(LimbEnd(pose, RigPose::Limb::ArmLeft).z, -0.1f);
     EXPECT_GT(LimbEnd(pose, RigPose::Limb::ArmRight).z, 0.1f);
     // Half a cycle on, the legs have changed places.
-    const RigPose::Pose later = RigPose::Evaluate("Walk", 0.75f, false);
+    const RigPose::Pose later = RigPose::Evaluate(Motion::Walk, 0.75f, false);
     EXPECT_TRUE(Near(LimbEnd(later, RigPose::Limb::LegLeft), LimbEnd(pose, RigPose::Limb::LegRight)));
     // Leaning into the walk: the body's up tips forward.
     EXPECT_GT((pose.RootRotation * glm::vec3(0, 1, 0)).z, 0.05f);
 }
 
 TEST(RigPoseTest, WalkingBobsTwiceACycle) {
-    const float atStep = RigPose::Evaluate("Walk", 0.0f, false).RootOffset.y;
-    const float passing = RigPose::Evaluate("Walk", 0.25f, false).RootOffset.y;
+    const float atStep = RigPose::Evaluate(Motion::Walk, 0.0f, false).RootOffset.y;
+    const float passing = RigPose::Evaluate(Motion::Walk, 0.25f, false).RootOffset.y;
     EXPECT_GT(atStep, passing + 0.02f);
-    EXPECT_NEAR(RigPose::Evaluate("Walk", 0.5f, false).RootOffset.y, atStep, 1e-5f);
+    EXPECT_NEAR(RigPose::Evaluate(Motion::Walk, 0.5f, false).RootOffset.y, atStep, 1e-5f);
 }
 
 TEST(RigPoseTest, CarryingHoldsBothArmsOutInFront) {
-    for (const char* state : {"Walk", "Idle"}) {
+    for (const Motion state : {Motion::Walk, Motion::Breathe}) {
         for (const float t : {0.0f, 0.25f, 0.6f}) {
             const RigPose::Pose pose = RigPose::Evaluate(state, t, true);
             for (const auto arm : {RigPose::Limb::ArmLeft, RigPose::Limb::ArmRight}) {
                 const glm::vec3 hand = LimbEnd(pose, arm);
-                EXPECT_GT(hand.z, 0.25f) << state << " at " << t;
-                EXPECT_GT(hand.y, -0.15f) << state << " at " << t;
+                EXPECT_GT(hand.z, 0.25f) << static_cast<int>(state) << " at " << t;
+                EXPECT_GT(hand.y, -0.15f) << static_cast<int>(state) << " at " << t;
             }
         }
     }
     // The legs still walk under a load.
-    EXPECT_GT(LimbEnd(RigPose::Evaluate("Walk", 0.25f, true), RigPose::Limb::LegLeft).z, 0.15f);
+    EXPECT_GT(LimbEnd(RigPose::Evaluate(Motion::Walk, 0.25f, true), RigPose::Limb::LegLeft).z, 0.15f);
 }
 
 TEST(RigPoseTest, IdleStandsStillAndFallTipsOverBackwards) {
-    const RigPose::Pose idle = RigPose::Evaluate("Idle", 0.3f, false);
+    const RigPose::Pose idle = RigPose::Evaluate(Motion::Breathe, 0.3f, false);
     EXPECT_FLOAT_EQ(idle.LegSwing, 0.0f);
     EXPECT_TRUE(Near(LimbEnd(idle, RigPose::Limb::LegLeft), {0, -0.3f, 0}));
 
-    const glm::vec3 start = RigPose::Evaluate("Fall", 0.0f, false).RootRotation * glm::vec3(0, 1, 0);
+    const glm::vec3 start = RigPose::Evaluate(Motion::TipOver, 0.0f, false).RootRotation * glm::vec3(0, 1, 0);
     EXPECT_TRUE(Near(start, {0, 1, 0}));
-    const RigPose::Pose down = RigPose::Evaluate("Fall", 1.0f, true);
+    const RigPose::Pose down = RigPose::Evaluate(Motion::TipOver, 1.0f, true);
     const glm::vec3 up = down.RootRotation * glm::vec3(0, 1, 0);
     EXPECT_LT(up.z, -0.95f) << "lies on its back";
     EXPECT_GT(down.RootOffset.y, 0.1f) << "on the ground, not in it";
     EXPECT_FLOAT_EQ(down.ArmRaise, 0.0f) << "a fallen worker carries nothing";
 }
 
-TEST(RigPoseTest, LimbsAreKnownByName) {
-    EXPECT_EQ(RigPose::LimbOf("LegLeft"), RigPose::Limb::LegLeft);
-    EXPECT_EQ(RigPose::LimbOf("ArmRight"), RigPose::Limb::ArmRight);
-    EXPECT_EQ(RigPose::LimbOf("Body"), RigPose::Limb::None);
-    EXPECT_EQ(RigPose::LimbOf("legleft"), RigPose::Limb::None);
+TEST(RigPoseTest, LimbsAreKnownByTheNamesTheTableGives) {
+    const PoseTable table = WorkerTable();
+    EXPECT_EQ(RigPose::LimbOf(table, "LegLeft"), RigPose::Limb::LegLeft);
+    EXPECT_EQ(RigPose::LimbOf(table, "ArmRight"), RigPose::Limb::ArmRight);
+    EXPECT_EQ(RigPose::LimbOf(table, "Body"), RigPose::Limb::None);
+    EXPECT_EQ(RigPose::LimbOf(table, "legleft"), RigPose::Limb::None);
+    EXPECT_EQ(RigPose::LimbOf(PoseTable{}, "LegLeft"), RigPose::Limb::None) << "no table, no limbs";
+    EXPECT_EQ(RigPose::LimbOf(PoseTable{}, ""), RigPose::Limb::None);
+}
+
+TEST(RigPoseTest, EachStatePlaysTheMotionTheTableGivesIt) {
+    const PoseTable table = WorkerTable();
+    EXPECT_EQ(table.MotionOf("Walk"), Motion::Walk);
+    EXPECT_EQ(table.MotionOf("Fall"), Motion::TipOver);
+    EXPECT_EQ(table.MotionOf("Dance"), Motion::Still);
+    const RigPose::Pose still = RigPose::Evaluate(Motion::Still, 0.3f, false);
+    EXPECT_EQ(still.RootOffset, glm::vec3(0.0f));
+    EXPECT_FLOAT_EQ(still.LegSwing, 0.0f);
+    EXPECT_FLOAT_EQ(still.ArmSwing, 0.0f);
 }
 
 // A worker rig as the crew's templates build it, seen by the draw list.
 class PosedRigTest : public ::testing::Test {
 protected:
     PosedRigTest() {
+        RigPose::Register(WorkerTable());
         GameObject& rig = engine.CreateObject("CameraRig");
         rig.GetTransform().SetPosition({0, 2, -6});
         rig.AddComponent<Camera>().SetScreenSize({540, 960});
@@ -107,6 +135,8 @@ protected:
         load->AddComponent<MeshRenderer>(MeshPrimitives::Box(glm::vec3(0.2f)), Material::Create("piece"));
         load->SetActive(false);
     }
+
+    ~PosedRigTest() override { RigPose::Register({}); }
 
     // The drawn matrix of the part named `name`.
     glm::mat4 Drawn(const std::string& name) {
@@ -151,7 +181,15 @@ TEST_F(PosedRigTest, APieceInTheHandsRaisesTheArms) {
     EXPECT_GT(holding.y, hanging.y + 0.1f);
     // The piece rides with the posed body.
     const glm::vec3 piece(Drawn("Piece")[3]);
-    EXPECT_NEAR(piece.y, load->GetTransform().Position().y + RigPose::Evaluate("Idle", 0.0f, true).RootOffset.y, 0.05f);
+    EXPECT_NEAR(piece.y, load->GetTransform().Position().y + RigPose::Evaluate(Motion::Breathe, 0.0f, true).RootOffset.y, 0.05f);
+}
+
+TEST_F(PosedRigTest, WithoutATableTheWorkerIsDrawnAsItStands) {
+    animator->Play("Walk", 0, 0.25f);
+    RigPose::Register({});
+    EXPECT_EQ(Drawn("LegLeft"), worker.GetTransform().Find("LegLeft")->LocalToWorld());
+    RigPose::Register(WorkerTable());
+    EXPECT_NE(Drawn("LegLeft"), worker.GetTransform().Find("LegLeft")->LocalToWorld());
 }
 
 TEST_F(PosedRigTest, FallTriggerLaysTheDrawnWorkerDown) {

@@ -17,13 +17,17 @@ ROAD = (-4.5, -0.3, 1.5)
 FOREGROUND = 1.0  # big, flat props (dunes, ice, snowbanks) stay behind this z: up close they are blobs  # x min, x max, z from where it runs away from the camera
 
 
-def part(name, shape, size, color, position, rotation=(0, 0, 0), segments=None, children=None, scale=(1, 1, 1)):
+def part(name, shape, size, color, position, rotation=(0, 0, 0), segments=None, children=None, scale=(1, 1, 1),
+         sway=False):
+    """One prop part; `sway` makes it lean in the breeze (tree crowns, fronds, pine tiers)."""
     mesh = {"shape": shape, "size": [round(v, 3) for v in size]}
     if segments:
         mesh["segments"] = segments
     p = {"name": name, "mesh": mesh, "color": color,
          "position": [round(v, 3) for v in position],
          "rotation": [round(v, 2) for v in rotation], "scale": [round(v, 3) for v in scale]}
+    if sway:
+        p["sway"] = True
     if children:
         p["children"] = children
     return p
@@ -102,7 +106,7 @@ def meadow(rng, palette):
             props.append(part("Tree%d" % i, "cylinder", (0.22, 1, 0.22), "#8A5A36", (x, h / 2, z), segments=7,
                               scale=(1, h, 1)))
             props.append(part("Crown%d" % i, "sphere", (1, 1, 1), pick(rng, crowns), (x, h + crown * 0.35, z),
-                              (0, rng.uniform(0, 360), 0), segments=10, scale=(crown, crown * 0.92, crown)))
+                              (0, rng.uniform(0, 360), 0), segments=10, scale=(crown, crown * 0.92, crown), sway=True))
         elif kind < 0.8:
             s = rng.uniform(0.5, 0.9)
             props.append(part("Bush%d" % i, "sphere", (1, 1, 1), pick(rng, bushes), (x, s * 0.35, z),
@@ -133,7 +137,8 @@ def palm(i, x, z, h, lean, turn, trunk, fronds, dates):
     for k in range(6):
         turn = 60 * k + 15
         out = (math.cos(math.radians(turn)) * 0.45, -0.12, -math.sin(math.radians(turn)) * 0.45)
-        leaves.append(part("CrownFrond%d" % k, "box", (1.0, 0.05, 0.28), fronds[k % 2], out, (0, turn, -26)))
+        leaves.append(part("CrownFrond%d" % k, "box", (1.0, 0.05, 0.28), fronds[k % 2], out, (0, turn, -26),
+                           sway=True))
     for k in range(3):
         turn = 120 * k
         leaves.append(part("Date%d" % k, "sphere", (0.12, 0.12, 0.12), dates,
@@ -141,7 +146,7 @@ def palm(i, x, z, h, lean, turn, trunk, fronds, dates):
     return [part("Palm%d" % i, "cylinder", (0.22, 1, 0.22), trunk, (x - math.sin(a) * h / 2, h * math.cos(a) / 2, z),
                  (0, 0, lean), segments=7, scale=(1, h, 1)),
             part("Crown%d" % i, "sphere", (0.32, 0.32, 0.32), fronds[0], top, (0, turn, 0), segments=8,
-                 children=leaves)]
+                 children=leaves, sway=True)]
 
 
 def desert(rng, palette):
@@ -186,7 +191,7 @@ def north(rng, palette):
             h = pick(rng, (1.5, 1.9, 2.3))
             pine = pick(rng, pines)
             tiers = [part("Tier%d" % t, "cone", (1.3 - t * 0.3, h * 0.5, 1.3 - t * 0.3), pine,
-                          (0, 0.2 + t * h * 0.22, 0), segments=8) for t in range(3)]
+                          (0, 0.2 + t * h * 0.22, 0), segments=8, sway=True) for t in range(3)]
             tiers.append(part("Snow", "cone", (0.45, h * 0.22, 0.45), "#FFFFFF", (0, 0.2 + 2 * h * 0.22 + h * 0.16, 0), segments=8))
             props.append(part("Pine%d" % i, "cylinder", (0.18, 0.5, 0.18), "#6B4A32", (x, 0.25, z),
                               (0, rng.uniform(0, 360), 0), segments=6, children=tiers))

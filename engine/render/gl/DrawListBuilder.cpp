@@ -171,26 +171,28 @@ void DrawListBuilder::Collect(const Engine& engine) {
 void DrawListBuilder::PoseRigs() {
     m_Posed.clear();
     m_PosedMatrices.clear();
+    const PoseTable& table = RigPose::Table();
     for (const Animator* animator : m_Animators) {
         const Transform& root = animator->GetTransform();
         bool carrying = false;
-        if (const Transform* hands = root.Find(RigPose::HandsName))
+        if (const Transform* hands = table.Hands.empty() ? nullptr : root.Find(table.Hands))
             for (const Transform* held : hands->Children())
                 if (held->GetGameObject().ActiveInHierarchy()) carrying = true;
-        const RigPose::Pose pose = RigPose::Evaluate(*animator, carrying);
-        PoseNode(root, root.LocalToWorld() * RigPose::RootMatrix(pose), pose);
+        const RigPose::Pose pose = RigPose::Evaluate(table, *animator, carrying);
+        PoseNode(table, root, root.LocalToWorld() * RigPose::RootMatrix(pose), pose);
     }
     std::sort(m_Posed.begin(), m_Posed.end());
 }
 
-void DrawListBuilder::PoseNode(const Transform& node, const glm::mat4& world, const RigPose::Pose& pose) {
+void DrawListBuilder::PoseNode(const PoseTable& table, const Transform& node, const glm::mat4& world,
+                               const RigPose::Pose& pose) {
     m_Posed.emplace_back(&node, m_PosedMatrices.size());
     m_PosedMatrices.push_back(world);
     for (const Transform* child : node.Children()) {
         glm::mat4 local = LocalMatrix(*child);
-        const RigPose::Limb limb = RigPose::LimbOf(child->GetGameObject().Name());
+        const RigPose::Limb limb = RigPose::LimbOf(table, child->GetGameObject().Name());
         if (limb != RigPose::Limb::None) local = local * glm::mat4_cast(RigPose::LimbRotation(pose, limb));
-        PoseNode(*child, world * local, pose);
+        PoseNode(table, *child, world * local, pose);
     }
 }
 
@@ -209,7 +211,7 @@ void DrawListBuilder::AddMeshes(DrawList& out) {
                                           [](const auto& entry, const Transform* t) { return std::less<>()(entry.first, t); });
             if (posed != m_Posed.end() && posed->first == own) matrix = &m_PosedMatrices[posed->second];
         }
-        if (Wind::Sways(renderer->GetGameObject().Name())) {
+        if (renderer->Sways()) {
             m_Swayed.push_back(Wind::Swayed(*matrix, m_Seconds));
             matrix = &m_Swayed.back();
         }

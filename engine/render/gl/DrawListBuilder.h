@@ -29,7 +29,7 @@ class Transform;
 // are, transparent parts sorted back to front, effects as camera-facing
 // geometry, the interface in drawing order, and the sun's shadow region.
 // Drawn copies only, never the transforms: characters are posed (RigPose)
-// and scenery parts named "Crown..." or "Tier..." sway in the wind (Wind).
+// and renderers marked to sway lean in the wind (Wind).
 // Needs no GPU, so tests and benchmarks can run it.
 class DrawListBuilder {
 public:
@@ -65,7 +65,7 @@ private:
     static void SetSky(const RenderSettings& settings, const Camera* camera, DrawList& out);
     void Collect(const Engine& engine);
     void PoseRigs();
-    void PoseNode(const Transform& node, const glm::mat4& world, const RigPose::Pose& pose);
+    void PoseNode(const PoseTable& table, const Transform& node, const glm::mat4& world, const RigPose::Pose& pose);
     void AddMeshes(DrawList& out);
     void MergeLoose(DrawList& out);
     void AddParticles(const ParticleSystem& system, DrawList& out);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -35,36 +36,48 @@ float EaseOutBack(float t) {
 
 } // namespace
 
-RigPose::Limb RigPose::LimbOf(std::string_view name) {
-    if (name == "LegLeft") return Limb::LegLeft;
-    if (name == "LegRight") return Limb::LegRight;
-    if (name == "ArmLeft") return Limb::ArmLeft;
-    if (name == "ArmRight") return Limb::ArmRight;
+namespace {
+PoseTable& Registered() {
+    static PoseTable table;
+    return table;
+}
+} // namespace
+
+void RigPose::Register(PoseTable table) { Registered() = std::move(table); }
+
+const PoseTable& RigPose::Table() { return Registered(); }
+
+RigPose::Limb RigPose::LimbOf(const PoseTable& table, std::string_view name) {
+    if (name.empty()) return Limb::None;
+    if (name == table.LegLeft) return Limb::LegLeft;
+    if (name == table.LegRight) return Limb::LegRight;
+    if (name == table.ArmLeft) return Limb::ArmLeft;
+    if (name == table.ArmRight) return Limb::ArmRight;
     return Limb::None;
 }
 
-RigPose::Pose RigPose::Evaluate(const Animator& animator, bool carrying) {
-    return Evaluate(animator.CurrentState(), animator.NormalizedTime(), carrying);
+RigPose::Pose RigPose::Evaluate(const PoseTable& table, const Animator& animator, bool carrying) {
+    return Evaluate(table.MotionOf(animator.CurrentState()), animator.NormalizedTime(), carrying);
 }
 
-RigPose::Pose RigPose::Evaluate(std::string_view state, float normalizedTime, bool carrying) {
+RigPose::Pose RigPose::Evaluate(Motion motion, float normalizedTime, bool carrying) {
     Pose pose;
     const float t = std::clamp(normalizedTime, 0.0f, 1.0f);
     const float phase = t * TwoPi;
-    if (state == "Walk") {
+    if (motion == Motion::Walk) {
         const float swing = std::sin(phase);
         pose.LegSwing = swing * LegAmplitude;
         pose.ArmSwing = -swing * ArmAmplitude;
         // Two steps a cycle: the body rises on each passing leg.
         pose.RootOffset.y = std::fabs(std::cos(phase)) * StepBob;
         pose.RootRotation = AboutX(WalkLean);
-    } else if (state == "Fall") {
+    } else if (motion == Motion::TipOver) {
         const float k = EaseOutBack(t);
         pose.RootRotation = AboutX(-FallAngle * k);
         pose.RootOffset.y = FallLift * std::min(k, 1.0f);
         pose.ArmSwing = 0.9f * std::min(k, 1.0f); // arms fly up as it goes over
         carrying = false;
-    } else if (state == "Idle") {
+    } else if (motion == Motion::Breathe) {
         pose.RootOffset.y = (0.5f + 0.5f * std::sin(phase)) * BreathBob;
         pose.ArmSwing = std::sin(phase) * IdleArmSway;
     }

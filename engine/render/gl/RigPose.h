@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/gl/PoseTable.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -13,16 +15,18 @@ class Animator;
 // when the frame is drawn. It bends only the drawn copy: transforms keep the
 // positions game code set, so game rules never see the animation.
 //
-// A rig is an object with an Animator whose children may be the limbs
-// "LegLeft", "LegRight", "ArmLeft" and "ArmRight" (each placed at its hip or
-// shoulder, hanging down) and a "Hands" point; pieces riding in the hands
-// are children of "Hands". States: "Walk" (bob, leg and arm swing, a slight
-// lean), "Idle" (breathing), "Fall" (tips over backwards, once).
+// A rig is an object with an Animator whose children may be the limbs and
+// the hands point the game's PoseTable names; what it carries are children
+// of the hands. The table also says which motion each animator state plays.
+// Until a game registers one, characters are drawn as they stand.
 class RigPose {
 public:
     enum class Limb { None, LegLeft, LegRight, ArmLeft, ArmRight };
+    using Motion = PoseTable::Motion;
 
-    static constexpr std::string_view HandsName = "Hands";
+    // The table every rig is posed by, for the whole process.
+    static void Register(PoseTable table);
+    static const PoseTable& Table();
 
     struct Pose {
         glm::vec3 RootOffset{0.0f};               // in the rig's own space
@@ -32,12 +36,12 @@ public:
         float ArmRaise = 0.0f;  // radians forward for both arms (carrying)
     };
 
-    static Limb LimbOf(std::string_view name);
+    static Limb LimbOf(const PoseTable& table, std::string_view name);
 
     // The pose of a rig whose animator is in its current state; `carrying`
     // holds the arms out in front, whatever the legs do.
-    static Pose Evaluate(const Animator& animator, bool carrying);
-    static Pose Evaluate(std::string_view state, float normalizedTime, bool carrying);
+    static Pose Evaluate(const PoseTable& table, const Animator& animator, bool carrying);
+    static Pose Evaluate(Motion motion, float normalizedTime, bool carrying);
 
     // The turn added to a limb's own rotation, about its joint.
     static glm::quat LimbRotation(const Pose& pose, Limb limb);

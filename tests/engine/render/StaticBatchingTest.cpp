@@ -190,9 +190,9 @@ TEST_F(StaticBatchingTest, MergedColoursShareABatchAndKeepTheirColourInTheVertic
 TEST_F(StaticBatchingTest, SwayingPartsGetBatchesThatLeanInTheWind) {
     for (const bool merge : {false, true}) {
         pieces.clear();
-        Piece(box, timber, {0, 2, 0}).SetName("Crown3");
-        Piece(box, timber, {1, 2, 0}).SetName("Tier3a");
-        Piece(box, timber, {2, 0, 0}).SetName("Tree3"); // the trunk stands still
+        Piece(box, timber, {0, 2, 0}).GetComponent<MeshRenderer>()->SetSways(true);
+        Piece(box, timber, {1, 2, 0}).GetComponent<MeshRenderer>()->SetSways(true);
+        Piece(box, timber, {2, 0, 0}).SetName("Crown3"); // the trunk stands still, whatever its name
         GameObject& level = engine.CreateObject("level");
         ASSERT_EQ(StaticBatching::Combine(pieces, level, {.MergeColors = merge}), 2) << merge;
         int leaning = 0;

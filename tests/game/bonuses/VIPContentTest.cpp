@@ -3,9 +3,9 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
-#include "engine/render/gl/RigPose.h"
 #include "game/bonuses/VIPBonusController.h"
 #include "game/bonuses/VIPBonusUI.h"
+#include "game/crew/CharacterPoses.h"
 #include "game/scene/GameScenes.h"
 #include "support/Pointer.h"
 #include "support/TempFolder.h"
@@ -56,7 +56,7 @@ TEST(VIPContentTest, TheShippedVIPIsBuiltIntoTheGameHiddenOffStageWithLimbsToPos
     EXPECT_NE(vip->GetGameObject().GetComponent<engine::Animator>(), nullptr);
     for (const char* limb : {"LegLeft", "LegRight", "ArmLeft", "ArmRight"})
         EXPECT_NE(root.Find(limb), nullptr) << limb << " is a direct child, so the drawn walk swings it";
-    const engine::Transform* bag = root.Find(std::string(engine::RigPose::HandsName) + "/" +
+    const engine::Transform* bag = root.Find(std::string(game::CharacterPoses::Hands) + "/" +
                                              game::VIPBonusController::BagName);
     ASSERT_NE(bag, nullptr);
     EXPECT_NE(bag->GetGameObject().GetComponent<engine::Animator>(), nullptr);

@@ -79,6 +79,7 @@ TEST(ContentFormatTest, AStructureSurvivesWritingAndReadingBack) {
     cap.Name = "Cap";
     cap.Mesh = {StructureSource::Shape::Sphere, glm::vec3(0.3f), StructureSource::DefaultSegments};
     cap.Position = {0, 0.8f, 0};
+    cap.Sway = true;
     post.Children.push_back(cap);
     source.Parts = {base, post};
 
@@ -96,6 +97,8 @@ TEST(ContentFormatTest, AStructureSurvivesWritingAndReadingBack) {
     EXPECT_EQ(reread.Parts[1].Scale, post.Scale);
     ASSERT_EQ(reread.Parts[1].Children.size(), 1u);
     EXPECT_EQ(reread.Parts[1].Children[0].Mesh, cap.Mesh);
+    EXPECT_TRUE(reread.Parts[1].Children[0].Sway);
+    EXPECT_FALSE(reread.Parts[1].Sway) << "still unless the file says so";
     EXPECT_EQ(reread.PieceCount(), 1u);
     // The hash follows the content, not the layout of the file.
     const StructureSource compact = StructureSource::FromJson(ContentReader::ParseText(source.ToJson().dump(), "t"), "t", "sample");
@@ -103,6 +106,24 @@ TEST(ContentFormatTest, AStructureSurvivesWritingAndReadingBack) {
     source.Parts[1].Position.x += 0.01f;
     const StructureSource moved = StructureSource::FromJson(source.ToJson(), "t", "sample");
     EXPECT_NE(moved.Hash, reread.Hash);
+}
+
+TEST(ContentFormatTest, APartsSwayIsABooleanOrTheFileIsRefusedNamingIt) {
+    ContentReader::Json part = {{"name", "Crown"},
+                                {"mesh", {{"shape", "box"}, {"size", {1, 1, 1}}}},
+                                {"color", "#808080"},
+                                {"position", {0, 0, 0}},
+                                {"rotation", {0, 0, 0}},
+                                {"scale", {1, 1, 1}},
+                                {"sway", true}};
+    EXPECT_TRUE(StructureSource::ParsePart(ContentReader(part, "t")).Sway);
+    part["sway"] = "yes";
+    try {
+        (void)StructureSource::ParsePart(ContentReader(part, "t"));
+        ADD_FAILURE() << "a sway that is no boolean was taken";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("sway"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/SaveSystem.h"
 #include "game/economy/UpgradeSystem.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/scene/StructureSource.h"
 #include "game/structure/DestroyedObject.h"
 #include "sdk/ads/ScriptedAdNetwork.h"
@@ -36,6 +38,44 @@ TEST(GameScenesTest, ShippedContentLoadsWithTablesAndSceneryForEveryWorld) {
         ASSERT_TRUE(c.Stage.Scenery.count(world.Name)) << world.Name;
         EXPECT_FALSE(c.Stage.Scenery.at(world.Name).empty()) << world.Name;
     }
+}
+
+// What sways is the content's to say, not a name's: the meadow's tree
+// crowns lean in the breeze, the gazebo's roof top (a part named "Crown")
+// stands still.
+TEST(GameScenesTest, TheScenerysTreesSwayAndTheGazebosRoofDoesNot) {
+    auto content = game::GameScenes::Load(kContent);
+    ASSERT_TRUE(content) << content.Message();
+    const auto& c = *content.Value();
+    engine::HeadlessBackend backend;
+    engine::Engine& engine = backend.GetEngine();
+
+    game::GameScenes::Register(engine, content.Value());
+    ASSERT_TRUE(engine.Scenes().LoadAsync("Meadow"));
+    backend.Step();
+    ASSERT_TRUE(engine.Scenes().IsLoaded("Meadow"));
+    size_t swaying = 0;
+    size_t leaningBatches = 0;
+    for (const engine::MeshRenderer* r : engine.Find("Scenery")->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (r->Sways()) {
+            ++swaying;
+            EXPECT_EQ(r->GetGameObject().Name().rfind("Crown", 0), 0u) << r->GetGameObject().Name() << " sways";
+        }
+        if (r->IsCombinedBatch() && r->SharedMaterial()->HasFlag(engine::MaterialFlag::Wind)) ++leaningBatches;
+    }
+    EXPECT_GT(swaying, 10u) << "the meadow's trees";
+    EXPECT_EQ(leaningBatches, 1u) << "drawn as one batch that leans in the shader";
+
+    const engine::Template* gazebo = c.Structures.FindTemplate("gazebo");
+    ASSERT_NE(gazebo, nullptr);
+    engine::GameObject& built = engine.Instantiate(*gazebo);
+    const engine::Transform* roof = built.GetTransform().Find("Crown");
+    ASSERT_NE(roof, nullptr) << "the gazebo's roof top";
+    const auto* renderer = roof->GetGameObject().GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->Sways());
+    for (const engine::MeshRenderer* r : built.GetComponentsInChildren<engine::MeshRenderer>(true))
+        EXPECT_FALSE(r->Sways()) << r->GetGameObject().Name();
 }
 
 TEST(GameScenesTest, EveryStructureWasBakedAgainstTheStagesGate) {
