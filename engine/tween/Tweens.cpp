@@ -6,7 +6,7 @@ namespace engine::tween {
 
 namespace {
 
-TweenSystem::Request TransformSpec(TweenKind kind, Transform& t, float duration) {
+TweenSystem::Request TransformRequest(TweenKind kind, Transform& t, float duration) {
     TweenSystem::Request request;
     request.Kind = kind;
     request.Duration = duration;
@@ -16,7 +16,7 @@ TweenSystem::Request TransformSpec(TweenKind kind, Transform& t, float duration)
 }
 
 Tween Vector(TweenKind kind, Transform& t, const glm::vec3& from, const glm::vec3& to, float duration, uint8_t axes) {
-    auto request = TransformSpec(kind, t, duration);
+    auto request = TransformRequest(kind, t, duration);
     request.From = glm::vec4(from, 0);
     request.To = glm::vec4(to, 0);
     request.Axes = axes;
@@ -24,7 +24,7 @@ Tween Vector(TweenKind kind, Transform& t, const glm::vec3& from, const glm::vec
 }
 
 Tween Turn(TweenKind kind, Transform& t, const glm::quat& from, const glm::quat& to, float duration) {
-    auto request = TransformSpec(kind, t, duration);
+    auto request = TransformRequest(kind, t, duration);
     request.From = {from.x, from.y, from.z, from.w};
     request.To = {to.x, to.y, to.z, to.w};
     return TweenSystem::Current().Start(std::move(request));
@@ -32,7 +32,7 @@ Tween Turn(TweenKind kind, Transform& t, const glm::quat& from, const glm::quat&
 
 Tween Punch(TweenKind kind, Transform& t, const glm::vec3& start, const glm::vec3& punch, float duration, int vibrato,
             float elasticity) {
-    auto request = TransformSpec(kind, t, duration);
+    auto request = TransformRequest(kind, t, duration);
     request.From = glm::vec4(start, 0);
     request.Strength = punch;
     request.Vibrato = vibrato;
@@ -42,7 +42,7 @@ Tween Punch(TweenKind kind, Transform& t, const glm::vec3& start, const glm::vec
 
 Tween Shake(TweenKind kind, Transform& t, const glm::vec4& start, float duration, const glm::vec3& strength,
             int vibrato, float randomness, bool fadeOut) {
-    auto request = TransformSpec(kind, t, duration);
+    auto request = TransformRequest(kind, t, duration);
     request.From = start;
     request.Strength = strength;
     request.Vibrato = vibrato;
@@ -120,7 +120,7 @@ Tween ShakeScale(Transform& t, float duration, const glm::vec3& strength, int vi
 }
 
 Tween Path(Transform& t, std::span<const glm::vec3> waypoints, float duration, PathType type, int resolution) {
-    auto request = TransformSpec(TweenKind::PathWorld, t, duration);
+    auto request = TransformRequest(TweenKind::PathWorld, t, duration);
     request.From = glm::vec4(t.Position(), 0);
     request.Waypoints = waypoints.data();
     request.WaypointCount = waypoints.size();
