@@ -1,9 +1,9 @@
 #include "engine/audio/WavCodec.h"
 
+#include "engine/platform/BoundedFile.h"
+
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace engine {
@@ -13,7 +13,8 @@ namespace {
 constexpr uint16_t FormatPcm = 1;
 constexpr uint16_t FormatFloat = 3;
 constexpr uint16_t FormatExtensible = 0xFFFE;
-// Files are read whole; a sound bigger than this is not one of ours.
+// Files are read whole. The music, the longest sound, is under 2 MiB; a
+// minute of CD-quality stereo is 10 MiB; past 64 MiB it is not one of ours.
 constexpr size_t MaxFileBytes = 64u * 1024u * 1024u;
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -130,23 +131,14 @@ std::shared_ptr<const AudioClip> WavCodec::Decode(std::span<const uint8_t> bytes
 }
 
 std::shared_ptr<const AudioClip> WavCodec::ReadFile(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot be opened";
-        return nullptr;
+    const BoundedFile::Result file = BoundedFile::Read(path, MaxFileBytes, BoundedFile::Links::Follow);
+    switch (file.Outcome) {
+    case BoundedFile::Status::Read: break;
+    case BoundedFile::Status::Missing: error = path.string() + ": cannot be opened"; return nullptr;
+    case BoundedFile::Status::TooLarge: error = path.string() + ": too big for a sound (" + file.Problem + ")"; return nullptr;
+    default: error = path.string() + ": cannot be read (it " + file.Problem + ")"; return nullptr;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size < 0 || static_cast<size_t>(size) > MaxFileBytes) {
-        error = path.string() + ": too big for a sound";
-        return nullptr;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        error = path.string() + ": cannot be read";
-        return nullptr;
-    }
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.Text.data()), file.Text.size());
     auto clip = Decode(bytes, path.stem().string(), error);
     if (!clip) error = path.string() + error.substr(path.stem().string().size());
     return clip;

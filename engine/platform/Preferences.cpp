@@ -1,34 +1,32 @@
 #include "engine/platform/Preferences.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/BoundedFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <bit>
-#include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace engine {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::ordered_json;
+// Read into a map-backed document: a file of n keys takes n log n, where the
+// insertion-ordered one would take n squared. Written in order, so "version"
+// stays first for a person reading the file.
+using Json = nlohmann::json;
+using OrderedJson = nlohmann::ordered_json;
 
 namespace {
 
 constexpr const char* TypeInt = "int";
 constexpr const char* TypeFloat = "float";
 constexpr const char* TypeString = "string";
-
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 std::optional<int> IntFromJson(const Json& value) {
     // The parser keeps non-negative integers as unsigned, negative ones as signed.
@@ -65,42 +63,6 @@ std::optional<float> FloatFromJson(const Json& value) {
     return static_cast<float>(number);
 }
 
-// Temp file in the same folder, flushed to disk, then renamed over the old
-// file: a crash leaves either the old file or the new one, never half of one.
-// Returns what went wrong, or an empty string.
-std::string WriteAtomically(const fs::path& file, const std::string& text) {
-    const std::string temp = file.string() + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + temp + ": " + ErrnoText(errno);
-
-    auto abandon = [&](const char* step, int error, bool close) {
-        if (close) ::close(fd);
-        ::unlink(temp.c_str());
-        return std::string(step) + " " + temp + ": " + ErrnoText(error);
-    };
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon("cannot write", errno, true);
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) return abandon("cannot flush", errno, true);
-    if (::close(fd) != 0) return abandon("cannot close", errno, false);
-    if (::rename(temp.c_str(), file.c_str()) != 0) return abandon("cannot rename", errno, false);
-
-    // The rename itself is only durable once the folder is flushed.
-    const fs::path parent = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const int dir = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        if (::fsync(dir) != 0) Log::Warning("could not flush folder ", parent.string(), ": ", ErrnoText(errno));
-        ::close(dir);
-    }
-    return {};
-}
-
 } // namespace
 
 Preferences::Preferences(fs::path file) : m_File(std::move(file)) {}
@@ -110,16 +72,12 @@ void Preferences::Load() {
     m_Dirty = false;
     m_WriteBlocked = false;
 
-    std::error_code error;
-    const fs::file_status status = fs::status(m_File, error);
-    if (status.type() == fs::file_type::not_found) return; // first run
-    if (error) return SetAside("cannot be examined: " + error.message());
-    if (status.type() != fs::file_type::regular) return SetAside("is not a regular file");
-
-    std::ifstream in(m_File, std::ios::binary);
-    if (!in) return SetAside("cannot be opened: " + ErrnoText(errno));
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return SetAside("cannot be read");
+    // What a crash or a full disk left of an earlier save; never read.
+    AtomicFile::RemoveStrayTemporaries(m_File);
+    BoundedFile::Result file = BoundedFile::Read(m_File, MaxFileBytes, BoundedFile::Links::Refuse);
+    if (file.Outcome == BoundedFile::Status::Missing) return; // first run
+    if (!file.Ok()) return SetAside(file.Problem);
+    const std::string& text = file.Text;
 
     Json document;
     try {
@@ -163,12 +121,20 @@ void Preferences::SetAside(const std::string& why) {
     fs::path aside = m_File;
     aside += ".corrupt";
     std::error_code error;
-    // An earlier bad file is evidence too; never overwrite it.
-    for (int n = 1; fs::exists(aside, error) && n < MaxSetAside; ++n) {
+    // An earlier bad file is evidence too; never overwrite it (nor a link
+    // or a pipe in its place: symlink_status sees them as they are).
+    const auto taken = [&](const fs::path& path) {
+        std::error_code statError;
+        const fs::file_type type = fs::symlink_status(path, statError).type();
+        if (type == fs::file_type::not_found) return false;
+        if (statError) error = statError; // cannot tell: count it as taken
+        return true;
+    };
+    for (int n = 1; taken(aside) && n < MaxSetAside; ++n) {
         aside = m_File;
         aside += "." + std::to_string(n) + ".corrupt";
     }
-    if (fs::exists(aside, error) || error)
+    if (taken(aside) || error)
         error = std::make_error_code(std::errc::file_exists);
     else
         fs::rename(m_File, aside, error);
@@ -191,9 +157,9 @@ bool Preferences::Save() {
         return false;
     }
 
-    Json entries = Json::object();
+    OrderedJson entries = OrderedJson::object();
     for (const auto& [key, value] : m_Values) {
-        Json entry = Json::object();
+        OrderedJson entry = OrderedJson::object();
         if (const int* i = std::get_if<int>(&value)) {
             entry["type"] = TypeInt;
             entry["value"] = *i;
@@ -206,21 +172,27 @@ bool Preferences::Save() {
         }
         entries[key] = std::move(entry);
     }
-    Json document = Json::object();
+    OrderedJson document = OrderedJson::object();
     document["version"] = FormatVersion;
     document["entries"] = std::move(entries);
 
     std::string text;
     try {
         text = document.dump(2);
-    } catch (const Json::exception&) {
+    } catch (const OrderedJson::exception&) {
         // Only invalid UTF-8 gets here; keep every other setting rather than none.
         Log::Warning("preferences hold text that is not valid UTF-8; the bad bytes are saved as U+FFFD");
-        text = document.dump(2, ' ', false, Json::error_handler_t::replace);
+        text = document.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
     }
     text += '\n';
+    if (text.size() > MaxFileBytes) {
+        // The next start would refuse it and lose every setting: keep the old file.
+        Log::Error("preferences not saved: ", text.size(), " bytes is over the ", MaxFileBytes,
+                   " a preferences file may hold");
+        return false;
+    }
 
-    if (const std::string failure = WriteAtomically(m_File, text); !failure.empty()) {
+    if (const std::string failure = AtomicFile::Replace(m_File, text); !failure.empty()) {
         Log::Error("could not save preferences to ", m_File.string(), ": ", failure);
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,16 +19,21 @@ public:
     static constexpr const char* FileName = "prefs.json";
     // Bad files kept aside: prefs.json.corrupt, then prefs.json.1.corrupt ...
     static constexpr int MaxSetAside = 100;
+    // A game keeps a few dozen settings, a few KB; a longer file is damaged
+    // or planted and is set aside unread. Nothing longer is ever written.
+    static constexpr size_t MaxFileBytes = 1024 * 1024;
 
     explicit Preferences(std::filesystem::path file);
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
 
     // Replaces the store with the file's contents. A missing file is an empty
-    // store; a file that cannot be read or understood is moved aside (suffix
-    // ".corrupt") and the store starts empty, with a warning.
+    // store; a file that cannot be read or understood (not a regular file: a
+    // pipe or a link; over MaxFileBytes; not our format) is moved aside
+    // (suffix ".corrupt") and the store starts empty, with a warning. Never
+    // blocks. Temporary files a crash left beside it are removed first.
     void Load();
-    // Writes the file atomically when something changed since the last load
+    // Writes the file atomically (engine::AtomicFile) when something changed since the last load
     // or save. False when the write failed (logged; changes stay pending).
     bool Save();
 

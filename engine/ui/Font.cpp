@@ -1,6 +1,7 @@
 #include "engine/ui/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/BoundedFile.h"
 #include "engine/ui/Utf8.h"
 
 // Our one copy of the stb implementations.
@@ -10,9 +11,6 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 namespace engine {
 
@@ -99,18 +97,16 @@ Font::Font() : m_Face(std::make_unique<Face>()) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::filesystem::path& path, const Options& options) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        const bool exists = std::filesystem::exists(path, ec);
-        Log::Error("Font: cannot open '", path.string(), "': ", exists ? "unreadable" : "no such file");
+    // The interface fonts are about 135 KB; a whole script's worth of glyphs
+    // is a few MB. Past 32 MiB it is no font of ours.
+    constexpr size_t MaxFileBytes = 32u * 1024u * 1024u;
+    BoundedFile::Result file = BoundedFile::Read(path, MaxFileBytes, BoundedFile::Links::Follow);
+    if (!file.Ok()) {
+        Log::Error("Font: cannot open '", path.string(), "': ",
+                   file.Outcome == BoundedFile::Status::Missing ? "no such file" : "it " + file.Problem);
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        Log::Error("Font: reading '", path.string(), "' failed");
-        return nullptr;
-    }
+    std::vector<uint8_t> bytes(file.Text.begin(), file.Text.end());
     return FromMemory(std::move(bytes), path.string(), options);
 }
 

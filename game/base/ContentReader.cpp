@@ -1,16 +1,22 @@
 #include "game/base/ContentReader.h"
 
+#include "engine/core/JsonLimits.h"
+#include "engine/platform/BoundedFile.h"
 #include "game/base/ContentError.h"
 #include "game/base/HexColor.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 namespace game {
 
 namespace {
+
+// Authored objects hold a few dozen keys at most (16 today) and nest a few
+// levels (8): an object far larger would cost the insertion-ordered
+// document n squared to read.
+constexpr engine::JsonLimits Limits{.MaxKeysPerObject = 4096, .MaxDepth = 256};
 
 std::string Describe(const nlohmann::ordered_json& json) {
     switch (json.type()) {
@@ -28,13 +34,14 @@ std::string Describe(const nlohmann::ordered_json& json) {
 } // namespace
 
 ContentReader::Json ContentReader::ParseFile(const std::filesystem::path& path, const std::string& label) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) throw ContentError(label, "", "file not found");
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) throw ContentError(label, "", "cannot be read");
-    return ParseText(text.str(), label);
+    const engine::BoundedFile::Result file =
+        engine::BoundedFile::Read(path, MaxFileBytes, engine::BoundedFile::Links::Follow);
+    switch (file.Outcome) {
+    case engine::BoundedFile::Status::Read: return ParseText(file.Text, label);
+    case engine::BoundedFile::Status::Missing: throw ContentError(label, "", "file not found");
+    case engine::BoundedFile::Status::NotRegular: throw ContentError(label, "", "file not found (it " + file.Problem + ")");
+    default: throw ContentError(label, "", "cannot be read (it " + file.Problem + ")");
+    }
 }
 
 ContentReader::Json ContentReader::ParseText(std::string_view text, const std::string& label) {
@@ -54,6 +61,8 @@ ContentReader::Json ContentReader::ParseText(std::string_view text, const std::s
         out << "line " << line << ", column " << column;
         return out.str();
     };
+    if (const std::string why = Limits.Check(text); !why.empty())
+        throw ContentError(label, "", "not content of ours: it " + why);
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& e) {

@@ -20,8 +20,13 @@ class ContentReader {
 public:
     using Json = nlohmann::ordered_json;
 
-    // The whole file; a missing, unreadable or malformed file is a ContentError
-    // naming `label` (and, for bad JSON, the line and column).
+    // The largest content file is about 120 KB (a world's scenery); past
+    // 16 MiB a file is not content of ours and is not read.
+    static constexpr size_t MaxFileBytes = 16u * 1024u * 1024u;
+
+    // The whole file; a missing, unreadable (not a regular file, over
+    // MaxFileBytes) or malformed file is a ContentError naming `label` (and,
+    // for bad JSON, the line and column).
     static Json ParseFile(const std::filesystem::path& path, const std::string& label);
     static Json ParseText(std::string_view text, const std::string& label);
     // How messages name a file: the content folder's own name, then the path

@@ -18,6 +18,8 @@ public:
     int64_t Time = 0;
 
     void Add(std::string key, std::any record) { m_Records.emplace_back(std::move(key), std::move(record)); }
+    // The keys of records the file did not have: they read as fresh ones.
+    std::vector<std::string> Missing;
     const std::vector<std::pair<std::string, std::any>>& Records() const { return m_Records; }
 
     // The record under `key`, of the type its SaveRecord reads.

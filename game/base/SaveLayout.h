@@ -32,7 +32,8 @@ public:
 
     // JSON text of a new document from the running services' records.
     std::string Serialize(int64_t time) const;
-    // The whole document checked and read, or nullopt with the reason.
+    // The whole document checked and read, or nullopt with the reason. A
+    // text far wider or deeper than any save is refused before it is parsed.
     std::optional<SaveDocument> Parse(const std::string& jsonText, std::string& problem) const;
     bool Check(const std::string& jsonText, std::string& problem) const { return Parse(jsonText, problem).has_value(); }
     // One line on what a document holds, or why it is not a save document.

@@ -2,20 +2,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/crypto/Base64.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/BoundedFile.h"
 #include "game/economy/SaveCipher.h"
 
-#include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <system_error>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "game/economy/SavePassphrase.h" // generated from the build setting
 
@@ -45,25 +39,6 @@ std::optional<Key> DeriveKey(std::string_view passphrase) {
     std::optional<Key> key = SaveCipher::Md5(passphrase);
     if (!key) Log::Error("Save codec: MD5 of the pass phrase failed");
     return key;
-}
-
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
-
-// Writes everything, riding out short writes and signals.
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
 }
 
 } // namespace
@@ -153,85 +128,31 @@ bool SaveFileCodec::WriteFile(const std::filesystem::path& path, std::string_vie
             Log::Error("Save not written to ", path.string(), ": refusing to replace it with nothing");
             return false;
         }
-        // A fixed name next to the save: same file system, so the rename is
-        // atomic, and a crash leaves at most one stray file that the next save
-        // overwrites.
-        std::filesystem::path temp = path;
-        temp += ".tmp";
-        std::filesystem::path folder = path.parent_path();
-        if (folder.empty()) folder = ".";
-
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            Log::Error("Save not written: cannot create ", temp.string(), ": ", ErrnoText(errno));
+        if (base64.size() > MaxFileBytes) {
+            Log::Error("Save not written to ", path.string(), ": ", base64.size(), " bytes is over the ", MaxFileBytes,
+                       " a save may hold, so it could not be read back");
             return false;
         }
-        auto fail = [&](const char* step, int error) {
-            ::unlink(temp.c_str());
-            Log::Error("Save not written to ", path.string(), ": ", step, " failed: ", ErrnoText(error));
+        if (const std::string failure = engine::AtomicFile::Replace(path, base64); !failure.empty()) {
+            Log::Error("Save not written to ", path.string(), ": ", failure);
             return false;
-        };
-        if (!WriteAll(fd, base64)) {
-            const int error = errno;
-            ::close(fd);
-            return fail("write", error);
         }
-        // The data must be on disk before the rename makes it the save.
-        if (::fsync(fd) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return fail("fsync", error);
-        }
-        if (::close(fd) != 0) return fail("close", errno);
-        if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
-
-        // The rename itself lives in the folder; flush it too. The new save is
-        // already in place, so a failure here is reported but not fatal.
-        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folderFd < 0 || ::fsync(folderFd) != 0)
-            Log::Warning("Save written to ", path.string(), " but its folder could not be flushed: ",
-                         ErrnoText(errno));
-        if (folderFd >= 0) ::close(folderFd);
         return true;
     } catch (...) {
-        // Out of memory building a path or a message; the old save is untouched.
+        // Out of memory building a message; the old save is untouched.
         return false;
     }
 }
 
-std::optional<std::string> SaveFileCodec::ReadFile(const std::filesystem::path& path) noexcept {
+std::optional<std::string> SaveFileCodec::ReadFile(const std::filesystem::path& path, std::string& problem) noexcept {
+    engine::BoundedFile::Result file = engine::BoundedFile::Read(path, MaxFileBytes, engine::BoundedFile::Links::Refuse);
+    if (file.Ok()) return std::move(file.Text);
     try {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno != ENOENT) Log::Warning("Save not read from ", path.string(), ": ", ErrnoText(errno));
-            return std::nullopt;
-        }
-        struct FdCloser {
-            int Fd;
-            ~FdCloser() { ::close(Fd); }
-        } closer{fd};
-
-        struct stat info {};
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            Log::Warning("Save not read from ", path.string(), ": not a regular file");
-            return std::nullopt;
-        }
-        std::string text;
-        std::array<char, 4096> buffer{};
-        for (;;) {
-            const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-            if (got == 0) break;
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                Log::Warning("Save not read from ", path.string(), ": ", ErrnoText(errno));
-                return std::nullopt;
-            }
-            text.append(buffer.data(), static_cast<size_t>(got));
-        }
-        return text;
+        if (file.Outcome == engine::BoundedFile::Status::Missing) problem.clear();
+        else problem = std::move(file.Problem);
     } catch (...) {
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 } // namespace game

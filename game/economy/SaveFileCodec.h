@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ public:
     // The save file's name inside the app's data folder.
     static constexpr std::string_view FileName = "gorvane";
 
+    // A save is a few KB: about 300 bytes of Base64 for each world played,
+    // 2 KB for three. 256 KiB leaves room for hundreds of worlds, and a
+    // longer file is damaged or planted: it is refused before it is read
+    // whole, and no save this long is ever written.
+    static constexpr size_t MaxFileBytes = 256 * 1024;
+
     // The pass phrase this build was configured with (a build setting).
     static std::string_view DefaultPassphrase();
 
@@ -38,17 +45,20 @@ public:
     static std::optional<std::string> Decode(std::string_view base64,
                                              std::string_view passphrase = DefaultPassphrase());
 
-    // Replaces the file's content atomically: a temporary file next to it is
-    // written and flushed to disk, then renamed over the old one, and the
-    // folder is flushed, so a crash mid-save leaves either the old save or
-    // the new one, never a mix. Refuses empty text (it would wipe the save).
-    // Returns false, with the reason logged, when the old content is still
-    // in place; never throws.
+    // Replaces the file's content atomically (engine::AtomicFile: a
+    // temporary file of an unpredictable name, created exclusively and never
+    // through a link, flushed and renamed over the old one), so a crash
+    // mid-save leaves either the old save or the new one, never a mix.
+    // Refuses empty text (it would wipe the save) and text over MaxFileBytes
+    // (the game would refuse to read it back). Returns false, with the reason
+    // logged, when the old content is still in place; never throws.
     static bool WriteFile(const std::filesystem::path& path, std::string_view base64) noexcept;
 
-    // The whole file as text; nullopt (logged unless simply missing) when it
-    // does not exist, is not a regular file or cannot be read.
-    static std::optional<std::string> ReadFile(const std::filesystem::path& path) noexcept;
+    // The whole file as text, read without blocking and never past
+    // MaxFileBytes; nullopt with `problem` set (empty when the file is simply
+    // missing) when it does not exist, is not a regular file (a named pipe, a
+    // folder, a link: never followed), is too long or cannot be read.
+    static std::optional<std::string> ReadFile(const std::filesystem::path& path, std::string& problem) noexcept;
 };
 
 } // namespace game

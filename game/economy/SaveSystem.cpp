@@ -1,9 +1,11 @@
 #include "game/economy/SaveSystem.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/Platform.h"
 #include "game/economy/SaveFileCodec.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <sstream>
@@ -12,6 +14,27 @@
 namespace game {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The local time, for the names of files kept aside.
+std::string FileStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+} // namespace
+
 SaveSystem::SaveSystem(const SaveLayout& layout) : m_Layout(layout) {}
 
 void SaveSystem::Awake() {
@@ -36,9 +59,10 @@ fs::path SaveSystem::BackupFilePath() const {
 std::string SaveSystem::Serialize() const { return m_Layout.Serialize(engine::Platform::Current().Clock().NowTicks()); }
 
 std::optional<std::string> SaveSystem::DecodeFile(const fs::path& path, std::string& problem) {
-    std::optional<std::string> text = SaveFileCodec::ReadFile(path);
+    std::string why;
+    std::optional<std::string> text = SaveFileCodec::ReadFile(path, why);
     if (!text) {
-        problem = "cannot read the file";
+        problem = why.empty() ? "there is no such file" : "the file " + why;
         return std::nullopt;
     }
     std::optional<std::string> json = SaveFileCodec::Decode(*text);
@@ -64,38 +88,43 @@ bool SaveSystem::Deserialize(const std::string& jsonText) {
     return true;
 }
 
-void SaveSystem::MoveAside(const fs::path& path) const {
+std::string SaveSystem::MoveAside(const fs::path& path) const {
     // Keep the bad file under a dated name: it may still be recoverable, and
     // the next save must not overwrite the player's only copy.
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stamp = FileStamp();
     fs::path target = path;
     target += std::string(".corrupt-") + stamp;
     std::error_code ec;
-    for (int n = 1; fs::exists(target, ec) && n < 100; ++n) {
+    // symlink_status: a link or a pipe there counts as taken, without being touched.
+    for (int n = 1; fs::symlink_status(target, ec).type() != fs::file_type::not_found && n < 100; ++n) {
         target = path;
         target += std::string(".corrupt-") + stamp + "-" + std::to_string(n);
     }
     fs::rename(path, target, ec);
-    if (ec) engine::Log::Warning("could not move the unreadable save aside: ", ec.message());
-    else engine::Log::Warning("the unreadable save was kept as ", target.filename().string());
+    if (ec) return "could not move it aside: " + ec.message();
+    return "kept it as " + target.filename().string();
 }
 
 bool SaveSystem::TryLoad(const fs::path& path) {
     std::error_code ec;
-    if (!fs::exists(path, ec)) return false;
+    // Whatever is there counts, a dangling link or a pipe too: only a
+    // regular file is read, anything else is damage to keep aside.
+    if (fs::symlink_status(path, ec).type() == fs::file_type::not_found) return false;
     std::string problem;
     std::optional<std::string> json = DecodeFile(path, problem);
     std::optional<SaveDocument> doc;
     if (json) doc = m_Layout.Parse(*json, problem);
     if (!doc) {
         m_LastLoadProblem = path.filename().string() + ": " + problem;
-        engine::Log::Warning("save file ", path.filename().string(), " cannot be read: ", problem);
-        MoveAside(path);
+        engine::Log::Warning("save file ", path.filename().string(), " cannot be read (", problem, "); ",
+                             MoveAside(path));
         return false;
+    }
+    if (!doc->Missing.empty()) {
+        engine::Log::Warning("save file ", path.filename().string(), " has no ", JoinNames(doc->Missing),
+                             " record", doc->Missing.size() > 1 ? "s" : "", ": ",
+                             doc->Missing.size() > 1 ? "they start" : "it starts", " fresh");
+        if (path == SaveFilePath()) HoldBackupFor(doc->Missing);
     }
     m_Layout.Apply(*doc);
     return true;
@@ -103,6 +132,9 @@ bool SaveSystem::TryLoad(const fs::path& path) {
 
 bool SaveSystem::ReadLocalSave() {
     m_LastLoadProblem.clear();
+    // What a crash or a full disk left of an earlier save; never read.
+    engine::AtomicFile::RemoveStrayTemporaries(SaveFilePath());
+    engine::AtomicFile::RemoveStrayTemporaries(BackupFilePath());
     if (TryLoad(SaveFilePath())) {
         m_PrimaryKnownGood = true;
         return true;
@@ -117,22 +149,55 @@ bool SaveSystem::ReadLocalSave() {
 
 void SaveSystem::LoadGame() { ReadLocalSave(); }
 
+std::optional<SaveDocument> SaveSystem::ReadDocument(const fs::path& path, std::string* bytes) const {
+    std::string problem;
+    std::optional<std::string> text = SaveFileCodec::ReadFile(path, problem);
+    if (!text) return std::nullopt;
+    std::optional<std::string> json = SaveFileCodec::Decode(*text);
+    if (!json || json->empty()) return std::nullopt;
+    std::optional<SaveDocument> doc = m_Layout.Parse(*json, problem);
+    if (doc && bytes) *bytes = std::move(*text);
+    return doc;
+}
+
+void SaveSystem::HoldBackupFor(const std::vector<std::string>& missing) {
+    std::string bytes;
+    const std::optional<SaveDocument> backup = ReadDocument(BackupFilePath(), &bytes);
+    if (!backup) return;
+    std::vector<std::string> held;
+    for (const std::string& name : missing)
+        if (std::find(backup->Missing.begin(), backup->Missing.end(), name) == backup->Missing.end())
+            held.push_back(name);
+    if (held.empty()) return;
+    // The fresh records would reach the backup with the next save but one,
+    // and the older progress would be gone. The backup stays as it is for
+    // this run, and a copy of it is kept for good, as a bad file is: a
+    // later run no longer knows where its progress came from.
+    m_HoldBackup = true;
+    fs::path kept = BackupFilePath();
+    kept += ".kept-" + FileStamp();
+    const std::string failure = engine::AtomicFile::Replace(kept, bytes);
+    engine::Log::Warning("the backup save holds ", JoinNames(held), ", which the save lacks: it stays as it is",
+                         failure.empty() ? "; a copy is kept as " + kept.filename().string()
+                                         : " (no copy kept: " + failure + ")");
+}
+
+void SaveSystem::RotateBackup() {
+    // The save being replaced becomes the backup; the primary stays in place
+    // throughout, so a crash at any point leaves a good file.
+    if (m_HoldBackup) return;
+    std::string bytes;
+    if (!ReadDocument(SaveFilePath(), &bytes)) return; // nothing good to keep; the backup stays
+    if (const std::string failure = engine::AtomicFile::Replace(BackupFilePath(), bytes); !failure.empty())
+        engine::Log::Warning("could not keep a backup of the save: ", failure);
+}
+
 void SaveSystem::WriteLocalSave(const std::string& jsonText) {
     if (jsonText.empty()) return;
     const std::string base64 = SaveFileCodec::Encode(jsonText);
     if (base64.empty()) return; // the codec logged why; the old save stays
-    const fs::path primary = SaveFilePath();
-    std::error_code ec;
-    if (m_PrimaryKnownGood && fs::exists(primary, ec)) {
-        // The save being replaced becomes the backup; the primary stays in
-        // place throughout, so a crash at any point leaves a good file.
-        fs::path staging = BackupFilePath();
-        staging += ".tmp";
-        fs::copy_file(primary, staging, fs::copy_options::overwrite_existing, ec);
-        if (!ec) fs::rename(staging, BackupFilePath(), ec);
-        if (ec) engine::Log::Warning("could not keep a backup of the save: ", ec.message());
-    }
-    if (SaveFileCodec::WriteFile(primary, base64)) {
+    if (m_PrimaryKnownGood) RotateBackup();
+    if (SaveFileCodec::WriteFile(SaveFilePath(), base64)) {
         m_PrimaryKnownGood = true;
         // One line a save: a player's log then shows what the last good save held.
         engine::Log::Info("progress saved: ", m_Layout.Summary(jsonText));
@@ -149,6 +214,7 @@ void SaveSystem::DeleteSave() {
     fs::remove(SaveFilePath(), ec);
     fs::remove(BackupFilePath(), ec);
     m_PrimaryKnownGood = false;
+    m_HoldBackup = false;
     engine::Platform::Current().Prefs().DeleteAll();
     if (engine::Engine::Get().IsPlaying()) ClearSaveableData();
 }

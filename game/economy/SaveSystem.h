@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -16,8 +17,12 @@ namespace game {
 //
 // The player never loses progress to a bad write: a save goes to a
 // temporary file that is flushed and renamed over the old one, and the last
-// good save is kept as a backup. A file that cannot be read is moved aside
-// (never overwritten) and the backup is tried before the defaults.
+// good save is kept as a backup. A file that cannot be read (not a regular
+// file, over the size cap, not ours, not a valid document) is moved aside
+// (never overwritten) and the backup is tried before the defaults. The
+// backup never moves backwards: after a save that lacked records the backup
+// holds (fresh records over damaged progress), the backup stays as it is for
+// the rest of the run, and a copy of it is kept aside for good.
 //
 // What the document holds comes from the layout it is given: the records in
 // the file's order, each with its service.
@@ -57,11 +62,20 @@ protected:
     void OnApplicationQuit() override;
 
 private:
+    // A save file's document, or nullopt when it does not read as one;
+    // `bytes` takes the file's text.
+    std::optional<SaveDocument> ReadDocument(const std::filesystem::path& path, std::string* bytes) const;
     bool TryLoad(const std::filesystem::path& path);
-    void MoveAside(const std::filesystem::path& path) const;
+    // After a save loaded with records `missing`: when the backup holds any
+    // of them, it is held as it is for this run and copied aside for good.
+    void HoldBackupFor(const std::vector<std::string>& missing);
+    void RotateBackup();
+    // Where the bad file went, or why it could not go, for the log line.
+    std::string MoveAside(const std::filesystem::path& path) const;
 
     const SaveLayout& m_Layout;
     bool m_PrimaryKnownGood = false;
+    bool m_HoldBackup = false;
     std::string m_LastLoadProblem;
 };
 

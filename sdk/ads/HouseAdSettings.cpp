@@ -1,11 +1,9 @@
 #include "sdk/ads/HouseAdSettings.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/BoundedFile.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 namespace sdk {
 
@@ -71,16 +69,16 @@ HouseAdSettings HouseAdSettings::FromJson(const nlohmann::json& json, HouseAdSet
 
 HouseAdSettings HouseAdSettings::Load(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / FileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        engine::Log::Warning(path.string(), ": cannot be read; house ads use their defaults");
+    // A tester's own file, only read: a link to it is fine, a pipe or an
+    // endless file in its place is not (never waited on, never read whole).
+    const engine::BoundedFile::Result file =
+        engine::BoundedFile::Read(path, MaxFileBytes, engine::BoundedFile::Links::Follow);
+    if (file.Outcome == engine::BoundedFile::Status::Missing) return {};
+    if (!file.Ok()) {
+        engine::Log::Warning(path.string(), ": ", file.Problem, "; house ads use their defaults");
         return {};
     }
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json json = nlohmann::json::parse(file.Text, nullptr, false);
     if (json.is_discarded()) {
         engine::Log::Warning(path.string(), ": not JSON; house ads use their defaults");
         return {};

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ namespace sdk {
 // Every key is optional.
 struct HouseAdSettings {
     static constexpr const char* FileName = "house_ads.json";
+    // Six numbers fit in 200 bytes; a longer file is not read.
+    static constexpr size_t MaxFileBytes = 64 * 1024;
 
     double FillRate = 0.9;             // chance that a load finds an ad, 0..1
     double LatencySeconds = 1.0;       // from a load request to its answer

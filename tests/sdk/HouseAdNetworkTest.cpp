@@ -2,11 +2,13 @@
 #include "engine/core/Log.h"
 #include "sdk/ads/AdBuildSettings.h"
 #include "sdk/ads/HouseAdNetwork.h"
+#include "support/PlantedPipe.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -273,5 +275,38 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsCase{"UnknownKey", R"({"fil": 0.2})", 0.9, 1.0, "unknown key \"fil\""},
                       SettingsCase{"NotAnObject", "[0.7]", 0.9, 1.0, "must be a JSON object"}),
     [](const auto& p) { return std::string(p.param.Name); });
+
+} // namespace
+
+namespace {
+
+// Never waited on, never read whole: the defaults and one line saying why.
+TEST(HouseAdSettingsFile, APipeInItsPlaceIsIgnoredWithoutWaiting) {
+    testing_support::TempFolder folder;
+    testing_support::PlantedPipe pipe(folder.Path() / sdk::HouseAdSettings::FileName);
+    ASSERT_TRUE(pipe.Made());
+    engine::LogCapture log;
+    const sdk::HouseAdSettings s = sdk::HouseAdSettings::Load(folder.Path());
+    EXPECT_FALSE(pipe.ReaderWasBlocked()) << "the load waited on the pipe";
+    EXPECT_DOUBLE_EQ(s.FillRate, 0.9);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "is a named pipe, not a regular file; house ads use their defaults"));
+}
+
+TEST(HouseAdSettingsFile, AFileFarLongerThanSettingsIsNotRead) {
+    testing_support::TempFolder folder;
+    // Valid JSON, padded far past what six numbers need.
+    std::ofstream(folder.Path() / sdk::HouseAdSettings::FileName) << std::string(100'000, ' ') << R"({"fill": 0.5})";
+    engine::LogCapture log;
+    const sdk::HouseAdSettings s = sdk::HouseAdSettings::Load(folder.Path());
+    EXPECT_DOUBLE_EQ(s.FillRate, 0.9);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "over its limit of 65536; house ads use their defaults"));
+}
+
+TEST(HouseAdSettingsFile, ALinkToSettingsIsFollowed) {
+    testing_support::TempFolder folder;
+    std::ofstream(folder.Path() / "mine.json") << R"({"fill": 0.25})";
+    std::filesystem::create_symlink(folder.Path() / "mine.json", folder.Path() / sdk::HouseAdSettings::FileName);
+    EXPECT_DOUBLE_EQ(sdk::HouseAdSettings::Load(folder.Path()).FillRate, 0.25);
+}
 
 } // namespace

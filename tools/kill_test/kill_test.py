@@ -40,8 +40,7 @@ import tempfile
 import time
 
 SAVE = "gorvane"
-SAVE_TEMP = SAVE + ".tmp"
-BACKUP_TEMP = SAVE + ".bak.tmp"
+BACKUP = SAVE + ".bak"
 BANNER = "Piecework autoplay:"
 # "level  12  Meadow cottage      14 pieces ..."
 REPORT = re.compile(r"^level\s+(\d+)\s+(\S+)\s")
@@ -185,24 +184,34 @@ def signature(path):
     return (info.st_ino, info.st_mtime_ns, info.st_size)
 
 
-def watch_file(game, path, timeout, what):
-    """Spins until a save starts writing path; the fastest reaction there is.
+def temporaries(data, name):
+    """The temporary files of writes to name, by their signatures: each write
+    makes name.tmp-XXXXXXXX with letters picked anew, so a new one has a new name."""
+    prefix = name + ".tmp-"
+    found = {}
+    for entry in os.listdir(data):
+        if entry.startswith(prefix):
+            found[entry] = signature(os.path.join(data, entry))
+    return found
 
-    A file left there by an earlier kill does not count: the game writes over
-    it and renames it away, so the watch waits for it to go first."""
+
+def new_temporary(before, now):
+    return any(entry not in before or before[entry] != sig for entry, sig in now.items() if sig is not None)
+
+
+def watch_write(game, data, name, before, timeout, what):
+    """Spins until a save starts a new temporary file for name; the fastest reaction there is."""
     deadline = time.monotonic() + timeout
-    exists = os.path.exists
-    for wanted in ((False, True) if exists(path) else (True,)):
-        spins = 0
-        while exists(path) != wanted:
-            spins += 1
-            if spins % 256 == 0:
-                game.pump(0.0)  # keep its terminal from filling up
-                if not game.alive():
-                    raise Fault("the game stopped by itself (exit code %s) while waiting for %s"
-                                % (game.process.returncode, what))
-                if time.monotonic() > deadline:
-                    raise Fault("no %s within %.0f s" % (what, timeout))
+    spins = 0
+    while not new_temporary(before, temporaries(data, name)):
+        spins += 1
+        if spins % 256 == 0:
+            game.pump(0.0)  # keep its terminal from filling up
+            if not game.alive():
+                raise Fault("the game stopped by itself (exit code %s) while waiting for %s"
+                            % (game.process.returncode, what))
+            if time.monotonic() > deadline:
+                raise Fault("no %s within %.0f s" % (what, timeout))
 
 
 def run(args):
@@ -225,20 +234,20 @@ def run(args):
     for round_number in range(1, args.kills + 1):
         moment = rng.choices(MOMENTS, WEIGHTS)[0]
         counts[moment] += 1
-        left = {name: signature(os.path.join(data, name)) for name in (SAVE_TEMP, BACKUP_TEMP)}
+        left = {name: temporaries(data, name) for name in (SAVE, BACKUP)}
         game = Game(command + ["--seed", str(rng.randrange(1 << 30))],
                     os.path.join(logs, "round-%d.stderr" % round_number))
         try:
             wait_for(game, lambda: any(line.startswith(BANNER) for line in game.lines), args.timeout,
                      "start banner")
             if moment == "write":
-                watch_file(game, os.path.join(data, SAVE_TEMP), args.timeout, "save")
+                watch_write(game, data, SAVE, left[SAVE], args.timeout, "save")
                 # Somewhere in the write: the data, the flush, the rename, the folder flush.
                 end = time.perf_counter() + rng.uniform(0, 0.004)
                 while time.perf_counter() < end:
                     pass
             elif moment == "backup":
-                watch_file(game, os.path.join(data, BACKUP_TEMP), args.timeout, "backup copy")
+                watch_write(game, data, BACKUP, left[BACKUP], args.timeout, "backup copy")
             elif moment == "after_save":
                 seen = len(game.lines)
                 wait_for(game, lambda: any(REPORT.match(l) for l in game.lines[seen:]), args.timeout,
@@ -255,9 +264,9 @@ def run(args):
             game.kill()
 
         # A temporary file that is new since the start: the kill came mid-write.
-        now = {name: signature(os.path.join(data, name)) for name in (SAVE_TEMP, BACKUP_TEMP)}
-        in_write += now[SAVE_TEMP] is not None and now[SAVE_TEMP] != left[SAVE_TEMP]
-        in_backup += now[BACKUP_TEMP] is not None and now[BACKUP_TEMP] != left[BACKUP_TEMP]
+        now = {name: temporaries(data, name) for name in (SAVE, BACKUP)}
+        in_write += new_temporary(left[SAVE], now[SAVE])
+        in_backup += new_temporary(left[BACKUP], now[BACKUP])
 
         # Every level the game reported had its save completed before the report.
         reports = [(m.group(2), int(m.group(1))) for m in map(REPORT.match, game.lines) if m]

@@ -2,6 +2,7 @@
 
 #include "engine/backend/headless/HeadlessPlatform.h"
 #include "engine/core/Log.h"
+#include "support/PlantedPipe.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -394,6 +395,81 @@ TEST_F(PreferencesTest, TextThatIsNotUtf8StillLetsTheRestSave) {
     reread.Load();
     EXPECT_EQ(reread.GetInt("gold"), 12);
     EXPECT_EQ(reread.GetString("bad"), "a\xEF\xBF\xBD" "b");
+}
+
+} // namespace
+
+namespace {
+
+// Anything not a regular file in its place is set aside at once, never
+// waited on or followed: a pipe, a link (to a file worth something).
+TEST_F(PreferencesTest, APipeOrALinkInPlaceOfTheFileIsSetAsideWithoutWaiting) {
+    {
+        testing_support::PlantedPipe pipe(PrefsFile());
+        ASSERT_TRUE(pipe.Made());
+        LogCapture log;
+        Preferences prefs(PrefsFile());
+        prefs.Load();
+        EXPECT_FALSE(pipe.ReaderWasBlocked()) << "the load waited on the pipe";
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "is a named pipe, not a regular file"));
+        EXPECT_EQ(fs::symlink_status(m_Folder / "prefs.json.corrupt").type(), fs::file_type::fifo);
+    }
+    const fs::path victim = m_Folder / "victim";
+    WriteFile(victim, R"({"version": 1, "entries": {"k": {"type": "int", "value": 5}}})");
+    fs::create_symlink(victim, PrefsFile());
+    Preferences prefs(PrefsFile());
+    prefs.Load();
+    EXPECT_FALSE(prefs.HasKey("k"));
+    EXPECT_TRUE(fs::is_symlink(m_Folder / "prefs.json.1.corrupt"));
+    prefs.SetInt("k", 6);
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_NE(ReadFile(victim).find("\"value\": 5"), std::string::npos) << "the link's target is untouched";
+}
+
+TEST_F(PreferencesTest, AFileFarLongerThanSettingsIsSetAsideUnread) {
+    WriteFile(PrefsFile(), std::string(Preferences::MaxFileBytes, ' ') + R"({"version": 1, "entries": {}})");
+    LogCapture log;
+    Preferences prefs(PrefsFile());
+    prefs.Load();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "over its limit of 1048576"));
+    EXPECT_TRUE(fs::exists(m_Folder / "prefs.json.corrupt"));
+}
+
+// Twenty thousand entries, read into a map-backed document: every one is
+// there (the speed is the benchmark's business).
+TEST_F(PreferencesTest, ManyEntriesAllLoad) {
+    std::string text = R"({"version": 1, "entries": {)";
+    for (int i = 0; i < 20'000; ++i)
+        text += std::string(i ? "," : "") + "\"k" + std::to_string(i) + R"(":{"type":"int","value":)" +
+                std::to_string(i) + "}";
+    WriteFile(PrefsFile(), text + "}, \"extra\": {\"a\": 1}}");
+    Preferences prefs(PrefsFile());
+    prefs.Load();
+    EXPECT_EQ(prefs.GetInt("k0", -1), 0);
+    EXPECT_EQ(prefs.GetInt("k19999", -1), 19'999);
+    EXPECT_FALSE(fs::exists(m_Folder / "prefs.json.corrupt"));
+}
+
+TEST_F(PreferencesTest, SavesNeverWriteThroughALinkPlantedAtTheTemporaryName) {
+    const fs::path victim = m_Folder / "victim";
+    WriteFile(victim, "precious");
+    fs::create_symlink(victim, m_Folder / "prefs.json.tmp");
+    Preferences prefs(PrefsFile());
+    prefs.SetInt("k", 1);
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_EQ(ReadFile(victim), "precious");
+    Preferences again(PrefsFile());
+    again.Load();
+    EXPECT_EQ(again.GetInt("k"), 1);
+}
+
+TEST_F(PreferencesTest, TemporariesLeftByACrashAreRemovedAtTheNextLoad) {
+    WriteFile(m_Folder / "prefs.json.tmp", "half");
+    WriteFile(m_Folder / "prefs.json.tmp-Ab3dEf9Z", "half");
+    WriteFile(m_Folder / "prefs.json.tmpx", "not ours");
+    Preferences prefs(PrefsFile());
+    prefs.Load();
+    EXPECT_EQ(FolderListing(m_Folder), (std::set<std::string>{"prefs.json.tmpx"}));
 }
 
 } // namespace

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace game {
@@ -227,7 +229,8 @@ TEST_F(SaveFileTest, WritesTheTextAndLeavesOnlyTheSave) {
     ASSERT_TRUE(SaveFileCodec::WriteFile(SavePath(), save));
     EXPECT_EQ(ReadRaw(SavePath()), save);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"gorvane"});
-    EXPECT_EQ(SaveFileCodec::ReadFile(SavePath()), std::optional<std::string>(save));
+    std::string problem;
+    EXPECT_EQ(SaveFileCodec::ReadFile(SavePath(), problem), std::optional<std::string>(save));
 }
 
 TEST_F(SaveFileTest, ReplacesLongerOldContentCompletely) {
@@ -237,13 +240,37 @@ TEST_F(SaveFileTest, ReplacesLongerOldContentCompletely) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"gorvane"});
 }
 
-TEST_F(SaveFileTest, OverwritesATemporaryFileLeftByACrash) {
-    // Longer than the new save, so a temporary file reused without being
-    // emptied first would show.
-    WriteRaw(m_Folder / "gorvane.tmp", std::string(5000, 'h'));
+TEST_F(SaveFileTest, NeverWritesThroughWhatIsPlantedAtTheTemporaryNames) {
+    // Links at the names older builds wrote through, and at what looks like
+    // one of today's: the save must not reach their target.
+    const auto victim = m_Folder / "victim";
+    WriteRaw(victim, "precious");
+    std::filesystem::create_symlink(victim, m_Folder / "gorvane.tmp");
+    std::filesystem::create_symlink(victim, m_Folder / "gorvane.tmp-AAAAAAAA");
     WriteRaw(SavePath(), "old");
     ASSERT_TRUE(SaveFileCodec::WriteFile(SavePath(), KnownSave));
     EXPECT_EQ(ReadRaw(SavePath()), KnownSave);
+    EXPECT_EQ(ReadRaw(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(SavePath()));
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"gorvane", "gorvane.tmp", "gorvane.tmp-AAAAAAAA", "victim"}));
+}
+
+TEST_F(SaveFileTest, ALinkInPlaceOfTheSaveIsReplacedNotWrittenThrough) {
+    const auto victim = m_Folder / "victim";
+    WriteRaw(victim, "precious");
+    std::filesystem::create_symlink(victim, SavePath());
+    ASSERT_TRUE(SaveFileCodec::WriteFile(SavePath(), KnownSave));
+    EXPECT_FALSE(std::filesystem::is_symlink(SavePath()));
+    EXPECT_EQ(ReadRaw(SavePath()), KnownSave);
+    EXPECT_EQ(ReadRaw(victim), "precious");
+}
+
+TEST_F(SaveFileTest, RefusesToWriteASaveTooLongToReadBack) {
+    WriteRaw(SavePath(), std::string(KnownSave));
+    LogCapture log;
+    EXPECT_FALSE(SaveFileCodec::WriteFile(SavePath(), std::string(SaveFileCodec::MaxFileBytes + 4, 'A')));
+    EXPECT_EQ(ReadRaw(SavePath()), KnownSave);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be read back"));
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"gorvane"});
 }
 
@@ -286,27 +313,44 @@ TEST_F(SaveFileTest, WritesARelativePathInTheCurrentFolder) {
 TEST_F(SaveFileTest, ReadsTheFileByteForByte) {
     const std::string text = std::string(KnownSave) + "\r\n" + std::string(10000, 'z');
     WriteRaw(SavePath(), text);
-    EXPECT_EQ(SaveFileCodec::ReadFile(SavePath()), std::optional<std::string>(text));
+    std::string problem;
+    EXPECT_EQ(SaveFileCodec::ReadFile(SavePath(), problem), std::optional<std::string>(text));
 }
 
 TEST_F(SaveFileTest, ReadOfAMissingFileIsQuietlyNothing) {
     LogCapture log;
-    EXPECT_EQ(SaveFileCodec::ReadFile(SavePath()), std::nullopt);
+    std::string problem = "unchanged";
+    EXPECT_EQ(SaveFileCodec::ReadFile(SavePath(), problem), std::nullopt);
+    EXPECT_EQ(problem, "");
     EXPECT_TRUE(log.Lines().empty());
 }
 
-TEST_F(SaveFileTest, ReadOfAFolderIsRefused) {
-    std::filesystem::create_directories(SavePath());
-    LogCapture log;
-    EXPECT_EQ(SaveFileCodec::ReadFile(SavePath()), std::nullopt);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "not a regular file"));
+// Each refused without blocking or reading it whole, with its reason.
+TEST_F(SaveFileTest, ReadRefusesWhatIsNotARegularFileOrIsTooLong) {
+    const auto victim = m_Folder / "victim";
+    WriteRaw(victim, std::string(KnownSave));
+    const std::pair<std::function<void(const std::filesystem::path&)>, std::string> cases[] = {
+        {[](const auto& p) { std::filesystem::create_directories(p); }, "is a folder, not a regular file"},
+        {[](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is a named pipe, not a regular file"},
+        {[&](const auto& p) { std::filesystem::create_symlink(victim, p); }, "is a symbolic link, not a regular file"},
+        {[](const auto& p) { WriteRaw(p, std::string(SaveFileCodec::MaxFileBytes + 1, 'A')); },
+         "is 262145 bytes, over its limit of 262144"},
+    };
+    for (const auto& [plant, why] : cases) {
+        std::filesystem::remove_all(SavePath());
+        plant(SavePath());
+        std::string problem;
+        EXPECT_EQ(SaveFileCodec::ReadFile(SavePath(), problem), std::nullopt) << why;
+        EXPECT_EQ(problem, why);
+    }
 }
 
 TEST_F(SaveFileTest, WrittenSaveLoadsBack) {
     const std::string json = LongJson();
     ASSERT_TRUE(SaveFileCodec::WriteFile(SavePath(), SaveFileCodec::Encode(json)));
-    const auto text = SaveFileCodec::ReadFile(SavePath());
-    ASSERT_TRUE(text.has_value());
+    std::string problem;
+    const auto text = SaveFileCodec::ReadFile(SavePath(), problem);
+    ASSERT_TRUE(text.has_value()) << problem;
     EXPECT_EQ(SaveFileCodec::Decode(*text), std::optional<std::string>(json));
 }
 

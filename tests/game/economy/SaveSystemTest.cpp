@@ -4,9 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/economy/SaveFileCodec.h"
+#include "support/PlantedPipe.h"
+#include "support/TempFolder.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -271,6 +274,213 @@ TEST_F(SaveSystemTest, CheckJudgesDocumentsAsTheGameDoes) {
     EXPECT_TRUE(game::GameSaveLayout::Get().Check(ReadAll(kData / "golden.json"), problem)) << problem;
     EXPECT_FALSE(game::GameSaveLayout::Get().Check(R"({"RateUs": {"Status": true}})", problem));
     EXPECT_EQ(problem, "SaveFile.RateUs.Status: expected an integer");
+}
+
+} // namespace
+
+namespace {
+
+// What stands in the data folder besides the save and its backup.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+class SaveFileTrustTest : public SaveSystemTest {
+protected:
+    // A game with progress saved twice, so the backup holds it too; then the
+    // game quits.
+    void SaveProgressInBoth() {
+        PlaySomeAndSave();
+        Save().SaveGame();
+        ASSERT_TRUE(fs::exists(Backup()));
+        Engine().SendApplicationQuit();
+        m_Backend.reset();
+    }
+    void StartAgain() {
+        m_Backend = Make();
+        Register();
+        Boot();
+    }
+    std::string KeptAs(const std::string& prefix) {
+        for (const std::string& name : Names(Folder()))
+            if (StartsWith(name, prefix + ".corrupt-")) return name;
+        return "";
+    }
+    // The coins a save file holds, or nothing when it does not read.
+    std::optional<uint64_t> BackupCoins() { return CoinsIn(m_Data.Path() / "gorvane.bak"); }
+    static std::optional<uint64_t> CoinsIn(const fs::path& file) {
+        std::string problem;
+        const auto json = game::SaveSystem::DecodeFile(file, problem);
+        if (!json) return std::nullopt;
+        return nlohmann::json::parse(*json)["CoinsSystem"]["Coins"].get<uint64_t>();
+    }
+};
+
+TEST_F(SaveFileTrustTest, APipeInPlaceOfTheSaveIsKeptAsideWithoutWaitingAndTheBackupIsUsed) {
+    SaveProgressInBoth();
+    fs::remove(m_Data.Path() / "gorvane");
+    testing_support::PlantedPipe pipe(m_Data.Path() / "gorvane");
+    ASSERT_TRUE(pipe.Made());
+    engine::LogCapture log;
+    StartAgain();
+    EXPECT_FALSE(pipe.ReaderWasBlocked()) << "the start waited on the pipe";
+    EXPECT_EQ(Coins().Coins(), (1ull << 60) + 7) << "progress comes back from the backup";
+    const std::string kept = KeptAs("gorvane");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(fs::symlink_status(Folder() / kept).type(), fs::file_type::fifo);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "is a named pipe, not a regular file"));
+}
+
+TEST_F(SaveFileTrustTest, APipeInPlaceOfTheBackupIsKeptAsideWithoutWaiting) {
+    fs::create_directories(m_Data.Path());
+    testing_support::PlantedPipe pipe(m_Data.Path() / "gorvane.bak");
+    ASSERT_TRUE(pipe.Made());
+    Boot(); // no save: the backup is tried
+    EXPECT_FALSE(pipe.ReaderWasBlocked()) << "the start waited on the pipe";
+    EXPECT_EQ(Coins().Coins(), 50u) << "a fresh game";
+    EXPECT_FALSE(KeptAs("gorvane.bak").empty());
+    EXPECT_FALSE(fs::exists(Backup()));
+}
+
+// A link in place of the save is damage too: moved aside, its target never
+// read or written.
+TEST_F(SaveFileTrustTest, ALinkInPlaceOfTheSaveIsKeptAsideAndItsTargetLeftAlone) {
+    SaveProgressInBoth();
+    const fs::path elsewhere = m_Data.Path() / "elsewhere";
+    fs::rename(m_Data.Path() / "gorvane", elsewhere);
+    const std::string target = ReadAll(elsewhere);
+    fs::create_symlink(elsewhere, m_Data.Path() / "gorvane");
+    StartAgain();
+    EXPECT_EQ(Coins().Coins(), (1ull << 60) + 7) << "from the backup";
+    EXPECT_FALSE(KeptAs("gorvane").empty());
+    Save().SaveGame();
+    EXPECT_EQ(ReadAll(elsewhere), target);
+}
+
+TEST_F(SaveFileTrustTest, ASaveFarLongerThanAnySaveIsRefusedUnreadWithOneClearLine) {
+    SaveProgressInBoth();
+    // Valid Base64 all the way: only its length gives it away.
+    WriteAll(m_Data.Path() / "gorvane", std::string(1 << 20, 'A'));
+    engine::LogCapture log;
+    StartAgain();
+    EXPECT_EQ(Coins().Coins(), (1ull << 60) + 7) << "from the backup";
+    const std::string kept = KeptAs("gorvane");
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(fs::file_size(Folder() / kept), 1u << 20);
+    size_t lines = 0;
+    for (const auto& line : log.Lines())
+        if (line.Level == engine::LogLevel::Warning && line.Text.find("gorvane") != std::string::npos &&
+            line.Text.find("over its limit of 262144") != std::string::npos)
+            ++lines;
+    EXPECT_EQ(lines, 1u);
+}
+
+std::string ManyKeys(int count) {
+    std::string text = "{\"CoinsSystem\":{\"Coins\":5}";
+    for (int i = 0; i < count; ++i) text += ",\"k" + std::to_string(i) + "\":0";
+    return text + "}";
+}
+
+TEST_F(SaveFileTrustTest, ADocumentWithFarMoreKeysThanASaveIsRefused) {
+    std::string problem;
+    EXPECT_FALSE(game::GameSaveLayout::Get().Check(ManyKeys(100'000), problem));
+    EXPECT_NE(problem.find("has an object of more than 256 keys"), std::string::npos) << problem;
+
+    // Many small records: the whole document's count.
+    std::string worlds = R"({"LevelsSystem":{"WorldsState":[)";
+    for (int i = 0; i < 9000; ++i) worlds += std::string(i ? "," : "") + R"({"WorldName":"W","PrevCycle":1})";
+    EXPECT_FALSE(game::GameSaveLayout::Get().Check(worlds + "]}}", problem));
+    EXPECT_NE(problem.find("holds more than 16384 keys"), std::string::npos) << problem;
+
+    // Unknown keys within reason are still ignored, as always.
+    EXPECT_TRUE(game::GameSaveLayout::Get().Check(ManyKeys(200), problem)) << problem;
+}
+
+struct MissingRecordsCase {
+    const char* Name;
+    const char* Document;
+    const char* Named; // what the warning names
+};
+
+class MissingRecordsTest : public SaveFileTrustTest, public ::testing::WithParamInterface<MissingRecordsCase> {};
+
+// A save lacking records loads as a fresh game for them; the backup keeps the
+// progress through every later save of that run, and a copy of it is kept
+// for good, through later runs.
+TEST_P(MissingRecordsTest, LoadFreshButNeverCostTheBackup) {
+    SaveProgressInBoth();
+    ASSERT_EQ(BackupCoins(), (1ull << 60) + 7);
+    ASSERT_TRUE(game::SaveFileCodec::WriteFile(m_Data.Path() / "gorvane",
+                                               game::SaveFileCodec::Encode(GetParam().Document)));
+    engine::LogCapture log;
+    StartAgain();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, GetParam().Named)) << "the warning names what is missing";
+    EXPECT_TRUE(SetAside().empty()) << "absent records are not damage";
+    Save().SaveGame();
+    Save().SaveGame();
+    EXPECT_EQ(BackupCoins(), (1ull << 60) + 7) << "the backup did not move backwards";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "the backup save holds"));
+    Restart();
+    Save().SaveGame();
+    Save().SaveGame();
+    std::vector<std::string> kept;
+    for (const std::string& name : Names(Folder()))
+        if (StartsWith(name, "gorvane.bak.kept-")) kept.push_back(name);
+    ASSERT_EQ(kept.size(), 1u) << "the older progress is kept for good";
+    EXPECT_EQ(CoinsIn(Folder() / kept[0]), (1ull << 60) + 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, MissingRecordsTest,
+    ::testing::Values(MissingRecordsCase{"EmptyDocument", "{}",
+                                         "has no LevelsSystem, CoinsSystem, UpgradeSystem, AFKIncome, "
+                                         "WorldsController, AdSystem, RateUs records"},
+                      MissingRecordsCase{"NoLevels",
+                                         R"({"CoinsSystem":{"Coins":3,"StartCoinsAdded":true},"UpgradeSystem":{},)"
+                                         R"("AFKIncome":{},"WorldsController":{},"AdSystem":{},"RateUs":{}})",
+                                         "has no LevelsSystem record"},
+                      MissingRecordsCase{"NoUpgrades",
+                                         R"({"LevelsSystem":{},"CoinsSystem":{"Coins":3,"StartCoinsAdded":true},)"
+                                         R"("AFKIncome":{},"WorldsController":{},"AdSystem":{},"RateUs":{}})",
+                                         "has no UpgradeSystem record"}),
+    [](const auto& param) { return std::string(param.param.Name); });
+
+TEST_F(SaveFileTrustTest, LinksPlantedAtTheTemporaryNamesAreNeverWrittenThrough) {
+    fs::create_directories(m_Data.Path());
+    const testing_support::TempFolder outside;
+    const fs::path victim = outside.Path() / "victim";
+    WriteAll(victim, "precious");
+    PlaySomeAndSave();
+    for (const char* name : {"gorvane.tmp", "gorvane.bak.tmp"}) fs::create_symlink(victim, Folder() / name);
+    Save().SaveGame(); // writes the save and rotates the backup
+    Save().SaveGame();
+    EXPECT_EQ(ReadAll(victim), "precious");
+    EXPECT_EQ(BackupCoins(), (1ull << 60) + 7);
+}
+
+TEST_F(SaveFileTrustTest, TemporariesLeftByACrashAreRemovedAtTheNextStart) {
+    fs::create_directories(m_Data.Path());
+    const testing_support::TempFolder outside;
+    const fs::path victim = outside.Path() / "victim";
+    WriteAll(victim, "precious");
+    for (const char* stray : {"gorvane.tmp", "gorvane.bak.tmp", "gorvane.tmp-Ab3dEf9Z", "gorvane.bak.tmp-zzzzzzzz"})
+        WriteAll(m_Data.Path() / stray, "half a save");
+    fs::create_symlink(victim, m_Data.Path() / "gorvane.tmp-LinkLink");
+    // Not ours: names that only look alike, and a folder.
+    for (const char* other : {"gorvane.tmp-short", "gorvane.tmpfile", "notes.txt"}) WriteAll(m_Data.Path() / other, "x");
+    fs::create_directories(m_Data.Path() / "gorvane.tmp-Folder00");
+    Boot();
+    std::vector<std::string> left;
+    for (const std::string& name : Names(m_Data.Path()))
+        if (name.find(".tmp") != std::string::npos || name == "notes.txt") left.push_back(name);
+    EXPECT_EQ(left, (std::vector<std::string>{"gorvane.tmp-Folder00", "gorvane.tmp-short", "gorvane.tmpfile",
+                                              "notes.txt"}));
+    EXPECT_EQ(ReadAll(victim), "precious") << "a link is removed, not followed";
 }
 
 } // namespace

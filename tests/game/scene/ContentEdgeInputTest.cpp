@@ -4,8 +4,13 @@
 #include "game/base/ContentReader.h"
 #include "game/scene/ContentWriter.h"
 
+#include "support/PlantedPipe.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <string>
 
 using game::ContentError;
@@ -54,6 +59,44 @@ TEST(ContentEdgeInputTest, HugeWholeFloatsAreWrittenAsTheyAre) {
         EXPECT_EQ(static_cast<float>(ContentReader::ParseText(written.dump(), "t").get<double>()), value);
     }
     EXPECT_TRUE(ContentWriter::Number(123456789.0f).is_number_integer()) << "smaller whole numbers stay integers";
+}
+
+} // namespace
+
+namespace {
+
+std::string Message(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "accepted";
+}
+
+// A content folder is outside input too: what is not a content file is
+// refused with its reason, before it is read whole or waited on.
+TEST(ContentEdgeInputTest, FilesThatCannotBeContentAreRefusedUnread) {
+    const testing_support::TempFolder folder;
+    const auto at = folder.Path() / "big.json";
+    std::ofstream(at) << "[" << std::string(ContentReader::MaxFileBytes, ' ') << "]";
+    EXPECT_EQ(Message([&] { ContentReader::ParseFile(at, "content/big.json"); }),
+              "content/big.json: cannot be read (it is 16777218 bytes, over its limit of 16777216)");
+
+    const testing_support::PlantedPipe pipe(folder.Path() / "pipe.json");
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_EQ(Message([&] { ContentReader::ParseFile(folder.Path() / "pipe.json", "content/pipe.json"); }),
+              "content/pipe.json: file not found (it is a named pipe, not a regular file)");
+    EXPECT_FALSE(pipe.ReaderWasBlocked());
+}
+
+// An object far wider than anything authored would cost the insertion-ordered
+// document the square of its keys; it is refused first.
+TEST(ContentEdgeInputTest, AnObjectOfFarMoreKeysThanContentIsRefused) {
+    std::string text = "{";
+    for (int i = 0; i < 100'000; ++i) text += std::string(i ? "," : "") + "\"k" + std::to_string(i) + "\":0";
+    EXPECT_EQ(Message([&] { ContentReader::ParseText(text + "}", "content/wide.json"); }),
+              "content/wide.json: not content of ours: it has an object of more than 4096 keys");
 }
 
 } // namespace
