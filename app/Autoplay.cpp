@@ -68,13 +68,6 @@ nlohmann::ordered_json CheapestForSale() {
     return cheapest ? nlohmann::ordered_json(*cheapest) : nlohmann::ordered_json();
 }
 
-// The button named `name` under `root` (inactive ones too).
-engine::Button* ButtonIn(const engine::GameObject& root, const std::string& name) {
-    for (engine::Button* button : root.GetComponentsInChildren<engine::Button>(true))
-        if (button->GetGameObject().Name() == name) return button;
-    return nullptr;
-}
-
 bool Tappable(const engine::Button* button) {
     return button && button->GetGameObject().ActiveInHierarchy() && button->IsInteractable();
 }
@@ -102,6 +95,20 @@ private:
 };
 
 } // namespace
+
+engine::Button* Autoplay::ButtonOf(engine::GameObject& screen, const char* name, ButtonSlot& slot) {
+    if (slot.Screen.Get() != &screen) {
+        slot.Screen = &screen;
+        slot.Button = nullptr;
+        // The button named `name` under the screen (inactive ones too).
+        for (engine::Button* button : screen.GetComponentsInChildren<engine::Button>(true))
+            if (button->GetGameObject().Name() == name) {
+                slot.Button = button;
+                break;
+            }
+    }
+    return slot.Button.Get();
+}
 
 Autoplay::Autoplay(const CommandLine& line, std::ostream& out, std::ostream& err)
     : m_Line(line), m_Out(out), m_Err(err) {}
@@ -296,15 +303,15 @@ bool Autoplay::Tap(engine::Engine& engine) {
     // covers it, so the topmost goes first.
     if (auto* popup = Find(engine, m_Popup, true);
         popup && popup->IsOpen() && m_Line.Bonuses != CommandLine::BonusPolicy::Always) {
-        engine::Button* close = ButtonIn(popup->GetGameObject(), "Close");
+        engine::Button* close = ButtonOf(popup->GetGameObject(), "Close", m_PopupClose);
         if (Tappable(close) && TapObject(engine, close->GetGameObject())) return true;
     }
     if (auto* win = Find(engine, m_Win, true)) {
-        engine::Button* close = ButtonIn(win->GetGameObject(), "Close");
+        engine::Button* close = ButtonOf(win->GetGameObject(), "Close", m_WinClose);
         if (Tappable(close) && TapObject(engine, close->GetGameObject())) return true;
     }
     if (game::RateUsScreen* rateUs = game::RateUsScreen::Instance()) {
-        engine::Button* close = ButtonIn(rateUs->GetGameObject(), "Close");
+        engine::Button* close = ButtonOf(rateUs->GetGameObject(), "Close", m_RateUsClose);
         if (Tappable(close) && TapObject(engine, close->GetGameObject())) return true;
     }
     if (m_Line.Bonuses == CommandLine::BonusPolicy::Always) return TakeBonuses(engine);
@@ -317,19 +324,19 @@ bool Autoplay::TakeBonuses(engine::Engine& engine) {
         return true;
     };
     if (auto* popup = Find(engine, m_Popup, true); popup && popup->IsOpen()) {
-        engine::Button* take = ButtonIn(popup->GetGameObject(), "Take");
+        engine::Button* take = ButtonOf(popup->GetGameObject(), "Take", m_PopupTake);
         const auto* ad = take ? take->GetGameObject().GetComponent<game::RewardedAdButton>() : nullptr;
         if (ad && ad->IsAdReady() && Tappable(take) && TapObject(engine, take->GetGameObject()))
             return took("popup");
         return false;
     }
     if (auto* claim = Find(engine, m_Claim, false)) {
-        engine::Button* button = ButtonIn(claim->GetGameObject(), "Claim");
+        engine::Button* button = ButtonOf(claim->GetGameObject(), "Claim", m_ClaimButton);
         if (claim->IsAdReady() && Tappable(button) && TapObject(engine, button->GetGameObject())) return took("vip");
         return false;
     }
     if (game::VIPBonusController* vip = game::VIPBonusController::Instance(); vip && vip->Shown() && vip->IsAdReady()) {
-        engine::Button* button = ButtonIn(vip->GetGameObject(), "Tap");
+        engine::Button* button = ButtonOf(vip->GetGameObject(), "Tap", m_VipTap);
         if (Tappable(button) && TapObject(engine, button->GetGameObject())) return true;
     }
     const std::pair<engine::GameObject*, const char*> offers[] = {

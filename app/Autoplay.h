@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace engine {
+class Button;
 class Engine;
 class GameObject;
 } // namespace engine
@@ -132,6 +133,15 @@ private:
     engine::Ref<game::BonusPopup> m_Popup;
     engine::Ref<game::WinScreen> m_Win;
     engine::Ref<game::VIPBonusUI> m_Claim;
+    // A button it taps, found by name under its screen once (again only if
+    // the screen is made anew), not looked for among the screen's children
+    // every frame.
+    struct ButtonSlot {
+        engine::Ref<engine::GameObject> Screen;
+        engine::Ref<engine::Button> Button;
+    };
+    static engine::Button* ButtonOf(engine::GameObject& screen, const char* name, ButtonSlot& slot);
+    ButtonSlot m_PopupClose, m_PopupTake, m_WinClose, m_RateUsClose, m_ClaimButton, m_VipTap;
     bool m_Releasing = false; // a finger is down, lifted on the next frame
     float m_TapX = 0, m_TapY = 0;
 };

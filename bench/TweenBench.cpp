@@ -81,7 +81,7 @@ void BM_TweenUpdate(benchmark::State& state) {
     if (!AllStillMoving(engine, roots)) state.SkipWithError("a tween completed or did not move its target");
     ReportPerTween(state, count, allocated);
 }
-BENCHMARK(BM_TweenUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenUpdate)->Arg(10000)->Arg(64000)->Arg(256000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // A whole engine frame with the same tweens (nothing else runs in it).
 void BM_TweenEngineStep(benchmark::State& state) {
@@ -97,7 +97,7 @@ void BM_TweenEngineStep(benchmark::State& state) {
     if (!AllStillMoving(engine, roots)) state.SkipWithError("a tween completed or did not move its target");
     ReportPerTween(state, count, allocated);
 }
-BENCHMARK(BM_TweenEngineStep)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenEngineStep)->Arg(10000)->Arg(64000)->Arg(256000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // The same workload on tweeny: three floats a tween, the same easing
 // (quadratic out), stepped by the frame time, written into the Transform.
@@ -141,7 +141,7 @@ void BM_TweenyUpdate(benchmark::State& state) {
     if (!moving) state.SkipWithError("a tweeny tween completed or did not move its target");
     ReportPerTween(state, count, allocated);
 }
-BENCHMARK(BM_TweenyUpdate)->Arg(10000)->Arg(64000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TweenyUpdate)->Arg(10000)->Arg(64000)->Arg(256000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // Starting a batch of moves on a warm pool. Each iteration starts `batch`
 // tweens (timed), then lets them all complete (untimed) so the next batch

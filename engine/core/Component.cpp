@@ -22,13 +22,23 @@ void Component::SetEnabled(bool enabled) {
     m_Enabled = enabled;
     if (!m_GameObject || m_Deferred || m_Destroying || !m_GameObject->ActiveInHierarchy() || !m_Awoken) return;
     if (enabled && !m_EnabledCalled) {
-        m_EnabledCalled = true;
-        OnEnable();
+        CallOnEnable();
         m_GameObject->GetEngine().QueueStart(*this);
     } else if (!enabled && m_EnabledCalled) {
-        m_EnabledCalled = false;
-        OnDisable();
+        CallOnDisable();
     }
+}
+
+void Component::CallOnEnable() {
+    m_EnabledCalled = true;
+    if (m_Listed) m_GameObject->GetEngine().Listed(*this);
+    OnEnable();
+}
+
+void Component::CallOnDisable() {
+    m_EnabledCalled = false;
+    if (m_Listed) m_GameObject->GetEngine().Unlisted(*this);
+    OnDisable();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineHandle.h"
@@ -27,6 +28,8 @@ public:
     bool Enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // The id of the component's exact class (see ComponentType).
+    ComponentType::Id TypeId() const { return m_TypeId; }
 
     // Starts a routine owned by this component; it runs at once up to its
     // first wait. Deactivating or destroying the object stops it.
@@ -54,6 +57,7 @@ private:
 
     GameObject* m_GameObject = nullptr;
     std::vector<RoutineHandle> m_Routines;
+    ComponentType::Id m_TypeId = 0;
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_EnabledCalled = false; // OnEnable ran without a matching OnDisable
@@ -63,6 +67,30 @@ private:
     bool m_WantsUpdate = true; // cleared by the base Update: no per-frame cost for those that need none
     bool m_Deferred = false;   // created while a scene or template is being built
     bool m_Destroying = false;
+    bool m_Listed = false; // its class keeps a list of its enabled components
+
+    // OnEnable / OnDisable with the bookkeeping that goes with them.
+    void CallOnEnable();
+    void CallOnDisable();
 };
+
+template <class T> int32_t ComponentType::Learn(Component* component) {
+    T* typed = dynamic_cast<T*>(component);
+    if (!typed) return NotA;
+    return static_cast<int32_t>(reinterpret_cast<char*>(typed) - reinterpret_cast<char*>(component));
+}
+
+template <class T> T* ComponentType::As(Component* component) {
+    if (!component) return nullptr;
+    if constexpr (std::is_same_v<std::remove_const_t<T>, Component>) return component;
+    const Id exact = component->TypeId();
+    if constexpr (std::is_base_of_v<Component, T>)
+        if (exact == Of<std::remove_const_t<T>>()) return static_cast<T*>(component);
+    std::vector<int32_t>& offsets = Offsets<std::remove_const_t<T>>();
+    if (exact >= offsets.size()) offsets.resize(exact + 1, Unknown);
+    int32_t& offset = offsets[exact];
+    if (offset == Unknown) offset = Learn<T>(component);
+    return offset == NotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(component) + offset);
+}
 
 } // namespace engine

@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/LayoutSystem.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
@@ -22,6 +24,7 @@ bool Engine::HasCurrent() { return g_Current != nullptr; }
 
 Engine::Engine(uint64_t randomSeed)
     : m_Random(randomSeed), m_Routines(m_Time), m_Tweens(std::make_unique<TweenSystem>(m_Time)),
+      m_Layout(std::make_unique<LayoutSystem>(*this)),
       m_Input(std::make_unique<Input>()), m_Scenes(*this) {
     if (g_Current) {
         Log::Error("a second engine was created while one is running");
@@ -109,6 +112,31 @@ void Engine::QueueStart(Component& component) {
     m_StartQueue.emplace_back(&component);
 }
 
+void Engine::TakeMoved(std::vector<Ref<Transform>>& spare) {
+    spare.clear();
+    m_Moved.swap(spare);
+    for (const Ref<Transform>& moved : spare)
+        if (Transform* t = moved.Get()) t->m_Queued = false;
+}
+
+void Engine::Listed(Component& component) {
+    const ComponentType::Id type = component.m_TypeId;
+    if (type >= m_Enabled.size()) m_Enabled.resize(type + 1);
+    std::vector<Component*>& list = m_Enabled[type];
+    // Object slots keep creation order (compaction is stable), so the list
+    // stays sorted by them; the usual case appends.
+    const size_t slot = component.GetGameObject().m_Slot;
+    auto at = std::upper_bound(list.begin(), list.end(), slot,
+                               [](size_t s, const Component* c) { return s < c->GetGameObject().m_Slot; });
+    list.insert(at, &component);
+}
+
+void Engine::Unlisted(Component& component) {
+    std::vector<Component*>& list = m_Enabled[component.m_TypeId];
+    auto it = std::find(list.begin(), list.end(), &component);
+    if (it != list.end()) list.erase(it);
+}
+
 void Engine::MarkDestroying(GameObject& object) {
     object.m_Destroying = true;
     for (auto& c : object.m_Components) c->m_Destroying = true;
@@ -132,6 +160,7 @@ void Engine::Destroy(Component& component) {
 }
 
 GameObject* Engine::Find(std::string_view name) const {
+    ++m_SceneSearches;
     for (const auto& object : m_Objects)
         if (object && !object->IsDestroying() && object->ActiveInHierarchy() && object->Name() == name) return object.get();
     return nullptr;
@@ -147,10 +176,7 @@ void Engine::KeepAcrossScenes(GameObject& object) {
 
 void Engine::DestroyComponentNow(Component& c) {
     c.StopAllRoutines();
-    if (c.m_EnabledCalled) {
-        c.m_EnabledCalled = false;
-        c.OnDisable();
-    }
+    if (c.m_EnabledCalled) c.CallOnDisable();
     if (c.m_Awoken) c.OnDestroy();
 }
 
@@ -260,6 +286,7 @@ void Engine::Step(double realSeconds) {
     m_Routines.Update();
     m_Tweens->Update();
     FlushDestroyed();
+    m_Layout->Run();
     m_FrameEnded.Raise();
     m_Input->EndFrame();
 }

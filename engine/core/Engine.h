@@ -19,6 +19,7 @@
 namespace engine {
 
 class TweenSystem;
+class LayoutSystem;
 class Input;
 class Platform;
 
@@ -29,7 +30,8 @@ class Platform;
 //   2. new components get Start; active components get Update;
 //   3. routines whose wait is over resume;
 //   4. tweens and delayed calls advance;
-//   5. objects destroyed during the frame are removed.
+//   5. objects destroyed during the frame are removed;
+//   6. interface layout catches up with what moved (LayoutSystem).
 // Drawing is the backend's, after the frame. One engine exists at a time.
 class Engine {
 public:
@@ -52,7 +54,11 @@ public:
     void BeginDeferredLifecycle();
     void EndDeferredLifecycle();
 
+    // Whole-scene searches: each looks at every object. A steady frame makes
+    // none (SceneSearches counts them); what a frame needs is kept in the
+    // enabled lists below or found once and held by a Ref.
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
+        ++m_SceneSearches;
         for (const auto& object : m_Objects) {
             if (!object || object->IsDestroying()) continue;
             if (!includeInactive && !object->ActiveInHierarchy()) continue;
@@ -61,6 +67,7 @@ public:
         return nullptr;
     }
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        ++m_SceneSearches;
         std::vector<T*> out;
         for (const auto& object : m_Objects) {
             if (!object || object->IsDestroying()) continue;
@@ -70,6 +77,23 @@ public:
         return out;
     }
     GameObject* Find(std::string_view name) const;
+    uint64_t SceneSearches() const { return m_SceneSearches; }
+    // Hands over the watched Transforms moved since the last call (see
+    // Transform::SetWatched) and swaps in `spare`, emptied, to collect the
+    // next ones: both lists keep their capacity.
+    void TakeMoved(std::vector<Ref<Transform>>& spare);
+
+    // The enabled components (awake, enabled, on an active object) of a class
+    // that keeps such a list (it declares `static constexpr bool TracksEnabled
+    // = true`), in the order their objects were created; one being destroyed
+    // this frame is still listed (IsActiveAndEnabled tells). Kept up to date
+    // as components are enabled and disabled, so finding the main camera or
+    // every renderer needs no search.
+    template <class T> const std::vector<Component*>& EnabledOf() const {
+        static_assert(T::TracksEnabled, "only classes that declare TracksEnabled are listed");
+        const ComponentType::Id type = ComponentType::Of<T>();
+        return type < m_Enabled.size() ? m_Enabled[type] : m_NoneEnabled;
+    }
     size_t ObjectCount() const { return m_LiveObjects; }
     // Marks a root object to survive scene unloads (it joins the first scene).
     void KeepAcrossScenes(GameObject& object);
@@ -86,6 +110,7 @@ public:
     const Time& GetTime() const { return m_Time; }
     RoutineScheduler& Routines() { return m_Routines; }
     TweenSystem& Tweens() { return *m_Tweens; }
+    LayoutSystem& Layout() { return *m_Layout; }
     SceneManager& Scenes() { return m_Scenes; }
     Random& GetRandom() { return m_Random; }
     Input& GetInput() { return *m_Input; }
@@ -101,8 +126,11 @@ private:
     friend class GameObject;
     friend class Component;
     friend class SceneManager;
+    friend class Transform;
 
     void QueueStart(Component& component);
+    void Listed(Component& component);
+    void Unlisted(Component& component);
     void MarkDestroying(GameObject& object);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
@@ -114,6 +142,7 @@ private:
     Random m_Random;
     RoutineScheduler m_Routines;
     std::unique_ptr<TweenSystem> m_Tweens;
+    std::unique_ptr<LayoutSystem> m_Layout;
     std::unique_ptr<Input> m_Input;
     SceneManager m_Scenes;
     Platform* m_Platform = nullptr;
@@ -126,6 +155,10 @@ private:
     std::vector<Ref<Component>> m_DeferredAwake;
     std::vector<Ref<GameObject>> m_DestroyQueue;
     std::vector<Ref<Component>> m_ComponentDestroyQueue;
+    std::vector<std::vector<Component*>> m_Enabled; // by exact class id, for classes that track
+    const std::vector<Component*> m_NoneEnabled;
+    std::vector<Ref<Transform>> m_Moved; // watched Transforms moved since TakeMoved
+    mutable uint64_t m_SceneSearches = 0;
     int m_DeferDepth = 0;
     bool m_ShuttingDown = false;
     bool m_Playing = false;

@@ -8,6 +8,7 @@ GameObject::GameObject(Engine& engine, std::string name) : m_Engine(engine), m_N
     m_Components.reserve(4); // a Transform and a few behaviours is the usual object
     auto transform = std::make_unique<Transform>();
     m_Transform = transform.get();
+    m_Transform->m_TypeId = ComponentType::Of<Transform>();
     Attach(std::move(transform));
 }
 
@@ -42,8 +43,7 @@ void GameObject::Activate(Component& c) {
         if (!m_ActiveInHierarchy || c.m_Destroying) return; // Awake switched it off
     }
     if (c.m_Enabled && !c.m_EnabledCalled) {
-        c.m_EnabledCalled = true;
-        c.OnEnable();
+        c.CallOnEnable();
         m_Engine.QueueStart(c);
     }
 }
@@ -51,10 +51,7 @@ void GameObject::Activate(Component& c) {
 void GameObject::Deactivate(Component& c) {
     if (c.m_Deferred) return;
     c.StopAllRoutines();
-    if (c.m_EnabledCalled) {
-        c.m_EnabledCalled = false;
-        c.OnDisable();
-    }
+    if (c.m_EnabledCalled) c.CallOnDisable();
 }
 
 void GameObject::SetActive(bool active) {

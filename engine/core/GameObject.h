@@ -43,19 +43,21 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        ref.m_TypeId = ComponentType::Of<T>();
+        if constexpr (requires { T::TracksEnabled; }) ref.m_Listed = T::TracksEnabled;
         Attach(std::move(component));
         return ref;
     }
 
     template <class T> T* GetComponent() const {
         for (const auto& c : m_Components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->m_Destroying) return typed;
+            if (T* typed = ComponentType::As<T>(c.get()); typed && !c->m_Destroying) return typed;
         return nullptr;
     }
 
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : m_Components)
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->m_Destroying) out.push_back(typed);
+            if (T* typed = ComponentType::As<T>(c.get()); typed && !c->m_Destroying) out.push_back(typed);
     }
 
     // Depth first, this object first.

@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -37,6 +38,16 @@ void Transform::MarkDirty() {
     if (m_Dirty) return;
     m_Dirty = true;
     for (Transform* child : m_Children) child->MarkDirty();
+}
+
+void Transform::SetWatched(bool watched) {
+    m_Watched = watched;
+    if (watched && !m_Queued) Moved(); // whatever it was before, it is news now
+}
+
+void Transform::Moved() {
+    m_Queued = true;
+    GetGameObject().GetEngine().m_Moved.emplace_back(this);
 }
 
 const glm::mat4& Transform::LocalToWorld() const {
@@ -116,6 +127,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     GetGameObject().m_Scene = scene; // a detached object stays in the scene it was in
     m_Dirty = false; // force the walk below to reach every descendant
     MarkDirty();
+    if (m_Watched && !m_Queued) Moved();
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);

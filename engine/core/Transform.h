@@ -22,7 +22,11 @@ public:
     const glm::vec3& LocalPosition() const { return m_LocalPosition; }
     const glm::quat& LocalRotation() const { return m_LocalRotation; }
     const glm::vec3& LocalScale() const { return m_LocalScale; }
-    void SetLocalPosition(const glm::vec3& position) { m_LocalPosition = position; MarkDirty(); }
+    void SetLocalPosition(const glm::vec3& position) {
+        m_LocalPosition = position;
+        MarkDirty();
+        if (m_Watched && !m_Queued) Moved();
+    }
     void SetLocalRotation(const glm::quat& rotation) { m_LocalRotation = rotation; MarkDirty(); }
     void SetLocalScale(const glm::vec3& scale) { m_LocalScale = scale; MarkDirty(); }
 
@@ -58,8 +62,19 @@ public:
     // Direct child by name, or a path "a/b/c".
     Transform* Find(std::string_view path) const;
 
+    // Asks the processor for the part of the Transform a move writes, ahead
+    // of the write (the tween pass does, a few tweens early).
+    static void Prefetch(const Transform& t) { __builtin_prefetch(&t.m_Parent, 1); }
+
     // Counts matrix rebuilds (benchmarks and tests check caching works).
     static uint64_t MatrixRebuilds();
+
+    // A watched Transform puts itself on its engine's list of moved ones
+    // (Engine::TakeMoved) when its local position or its parent changes, at
+    // most once until the list is taken: how interface layout learns of a
+    // rect moved behind its back without looking at every rect each frame.
+    void SetWatched(bool watched);
+    bool Watched() const { return m_Watched; }
 
 private:
     friend class GameObject;
@@ -67,15 +82,19 @@ private:
 
     void MarkDirty();
     void DetachChild(Transform& child);
+    void Moved();
 
-    // What a move touches (parent, dirty flag, position) shares a cache line:
-    // tweening tens of thousands of objects is bound by memory, not maths.
-    Transform* m_Parent = nullptr;
+    // What a move touches (parent, flags, position) starts a cache line of
+    // its own: tweening tens of thousands of objects is bound by memory, not
+    // maths, and one line a move is the least it can cost.
+    alignas(64) Transform* m_Parent = nullptr;
     mutable bool m_Dirty = true;
+    bool m_Watched = false;
+    bool m_Queued = false; // on the engine's list of moved Transforms
     glm::vec3 m_LocalPosition{0.0f};
+    std::vector<Transform*> m_Children; // read when a clean Transform turns dirty
     glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_LocalScale{1.0f};
-    std::vector<Transform*> m_Children;
     mutable glm::mat4 m_LocalToWorld{1.0f};
 };
 

@@ -21,6 +21,7 @@ namespace engine {
 // components update within a frame makes no difference.
 class Animator final : public Component {
 public:
+    static constexpr bool TracksEnabled = true; // Engine::EnabledOf, for the frame's lookups
     Animator() = default;
     explicit Animator(std::shared_ptr<const AnimatorController> controller);
 

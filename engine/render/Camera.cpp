@@ -12,7 +12,8 @@ namespace engine {
 Camera* Camera::Main() {
     if (!Engine::HasCurrent()) return nullptr;
     Camera* first = nullptr;
-    for (Camera* camera : Engine::Get().FindObjectsOfType<Camera>()) {
+    for (Component* listed : Engine::Get().EnabledOf<Camera>()) {
+        auto* camera = static_cast<Camera*>(listed);
         if (!camera->IsActiveAndEnabled()) continue;
         if (camera->GetGameObject().CompareTag(MainCameraTag)) return camera;
         if (!first) first = camera;

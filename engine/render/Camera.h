@@ -17,6 +17,7 @@ namespace engine {
 // whoever owns the window; the camera itself knows no platform.
 class Camera final : public Component {
 public:
+    static constexpr bool TracksEnabled = true; // Engine::EnabledOf, for the frame's lookups
     static constexpr std::string_view MainCameraTag = "MainCamera";
 
     // The first active, enabled camera tagged MainCamera, else the first

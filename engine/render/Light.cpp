@@ -13,8 +13,8 @@ namespace engine {
 
 Light* Light::Main() {
     if (!Engine::HasCurrent()) return nullptr;
-    for (Light* light : Engine::Get().FindObjectsOfType<Light>())
-        if (light->IsActiveAndEnabled()) return light;
+    for (Component* light : Engine::Get().EnabledOf<Light>())
+        if (light->IsActiveAndEnabled()) return static_cast<Light*>(light);
     return nullptr;
 }
 

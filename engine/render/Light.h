@@ -11,6 +11,7 @@ namespace engine {
 // shadow map. Only the main light casts shadows.
 class Light final : public Component {
 public:
+    static constexpr bool TracksEnabled = true; // Engine::EnabledOf, for the frame's lookups
     // The first active, enabled light; null when there is none (or no engine).
     static Light* Main();
 

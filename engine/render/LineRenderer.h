@@ -16,6 +16,7 @@ namespace engine {
 // line moves with the object). Drawn only while active and enabled.
 class LineRenderer final : public Component {
 public:
+    static constexpr bool TracksEnabled = true; // Engine::EnabledOf, for the frame's lookups
     void SetPositions(std::span<const glm::vec3> positions) { m_Positions.assign(positions.begin(), positions.end()); }
     void SetPositions(std::initializer_list<glm::vec3> positions) { m_Positions.assign(positions); }
     // Index one past the end appends; further out is logged and ignored.

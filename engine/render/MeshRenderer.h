@@ -15,6 +15,7 @@ namespace engine {
 // unused. Mesh and materials are shared; the renderer only points at them.
 class MeshRenderer final : public Component {
 public:
+    static constexpr bool TracksEnabled = true; // Engine::EnabledOf, for the frame's lookups
     MeshRenderer() = default;
     MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material);
 

@@ -18,6 +18,7 @@ namespace engine {
 // the engine's generator, so a seeded run repeats exactly.
 class ParticleSystem final : public Component {
 public:
+    static constexpr bool TracksEnabled = true; // Engine::EnabledOf, for the frame's lookups
     enum class EmitterShape {
         Point,  // from the origin in every direction
         Sphere, // from inside Radius, outward

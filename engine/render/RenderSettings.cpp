@@ -18,7 +18,11 @@ std::shared_ptr<Material> RenderSettings::ProceduralSky(float clouds) {
     return sky;
 }
 
-RenderSettings* RenderSettings::Find(const Engine& engine) { return engine.FindObjectOfType<RenderSettings>(); }
+RenderSettings* RenderSettings::Find(const Engine& engine) {
+    for (Component* settings : engine.EnabledOf<RenderSettings>())
+        if (settings->IsActiveAndEnabled()) return static_cast<RenderSettings*>(settings);
+    return nullptr;
+}
 
 void RenderSettings::SetAmbient(const glm::vec3& sky, const glm::vec3& equator, const glm::vec3& ground) {
     m_AmbientSky = sky;

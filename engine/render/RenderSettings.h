@@ -15,6 +15,7 @@ class Engine;
 // scene brings its own sky and nothing global needs resetting between scenes.
 class RenderSettings final : public Component {
 public:
+    static constexpr bool TracksEnabled = true; // Engine::EnabledOf, for the frame's lookups
     // Properties of a procedural sky material (see ProceduralSky).
     static constexpr std::string_view SkyRotation = "_Rotation"; // degrees about the vertical, float
     static constexpr std::string_view SkyHorizon = "_Horizon";   // colour at the horizon; unset: the fog colour

@@ -16,6 +16,7 @@ namespace engine {
 // left it (Clear() it after a teleport).
 class TrailRenderer final : public Component {
 public:
+    static constexpr bool TracksEnabled = true; // Engine::EnabledOf, for the frame's lookups
     struct Point {
         glm::vec3 Position{0.0f};
         double Time = 0; // on the trail's clock, when recorded

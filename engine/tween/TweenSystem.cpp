@@ -15,6 +15,8 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+// How many tweens ahead the pass asks for a target's Transform.
+constexpr uint32_t PrefetchAhead = 8;
 
 glm::quat ToQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
 
@@ -79,19 +81,21 @@ Tween TweenSystem::Start(Request&& request) {
     Hot& hot = m_Hot[dense];
     hot.Start = ClockNow(request.RealTime);
     hot.End = hot.Start + duration - Time::Tolerance(duration);
-    hot.Duration = duration;
     hot.InvDuration = duration > 0 ? 1.0f / duration : 0.0f;
     hot.Target = request.Target;
     hot.Target3D = request.TargetTransform;
-    hot.From = request.From;
-    hot.To = request.To;
-    hot.Sparse = slotIndex;
+    hot.From = glm::vec3(request.From);
+    hot.To = glm::vec3(request.To);
     hot.Kind = request.Kind;
     hot.Axes = request.Axes;
     hot.RealTime = request.RealTime;
     hot.Dead = false;
 
     Cold& cold = m_Cold[dense];
+    cold.Duration = duration;
+    cold.Sparse = slotIndex;
+    cold.From = request.From;
+    cold.To = request.To;
     cold.OnComplete = std::move(request.OnComplete);
     cold.SetFloat = std::move(request.SetFloat);
     cold.SetVec2 = std::move(request.SetVec2);
@@ -185,10 +189,10 @@ void TweenSystem::Apply(Hot& hot, Cold& cold, float t) {
         break;
     }
     case TweenKind::RotateWorld:
-        hot.Target3D->SetRotation(t >= 1 ? ToQuat(hot.To) : glm::slerp(ToQuat(hot.From), ToQuat(hot.To), e));
+        hot.Target3D->SetRotation(t >= 1 ? ToQuat(cold.To) : glm::slerp(ToQuat(cold.From), ToQuat(cold.To), e));
         break;
     case TweenKind::RotateLocal:
-        hot.Target3D->SetLocalRotation(t >= 1 ? ToQuat(hot.To) : glm::slerp(ToQuat(hot.From), ToQuat(hot.To), e));
+        hot.Target3D->SetLocalRotation(t >= 1 ? ToQuat(cold.To) : glm::slerp(ToQuat(cold.From), ToQuat(cold.To), e));
         break;
     case TweenKind::PunchPosition:
     case TweenKind::PunchScale: {
@@ -207,7 +211,7 @@ void TweenSystem::Apply(Hot& hot, Cold& cold, float t) {
         const glm::vec3 offset = t >= 1 ? glm::vec3(0.0f) : glm::mix(cold.Points[k], cold.Points[k + 1], at - static_cast<float>(k));
         if (hot.Kind == TweenKind::ShakePosition) hot.Target3D->SetLocalPosition(glm::vec3(hot.From) + offset);
         else if (hot.Kind == TweenKind::ShakeScale) hot.Target3D->SetLocalScale(glm::vec3(hot.From) + offset);
-        else hot.Target3D->SetLocalRotation(t >= 1 ? ToQuat(hot.From) : ToQuat(hot.From) * glm::quat(glm::radians(offset)));
+        else hot.Target3D->SetLocalRotation(t >= 1 ? ToQuat(cold.From) : ToQuat(cold.From) * glm::quat(glm::radians(offset)));
         break;
     }
     case TweenKind::PathWorld: {
@@ -248,10 +252,11 @@ void TweenSystem::Finish(uint32_t dense, bool complete) {
     if (hot.Dead) return;
     if (complete) Apply(hot, m_Cold[dense], 1.0f);
     hot.Dead = true;
-    Slot& slot = m_Slots[hot.Sparse];
+    const uint32_t sparse = m_Cold[dense].Sparse;
+    Slot& slot = m_Slots[sparse];
     slot.Used = false;
     slot.Generation = slot.Generation + 1 == 0 ? 1 : slot.Generation + 1;
-    m_FreeSlots.push_back(hot.Sparse);
+    m_FreeSlots.push_back(sparse);
     --m_Live;
     m_NeedsCompact = true;
     Cold& cold = m_Cold[dense];
@@ -272,6 +277,10 @@ void TweenSystem::Update() {
     const double realNow = m_Time.RealNow();
     const uint32_t count = m_Count;
     for (uint32_t i = 0; i < count; ++i) {
+        // The Transform a few tweens on is asked for now, so its line has
+        // arrived by the time that tween writes it.
+        if (i + PrefetchAhead < count)
+            if (const Transform* ahead = m_Hot[i + PrefetchAhead].Target3D) Transform::Prefetch(*ahead);
         Hot& hot = m_Hot[i];
         if (hot.Dead) continue;
         if (!hot.Target.IsNone() && !registry.IsAlive(hot.Target)) {
@@ -304,7 +313,7 @@ void TweenSystem::Compact() {
         if (i != last) {
             std::swap(m_Hot[i], m_Hot[last]);
             std::swap(m_Cold[i], m_Cold[last]);
-            m_Slots[m_Hot[i].Sparse].Dense = i;
+            m_Slots[m_Cold[i].Sparse].Dense = i;
         }
         --m_Count;
     }
@@ -345,12 +354,13 @@ void TweenSystem::SetRealTime(Tween tween, bool realTime) {
     const double elapsed = ClockNow(hot->RealTime) - hot->Start;
     hot->RealTime = realTime;
     hot->Start = ClockNow(realTime) - elapsed;
-    hot->End = hot->Start + hot->Duration - Time::Tolerance(hot->Duration);
+    const float duration = m_Cold[m_Slots[tween.Index()].Dense].Duration;
+    hot->End = hot->Start + duration - Time::Tolerance(duration);
 }
 
 float TweenSystem::Duration(Tween tween) const {
     const Hot* hot = Find(tween);
-    return hot ? hot->Duration : 0.0f;
+    return hot ? m_Cold[m_Slots[tween.Index()].Dense].Duration : 0.0f;
 }
 
 float TweenSystem::Elapsed(Tween tween) const {

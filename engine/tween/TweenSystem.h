@@ -97,7 +97,7 @@ public:
     // (diagnostics: none may stay past that update).
     template <class F> void ForEachStored(F&& visit) const {
         for (uint32_t i = 0; i < m_Count; ++i)
-            if (!m_Hot[i].Dead) visit(Tween(m_Hot[i].Sparse, m_Slots[m_Hot[i].Sparse].Generation), m_Hot[i].Target);
+            if (!m_Hot[i].Dead) visit(Tween(m_Cold[i].Sparse, m_Slots[m_Cold[i].Sparse].Generation), m_Hot[i].Target);
     }
     void Clear();
     void Reserve(size_t count);
@@ -106,21 +106,26 @@ public:
     static float Ease(float t) { return t * (2.0f - t); }
 
 private:
-    struct Hot {
+    // What the frame's pass reads for every tween, in one cache line: at
+    // tens of thousands of tweens the pass is bound by memory. Rotations keep
+    // their quaternions in the cold part.
+    struct alignas(64) Hot {
         double Start;
-        double End; // Start + Duration, less the clock tolerance
+        double End; // Start + duration, less the clock tolerance
         float InvDuration;
-        float Duration;
-        ObjectId Target;
-        Transform* Target3D;
-        glm::vec4 From, To;
-        uint32_t Sparse; // back-reference to the handle slot
         TweenKind Kind;
         uint8_t Axes;
         bool RealTime;
         bool Dead;
+        Transform* Target3D;
+        ObjectId Target;
+        glm::vec3 From, To;
     };
+    static_assert(sizeof(Hot) == 64, "a tween's hot part is one cache line");
     struct Cold {
+        float Duration = 0;
+        uint32_t Sparse = 0; // back-reference to the handle slot
+        glm::vec4 From{0.0f}, To{0.0f}; // as requested: quaternions for rotations
         std::function<void()> OnComplete;
         std::function<void(float)> SetFloat;
         std::function<void(glm::vec2)> SetVec2;

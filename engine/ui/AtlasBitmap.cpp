@@ -30,6 +30,13 @@ uint8_t AtlasBitmap::At(int x, int row, int c) const {
     return Pixels()[(static_cast<size_t>(row) * m_Width + x) * m_Channels + c];
 }
 
+void AtlasBitmap::PaintOnFirstRead(Painter painter) {
+    m_Painter = std::move(painter);
+    std::vector<uint8_t>().swap(m_Pixels);
+    m_Released = true;
+    m_Revision = Stamp();
+}
+
 bool AtlasBitmap::ReleasePixels() const {
     if (!m_Painter || m_Released) return m_Released;
     std::vector<uint8_t>().swap(m_Pixels); // the storage itself goes, not just the bytes

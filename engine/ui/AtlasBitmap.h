@@ -40,6 +40,9 @@ public:
 
     // The pixels as they are now are what `painter` paints.
     void SetPainter(Painter painter) { m_Painter = std::move(painter); }
+    // The pixels are what `painter` paints, painted when first read: a run
+    // that never draws (headless, the simulation) never pays for them.
+    void PaintOnFirstRead(Painter painter);
     bool CanRepaint() const { return static_cast<bool>(m_Painter); }
     // Frees the pixels when the painter can bring them back; true when freed.
     // Const: the pixels are then a cache of the painter's output.

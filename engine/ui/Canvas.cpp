@@ -58,7 +58,7 @@ private:
             blocks = blocks && group->BlocksRaycasts();
         }
         for (const auto& component : object.Components()) {
-            auto* graphic = dynamic_cast<Graphic*>(component.get());
+            auto* graphic = ComponentType::As<Graphic>(component.get());
             if (!graphic || !graphic->IsActiveAndEnabled()) continue;
             m_Visitor(Canvas::Visit{*graphic, rect, toOutput, alpha, blocks, m_Masks});
         }
@@ -82,23 +82,18 @@ private:
     std::vector<Corners> m_Masks;
 };
 
-// Rects moved behind their setters' back are caught up once a frame, by
-// whichever root canvas updates first, for every root canvas at once.
-const Time* s_CaughtUpClock = nullptr;
-uint64_t s_CaughtUpFrame = 0;
-
 } // namespace
 
-void Canvas::Awake() {
-    RectTransform::Of(GetGameObject());
-    // A new engine may reuse the old one's clock's address and frame numbers.
-    s_CaughtUpClock = nullptr;
+void Canvas::Awake() { RectTransform::Of(GetGameObject()); }
+
+void Canvas::OnEnable() {
+    // What moved under it while it was hidden waited for this: the whole tree.
+    m_LaidOut = false;
 }
 
-void Canvas::Update() {
-    // Rect setters lay out what they change at once; here comes what changed
-    // without telling them. A new screen size moves the whole tree; a rect
-    // moved or reparented behind its back moves only its own subtree.
+void Canvas::LayOutIfResized() {
+    // A new screen size (or the first frame) moves the whole tree; what else
+    // changed behind the setters' back is on the layout's dirty list.
     if (GetTransform().Parent() && !IsRootCanvas()) return;
     RectTransform* rt = m_Rect.Get();
     if (!rt) {
@@ -113,11 +108,6 @@ void Canvas::Update() {
         ++m_FullLayouts;
         rt->ApplyLayout();
     }
-    const Time& clock = Time::Current();
-    if (s_CaughtUpClock == &clock && s_CaughtUpFrame == clock.FrameCount()) return;
-    s_CaughtUpClock = &clock;
-    s_CaughtUpFrame = clock.FrameCount();
-    RectTransform::CatchUp();
 }
 
 void Canvas::SetRenderMode(RenderMode mode) {
@@ -193,8 +183,10 @@ Canvas* Canvas::RootOf(const Transform& t) {
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> roots;
     if (!Engine::HasCurrent()) return roots;
-    for (Canvas* c : Engine::Get().FindObjectsOfType<Canvas>())
+    for (Component* listed : Engine::Get().EnabledOf<Canvas>()) {
+        auto* c = static_cast<Canvas*>(listed);
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
+    }
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->IsOverlay() != b->IsOverlay()) return !a->IsOverlay();
         return a->SortOrder() < b->SortOrder();

@@ -31,6 +31,7 @@ enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 // overlays draw over world canvases; ties go by creation order.
 class Canvas final : public Component {
 public:
+    static constexpr bool TracksEnabled = true; // Engine::EnabledOf, for the frame's lookups
     RenderMode GetRenderMode() const { return m_RenderMode; }
     void SetRenderMode(RenderMode mode);
     glm::vec2 ReferenceResolution() const { return m_ReferenceResolution; }
@@ -84,15 +85,21 @@ public:
     // Depth first in drawing order, skipping inactive objects and disabled graphics.
     void Walk(const std::function<void(const Visit&)>& visitor) const;
 
-    // Whole-tree layouts this canvas ran (on its first frame and whenever
-    // its rect changed: screen size, reference resolution, matching).
+    // Whole-tree layouts this canvas ran (on its first frame, when shown
+    // again, and whenever its rect changed: screen size, reference
+    // resolution, matching).
     uint64_t FullLayouts() const { return m_FullLayouts; }
 
 protected:
     void Awake() override;
-    void Update() override;
+    void OnEnable() override;
 
 private:
+    friend class LayoutSystem;
+
+    // The layout phase's part for a root canvas: the whole tree, when its
+    // rect is new.
+    void LayOutIfResized();
     UiRect RootRectOf(const RectTransform* rt) const;
 
     RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;

@@ -1,9 +1,11 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Ray.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -65,48 +67,15 @@ Resolved Resolve(const Transform& target) {
     return r;
 }
 
-// What each rect's last layout left, for every rect of the process, kept
-// apart and dense so a canvas can look them all over each frame without
-// walking the tree or asking objects for their components.
-struct PlacementRecord {
-    RectTransform* Rect = nullptr;
-    const Transform* Placed = nullptr; // its Transform, once laid out
-    const Transform* Parent = nullptr;
-    glm::vec2 Position{0.0f};
-    bool AsRoot = false; // a root's Transform is its own (or covers the screen)
-
-    // The Transform still shows what layout wrote: same parent, same x and y.
-    bool InStep() const {
-        if (!Placed || Placed->Parent() != Parent) return false;
-        if (AsRoot) return true;
-        const glm::vec3& at = Placed->LocalPosition();
-        return at.x == Position.x && at.y == Position.y;
-    }
-};
-
-std::vector<PlacementRecord>& Registry() {
-    static std::vector<PlacementRecord> all;
-    return all;
-}
-
-uint64_t s_Placements = 0;
-
 } // namespace
 
-RectTransform::RectTransform() {
-    std::vector<PlacementRecord>& all = Registry();
-    m_RegistryIndex = all.size();
-    all.push_back(PlacementRecord{this});
-}
+RectTransform::RectTransform() : m_Layout(&Engine::Get().Layout()) { m_RegistryIndex = m_Layout->Add(*this); }
 
-RectTransform::~RectTransform() {
-    std::vector<PlacementRecord>& all = Registry();
-    all[m_RegistryIndex] = all.back();
-    all[m_RegistryIndex].Rect->m_RegistryIndex = m_RegistryIndex;
-    all.pop_back();
-}
+RectTransform::~RectTransform() { m_Layout->Remove(m_RegistryIndex); }
 
-uint64_t RectTransform::Placements() { return s_Placements; }
+uint64_t RectTransform::Placements() { return Engine::HasCurrent() ? Engine::Get().Layout().Placements() : 0; }
+
+void RectTransform::Awake() { ApplyLayout(); }
 
 RectTransform& RectTransform::Of(GameObject& object) {
     if (RectTransform* existing = object.GetComponent<RectTransform>()) return *existing;
@@ -236,14 +205,13 @@ bool RectTransform::IsLayoutRoot() const {
 }
 
 void RectTransform::Placed(glm::vec2 position) {
-    ++s_Placements;
     const Transform& t = GetTransform();
-    Registry()[m_RegistryIndex] = PlacementRecord{this, &t, t.Parent(), position, false};
+    m_Layout->Placed(m_RegistryIndex, {this, &t, t.Parent(), position, false}, true);
 }
 
 void RectTransform::PlacedAsRoot() {
     const Transform& t = GetTransform();
-    Registry()[m_RegistryIndex] = PlacementRecord{this, &t, t.Parent(), glm::vec2(0.0f), true};
+    m_Layout->Placed(m_RegistryIndex, {this, &t, t.Parent(), glm::vec2(0.0f), true}, false);
 }
 
 void RectTransform::ApplyOwnPosition() {
@@ -291,29 +259,24 @@ void RectTransform::ApplyIn(const UiRect& parentRect) {
     ApplyChildren(t, RectIn(parentRect));
 }
 
-void RectTransform::CatchUp() {
-    const std::vector<PlacementRecord>& all = Registry();
-    // Laying out never adds or removes a rect, so the list holds still.
-    for (const PlacementRecord& record : all) {
-        if (record.InStep()) continue;
-        // Out of step, which is rare: only then is it worth asking whose it is.
-        RectTransform& rt = *record.Rect;
-        const Canvas* root = Canvas::RootOf(rt.GetTransform());
-        if (root && root->IsActiveAndEnabled()) rt.ApplyLayout();
-    }
-}
-
 void RectTransform::ForgetPlacementsBelow(const Transform& parent) {
     for (const Transform* child : parent.Children()) {
-        if (RectTransform* rt = child->GetGameObject().GetComponent<RectTransform>()) Registry()[rt->m_RegistryIndex].Placed = nullptr;
-        else ForgetPlacementsBelow(*child);
+        if (RectTransform* rt = child->GetGameObject().GetComponent<RectTransform>()) {
+            rt->m_Layout->At(rt->m_RegistryIndex).Placed = nullptr;
+            rt->GetTransform().SetWatched(true); // on the list: laid out again by the next layout phase
+        } else {
+            ForgetPlacementsBelow(*child);
+        }
     }
 }
 
 void RectTransform::OnDestroy() {
     // The object stays without its rect: the rects under it now sit in an
     // empty one, and the next catch-up places them there.
-    if (!GetGameObject().IsDestroying()) ForgetPlacementsBelow(GetTransform());
+    if (!GetGameObject().IsDestroying()) {
+        GetTransform().SetWatched(false);
+        ForgetPlacementsBelow(GetTransform());
+    }
 }
 
 } // namespace engine

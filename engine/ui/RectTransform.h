@@ -14,6 +14,7 @@ namespace engine {
 
 class Canvas;
 class GameObject;
+class LayoutSystem;
 class Transform;
 
 // The placement of an interface object inside its parent's rectangle,
@@ -29,9 +30,9 @@ class Transform;
 // the local z is left alone, so a world canvas may lift an element.
 //
 // Setters lay out at once what they change. What changes behind their back
-// (a new parent, a Transform moved by hand, a rect that was never placed) is
-// caught once a frame with a look at each rect, so a still interface costs
-// no layout.
+// (a new parent, a Transform moved by hand, a rect that was never placed)
+// puts the rect on its engine's dirty list, caught up in the frame's layout
+// phase (LayoutSystem), so a still interface costs no layout.
 class RectTransform final : public Component {
 public:
     RectTransform();
@@ -85,17 +86,12 @@ public:
     // Writes the Transform's local x, y of this object and everything under it.
     void ApplyLayout();
 
-    // Lays out again every rect of an active root canvas whose Transform no
-    // longer shows where its last layout put it (moved, reparented, never
-    // placed). Root canvases call it once a frame.
-    static void CatchUp();
-
-    // Rects placed (Transforms written by layout) in this process so far:
-    // tests check that a still interface is not laid out again.
+    // Rects placed (Transforms written by layout) by the current engine so
+    // far: tests check that a still interface is not laid out again.
     static uint64_t Placements();
 
 protected:
-    void Awake() override { ApplyLayout(); }
+    void Awake() override;
     void OnDestroy() override;
 
 private:
@@ -115,7 +111,10 @@ private:
     glm::vec2 m_AnchoredPosition{0.0f};
     glm::vec2 m_SizeDelta{100.0f, 100.0f};
 
-    // Where this rect's record of its last placement sits (see the .cpp).
+    friend class LayoutSystem;
+
+    // Its engine's layout, and where its record of its last placement sits there.
+    LayoutSystem* m_Layout;
     size_t m_RegistryIndex = 0;
 };
 

@@ -90,8 +90,7 @@ std::unique_ptr<SpriteAtlas> SpriteAtlasBuilder::Build(int padding) const {
             }
         }
     };
-    paint(atlas->m_Bitmap.Pixels());
-    atlas->m_Bitmap.SetPainter(std::move(paint));
+    atlas->m_Bitmap.PaintOnFirstRead(std::move(paint));
     for (size_t i = 0; i < m_Entries.size(); ++i) {
         const Entry& e = m_Entries[i];
         Sprite sprite;

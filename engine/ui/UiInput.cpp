@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 
-PointerTarget* AsTarget(Component* component) { return component ? dynamic_cast<PointerTarget*>(component) : nullptr; }
+PointerTarget* AsTarget(Component* component) { return ComponentType::As<PointerTarget>(component); }
 
 // Null once the component is gone or switched off mid-press.
 PointerTarget* Live(const Ref<Component>& ref) {

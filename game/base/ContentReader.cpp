@@ -176,24 +176,23 @@ float ContentReader::PositiveFloat() const {
     return value;
 }
 
-std::vector<float> ContentReader::Numbers(size_t count) const {
-    std::ostringstream expected;
-    expected << "expected " << count << " numbers";
-    if (!m_Json.is_array() || m_Json.size() != count) Fail(expected.str());
-    std::vector<float> values;
+void ContentReader::Numbers(float* out, size_t count) const {
+    // Read for every position of every piece: the message is made only for a failure.
+    const auto expected = [count] { return "expected " + std::to_string(count) + " numbers"; };
+    if (!m_Json.is_array() || m_Json.size() != count) Fail(expected());
     for (size_t i = 0; i < count; ++i) {
         const Json& element = m_Json[i];
-        if (!element.is_number()) Fail(expected.str());
+        if (!element.is_number()) Fail(expected());
         const double value = element.get<double>();
         if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-            Fail(expected.str() + " (element " + std::to_string(i) + " is out of range)");
-        values.push_back(static_cast<float>(value));
+            Fail(expected() + " (element " + std::to_string(i) + " is out of range)");
+        out[i] = static_cast<float>(value);
     }
-    return values;
 }
 
 glm::vec3 ContentReader::Vec3() const {
-    const std::vector<float> v = Numbers(3);
+    float v[3];
+    Numbers(v, 3);
     return {v[0], v[1], v[2]};
 }
 
@@ -204,7 +203,8 @@ glm::vec3 ContentReader::PositiveVec3() const {
 }
 
 glm::quat ContentReader::Quat() const {
-    const std::vector<float> v = Numbers(4);
+    float v[4];
+    Numbers(v, 4);
     const glm::quat q(v[0], v[1], v[2], v[3]);
     if (std::fabs(glm::length(q) - 1.0f) > 1e-3f) Fail("expected a unit quaternion [w, x, y, z]");
     return q;

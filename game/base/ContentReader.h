@@ -64,7 +64,8 @@ public:
     [[noreturn]] void Fail(const std::string& message) const;
 
 private:
-    std::vector<float> Numbers(size_t count) const;
+    // Exactly `count` numbers, each finite and fitting a float, into `out`.
+    void Numbers(float* out, size_t count) const;
 
     const Json& m_Json;
     std::string m_File;

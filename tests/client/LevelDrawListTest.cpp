@@ -101,6 +101,20 @@ TEST_F(LevelDrawListTest, LevelOneFrameStaysWithinItsDrawCalls) {
     EXPECT_LE(frame.DrawCalls(), MostDrawCalls) << Breakdown(engine(), frame);
 }
 
+TEST_F(LevelDrawListTest, ASteadyLevelFrameSearchesNoWholeScene) {
+    PlayingFrame();
+    // A frame finds the main camera, the main light, the canvases and what
+    // to draw in lists kept as things are switched on and off.
+    const uint64_t before = engine().SceneSearches();
+    for (int frame = 0; frame < 120; ++frame) {
+        backend.Step();
+        builder.Build(engine(), Screen, list);
+    }
+    ASSERT_TRUE(list.HasCamera);
+    ASSERT_GT(list.DrawCalls(), 0);
+    EXPECT_EQ(engine().SceneSearches() - before, 0u) << "whole-scene searches in 120 frames of a level";
+}
+
 TEST_F(LevelDrawListTest, EveryWorldsLevelFrameStaysWithinItsDrawCalls) {
     PlayingFrame();
     auto* worlds = game::WorldsController::Instance();

@@ -171,10 +171,17 @@ void SdlBackend::UpdateSizes() {
     if (pixels.x < 1 || pixels.y < 1 || points.x < 1 || points.y < 1) return;
     m_Events.SetWindowSize(points, pixels);
     m_DrawSize = pixels;
-    if (m_Platform->ScreenSize() != pixels) m_Platform->SetScreenSize(pixels);
     const glm::vec2 size(pixels);
-    for (Camera* camera : m_Engine->FindObjectsOfType<Camera>(true))
-        if (camera->ScreenSize() != size) camera->SetScreenSize(size);
+    if (m_Platform->ScreenSize() != pixels) {
+        // A new size reaches every camera, switched off or not (a rare search)...
+        m_Platform->SetScreenSize(pixels);
+        for (Camera* camera : m_Engine->FindObjectsOfType<Camera>(true))
+            if (camera->ScreenSize() != size) camera->SetScreenSize(size);
+        return;
+    }
+    // ...and every frame, the cameras switched on since then.
+    for (Component* listed : m_Engine->EnabledOf<Camera>())
+        if (auto* camera = static_cast<Camera*>(listed); camera->ScreenSize() != size) camera->SetScreenSize(size);
 }
 
 bool SdlBackend::PumpEvents() {

@@ -143,29 +143,20 @@ void DrawListBuilder::Collect(const Engine& engine) {
     m_Particles.clear();
     m_Lines.clear();
     m_Trails.clear();
-    m_Components = engine.FindObjectsOfType<Component>();
-    // Every type we draw is final, so comparing the exact type is both
-    // right and far cheaper than a cast per component.
-    for (Component* component : m_Components) {
-        const std::type_info& type = typeid(*component);
-        if (type == typeid(Transform)) continue;
-        if (type == typeid(MeshRenderer)) {
-            const auto* renderer = static_cast<const MeshRenderer*>(component);
-            if (renderer->ShouldDraw()) m_Renderers.push_back(renderer);
-        } else if (type == typeid(Animator)) {
-            const auto* animator = static_cast<const Animator*>(component);
-            if (animator->IsActiveAndEnabled() && animator->Controller()) m_Animators.push_back(animator);
-        } else if (type == typeid(ParticleSystem)) {
-            const auto* system = static_cast<const ParticleSystem*>(component);
-            if (system->IsActiveAndEnabled() && system->ParticleCount() > 0) m_Particles.push_back(system);
-        } else if (type == typeid(LineRenderer)) {
-            const auto* line = static_cast<const LineRenderer*>(component);
-            if (line->ShouldDraw()) m_Lines.push_back(line);
-        } else if (type == typeid(TrailRenderer)) {
-            const auto* trail = static_cast<const TrailRenderer*>(component);
-            if (trail->ShouldDraw()) m_Trails.push_back(trail);
-        }
-    }
+    // Each drawn class keeps a list of its enabled components, so a frame
+    // looks only at those, not at every component of the scene.
+    for (const Component* c : engine.EnabledOf<MeshRenderer>())
+        if (const auto* renderer = static_cast<const MeshRenderer*>(c); renderer->ShouldDraw()) m_Renderers.push_back(renderer);
+    for (const Component* c : engine.EnabledOf<Animator>())
+        if (const auto* animator = static_cast<const Animator*>(c); animator->IsActiveAndEnabled() && animator->Controller())
+            m_Animators.push_back(animator);
+    for (const Component* c : engine.EnabledOf<ParticleSystem>())
+        if (const auto* system = static_cast<const ParticleSystem*>(c); system->IsActiveAndEnabled() && system->ParticleCount() > 0)
+            m_Particles.push_back(system);
+    for (const Component* c : engine.EnabledOf<LineRenderer>())
+        if (const auto* line = static_cast<const LineRenderer*>(c); line->ShouldDraw()) m_Lines.push_back(line);
+    for (const Component* c : engine.EnabledOf<TrailRenderer>())
+        if (const auto* trail = static_cast<const TrailRenderer*>(c); trail->ShouldDraw()) m_Trails.push_back(trail);
 }
 
 void DrawListBuilder::PoseRigs() {

@@ -77,7 +77,6 @@ private:
     void FindShadowRegion(const Camera& camera, DrawList& out);
 
     Options m_Options;
-    std::vector<Component*> m_Components;
     std::vector<const MeshRenderer*> m_Renderers;
     std::vector<const Animator*> m_Animators;
     std::vector<const ParticleSystem*> m_Particles;

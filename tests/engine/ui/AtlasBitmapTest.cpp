@@ -34,6 +34,25 @@ TEST(AtlasBitmapTest, ReleasedPixelsComeBackAlikeOnTheNextRead) {
     EXPECT_EQ(bitmap.Revision(), revision) << "painting the same pixels again is no change";
 }
 
+TEST(AtlasBitmapTest, PaintedOnFirstReadIsPaintedOnlyThenAndOnce) {
+    int paints = 0;
+    AtlasBitmap bitmap(4, 2, 1);
+    bitmap.PaintOnFirstRead([&paints](std::span<uint8_t> pixels) {
+        ++paints;
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(10 + i);
+    });
+    EXPECT_EQ(paints, 0) << "nothing read them yet";
+    EXPECT_FALSE(bitmap.HoldsPixels());
+    EXPECT_EQ(bitmap.Height(), 2);
+    const uint64_t revision = bitmap.Revision();
+    const AtlasBitmap& reader = bitmap; // reading, as a renderer does
+    EXPECT_EQ(reader.At(3, 1), 17);
+    EXPECT_EQ(reader.Pixels(), Painted().Pixels());
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(reader.Revision(), revision) << "the pixels it stood for all along";
+    EXPECT_TRUE(reader.CanRepaint());
+}
+
 TEST(AtlasBitmapTest, PixelsWrittenByHandAreNeverLetGo) {
     AtlasBitmap plain(2, 2, 4);
     EXPECT_FALSE(plain.ReleasePixels()) << "nothing could paint them again";

@@ -147,6 +147,35 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const ::testing::TestParamInfo<Change>& change) { return change.param.Name; });
 
+TEST_F(CanvasLayoutTest, ARectMovedWhileItsCanvasIsHiddenIsPlacedWhenItIsShown) {
+    const std::vector<glm::vec3> laidOut = Positions();
+    canvas.SetActive(false);
+    icon->GetTransform().SetLocalPosition({3, 4, 5});
+    backend.RunFrames(3);
+    EXPECT_EQ(icon->GetTransform().LocalPosition(), glm::vec3(3, 4, 5)) << "a hidden interface is not laid out";
+    canvas.SetActive(true);
+    backend.Step();
+    std::vector<glm::vec3> expected = laidOut;
+    expected[3].z = 5; // the icon's z is its own
+    EXPECT_EQ(Positions(), expected);
+    EXPECT_EQ(TheCanvas().FullLayouts(), 2u) << "shown again, the whole tree once";
+}
+
+TEST(CanvasLayoutStateTest, EachEngineCountsItsOwnPlacements) {
+    uint64_t first = 0;
+    {
+        LayoutTree tree;
+        first = RectTransform::Placements();
+        ASSERT_GT(first, 0u);
+    }
+    // The next engine, on the same clock address or not, starts from nothing
+    // and lays its own tree out on its own first frame.
+    LayoutTree tree;
+    EXPECT_EQ(RectTransform::Placements(), first);
+    EXPECT_EQ(tree.TheCanvas().FullLayouts(), 1u);
+    EXPECT_EQ(tree.Positions(), tree.FullLayout());
+}
+
 TEST_F(CanvasLayoutTest, AMovedRectLaysOutItsOwnSubtreeOnly) {
     // icon under panel: the icon alone; row under label: the row and its icon.
     const uint64_t placed = RectTransform::Placements();
