@@ -187,7 +187,7 @@ const std::vector<Flag>& CommandLine::Flags() {
                                              : "";
              }});
         add({.Name = "--stats", .Section = Group::Drawn,
-             .Help = "print the time to the first drawn frame and resident memory",
+             .Help = "print the time to the first drawn frame, the frame times (p50, p95, p99, worst) and resident memory",
              .Store = [](CommandLine& l, const Value&) { l.Stats = true; }, .Conflict = DrawnOnly});
         add({.Name = "--samples", .Type = Kind::Word, .Section = Group::Drawn, .Meta = "N", .Default = "4",
              .Help = "samples a pixel for smooth edges: 0 (none), 2, 4 or 8; a window on a machine with no "

@@ -5,6 +5,7 @@
 #include "engine/backend/sdl_gles/PngFile.h"
 #include "engine/backend/sdl_gles/ResidentMemory.h"
 #include "engine/backend/sdl_gles/SdlBackend.h"
+#include "engine/platform/FrameTimes.h"
 #include "engine/platform/ProcessMemory.h"
 #include "engine/platform/ScratchFolder.h"
 #include "game/scene/GameScenes.h"
@@ -144,20 +145,27 @@ public:
     WindowStage(std::unique_ptr<engine::SdlBackend> backend, const CommandLine& line)
         : m_Backend(std::move(backend)), m_Line(line) {}
     engine::Engine& GetEngine() override { return m_Backend->GetEngine(); }
-    bool Frame() override { return m_Backend->Frame(SimulatedFrame, m_Frames++ % m_Line.DrawEvery == 0); }
+    bool Frame() override {
+        const bool draw = m_Frames++ % m_Line.DrawEvery == 0;
+        const auto started = std::chrono::steady_clock::now();
+        const bool open = m_Backend->Frame(SimulatedFrame, draw);
+        if (draw) m_DrawnTimes.Add(SecondsSince(started));
+        return open;
+    }
     void Finished(std::ostream& out) override {
         if (!m_Line.Stats) return;
         const engine::ResidentMemory memory = engine::ResidentMemory::OfThisProcess();
         out << "piecework: " << m_Backend->FramesDrawn() << " of " << m_Frames << " frames drawn ("
             << m_Backend->LastDrawCalls() << " draw calls in the last, " << m_Backend->Samples()
             << " samples a pixel); resident memory " << memory.Describe()
-            << "\n";
+            << "\npiecework: drawn frame times " << m_DrawnTimes.Describe() << "\n";
     }
 
 private:
     std::unique_ptr<engine::SdlBackend> m_Backend;
     const CommandLine& m_Line;
     uint64_t m_Frames = 0;
+    engine::FrameTimes m_DrawnTimes; // the frames drawn (events, step, draw, swap)
 };
 
 } // namespace
@@ -181,8 +189,11 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
     engine::SdlBackend* backend = opening.Backend.get();
     const StartTimes& times = opening.Times;
 
+    engine::FrameTimes frameTimes;
     backend->Run([&] {
-        if (!line.Stats || backend->FramesDrawn() != 1) return;
+        if (!line.Stats) return;
+        frameTimes.Add(backend->LastFrameSeconds());
+        if (backend->FramesDrawn() != 1) return;
         const double sinceMain = SecondsSince(mainStarted);
         const double sinceStart = SecondsSinceProcessStart();
         std::cout << "piecework: first frame drawn " << Milliseconds(sinceMain) << " after main";
@@ -192,7 +203,7 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
     if (line.Stats)
         std::cout << "piecework: " << backend->FramesDrawn() << " frames, " << backend->Samples()
                   << " samples a pixel; resident memory " << engine::ResidentMemory::OfThisProcess().Describe()
-                  << "\n";
+                  << "\npiecework: frame times " << frameTimes.Describe() << " (events, step, draw and swap)\n";
     return 0;
 }
 

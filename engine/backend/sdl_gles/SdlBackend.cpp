@@ -249,6 +249,7 @@ void SdlBackend::Run(const std::function<void()>& afterFrame) {
         const double seconds = std::clamp(std::chrono::duration<double>(start - last).count(), 0.0, LongestStep);
         last = start;
         if (!Frame(seconds)) break;
+        m_LastFrameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (afterFrame) afterFrame();
         // Vsync already waited where the desktop has it; elsewhere the clock does.
         const auto spent = Clock::now() - start;

@@ -67,6 +67,9 @@ public:
     // Frames until the window closes or the game quits (quit is sent to the
     // game first, so it saves). `afterFrame` runs after each drawn frame.
     void Run(const std::function<void()>& afterFrame = {});
+    // How long Run's last frame took (events, step, draw and the swap), in
+    // seconds: the wait for the next frame is not in it.
+    double LastFrameSeconds() const { return m_LastFrameSeconds; }
 
     // One frame of `seconds` of real time: events, step, draw (unless told
     // not to: the picture then stays as it was). False once the window was
@@ -104,6 +107,7 @@ private:
     DrawList m_DrawList;
     glm::ivec2 m_DrawSize{1};
     uint64_t m_FramesDrawn = 0;
+    double m_LastFrameSeconds = 0;
     int m_Samples = 0;
     bool m_QuitSent = false;
 };
