@@ -218,6 +218,11 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
         balance = now;
     });
 
+    auto pricesMoved = [this] { m_NothingToBuyAt.reset(); };
+    const engine::Subscription pricesMovedBy[] = {
+        upgrades->SpeedUpgraded.Subscribe(pricesMoved), upgrades->WorkersUpgraded.Subscribe(pricesMoved),
+        upgrades->StrengthUpgraded.Subscribe(pricesMoved), worlds->WorldChanged.Subscribe(pricesMoved)};
+
     const auto wallStart = std::chrono::steady_clock::now();
     bool changing = false;
     double lastProgress = 0;
@@ -359,6 +364,7 @@ void Autoplay::Shop(double now) {
     using Policy = CommandLine::UpgradePolicy;
     game::UpgradeSystem& upgrades = *game::UpgradeSystem::Instance();
     const uint64_t coins = game::CoinsSystem::Instance()->Coins();
+    if (m_NothingToBuyAt == coins) return;
     struct Track {
         Policy Name;
         const char* Key;
@@ -375,14 +381,20 @@ void Autoplay::Shop(double now) {
     for (const Track& track : tracks) {
         if (track.Name != m_Line.Policy || track.Max) continue;
         // A favourite track not at its top: save up for it.
-        if (track.Price > coins) return;
+        if (track.Price > coins) {
+            m_NothingToBuyAt = coins;
+            return;
+        }
         pick = &track;
     }
     if (!pick)
         for (const Track& track : tracks)
             if (!track.Max && track.Price <= coins && (!pick || track.Price < pick->Price)) pick = &track;
     // The buttons' own call: a paid step.
-    if (!pick || !(upgrades.*pick->Buy)(false)) return;
+    if (!pick || !(upgrades.*pick->Buy)(false)) {
+        m_NothingToBuyAt = coins;
+        return;
+    }
     ++m_Level.Purchases;
     const Upgrades after = LevelsOf(upgrades);
     const int level = pick->Name == Policy::Speed ? after.Speed : pick->Name == Policy::Workers ? after.Workers : after.Strength;

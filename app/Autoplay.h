@@ -10,6 +10,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +121,11 @@ private:
     Totals m_Totals;
     bool m_Counting = false; // a level of the chosen world is being played
     double m_Now = 0;        // game time of the frame being played
+    // The balance at which the shop last found nothing to buy. Prices move
+    // only with a step bought or another world, which forget it; until then
+    // the same balance gets the same answer, so it is not asked again every
+    // frame.
+    std::optional<uint64_t> m_NothingToBuyAt;
 
     // The screens it looks at every frame live as long as the first scene:
     // found once, not searched for in every object each frame.
