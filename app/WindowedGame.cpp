@@ -233,7 +233,6 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
     }
     StartGame(opening, line);
     engine::SdlBackend* backend = opening.Backend.get();
-    engine::Engine& engine = backend->GetEngine();
     const StartTimes& times = opening.Times;
     std::string error;
 
@@ -264,7 +263,7 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
         std::cout << " (" << Describe(times) << "); resident memory after " << frames << " frames "
                   << Megabytes(ResidentMegabytes()) << "\n";
     }
-    engine.SendApplicationQuit();
+    backend->Lifecycle().Quit();
     return 0;
 }
 

@@ -67,7 +67,7 @@ public:
         m_Started = true;
     }
     ~Session() {
-        if (m_Backend) Engine().SendApplicationQuit();
+        if (m_Backend) m_Backend->Lifecycle().Quit();
     }
 
     bool Ready() const { return m_Started; }

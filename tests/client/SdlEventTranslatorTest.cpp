@@ -123,15 +123,23 @@ TEST_F(SdlEventTranslatorTest, EscapeAndTheBackKeyPressBack) {
     }
 }
 
-TEST_F(SdlEventTranslatorTest, LeavingPausesAndComingBackResumesEachOnce) {
-    EXPECT_EQ(Send(Window(SDL_WINDOWEVENT_FOCUS_LOST)), Action::Pause);
-    EXPECT_TRUE(events.Paused());
-    EXPECT_EQ(Send(Of(SDL_APP_WILLENTERBACKGROUND)), Action::None) << "already paused";
-    EXPECT_EQ(Send(Of(SDL_APP_DIDENTERFOREGROUND)), Action::Resume);
-    EXPECT_EQ(Send(Window(SDL_WINDOWEVENT_FOCUS_GAINED)), Action::None) << "already running";
-    EXPECT_EQ(Send(Of(SDL_APP_WILLENTERBACKGROUND)), Action::Pause);
-    EXPECT_EQ(Send(Window(SDL_WINDOWEVENT_FOCUS_GAINED)), Action::Resume);
-    EXPECT_FALSE(events.Paused());
+TEST_F(SdlEventTranslatorTest, LeavingPausesAndComingBackResumes) {
+    struct Case {
+        SDL_Event Event;
+        Action Expected;
+        const char* What;
+    };
+    const Case cases[] = {
+        {Window(SDL_WINDOWEVENT_FOCUS_LOST), Action::Pause, "focus lost"},
+        {Of(SDL_APP_WILLENTERBACKGROUND), Action::Pause, "going to the background"},
+        {Of(SDL_APP_DIDENTERBACKGROUND), Action::Pause, "in the background"},
+        {Of(SDL_APP_WILLENTERFOREGROUND), Action::None, "not back yet"},
+        {Of(SDL_APP_DIDENTERFOREGROUND), Action::Resume, "back"},
+        {Window(SDL_WINDOWEVENT_FOCUS_GAINED), Action::Resume, "focus back"},
+    };
+    // Each event says the same every time; AppLifecycle pauses and resumes once.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) EXPECT_EQ(Send(c.Event), c.Expected) << c.What;
 }
 
 TEST_F(SdlEventTranslatorTest, ClosingQuitsAndResizingIsReported) {

@@ -133,6 +133,9 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
     if (!options.Hidden) UseDesktopSound(*m_Platform);
     m_Engine = std::make_unique<Engine>(options.Seed);
     m_Engine->SetPlatform(m_Platform.get());
+    m_Lifecycle = std::make_unique<AppLifecycle>(*m_Engine);
+    SDL_AddEventWatch(&SdlBackend::WatchAppEvents, this);
+    m_Watching = true;
 
     m_Renderer = std::make_unique<GlRenderer>();
     if (!m_Renderer->Initialize(error)) return false;
@@ -146,8 +149,10 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
 }
 
 SdlBackend::~SdlBackend() {
+    if (m_Watching) SDL_DelEventWatch(&SdlBackend::WatchAppEvents, this);
     // Objects may touch the platform while they are destroyed; GL objects
     // need their context.
+    m_Lifecycle.reset();
     m_Engine.reset();
     m_Platform.reset();
     m_DrawList.Clear();
@@ -184,13 +189,26 @@ void SdlBackend::UpdateSizes() {
         if (auto* camera = static_cast<Camera*>(listed); camera->ScreenSize() != size) camera->SetScreenSize(size);
 }
 
+int SdlBackend::WatchAppEvents(void* backend, SDL_Event* event) {
+    AppLifecycle& lifecycle = *static_cast<SdlBackend*>(backend)->m_Lifecycle;
+    switch (event->type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: lifecycle.EnterBackground(); break;
+    case SDL_APP_TERMINATING: lifecycle.Quit(); break;
+    default: break;
+    }
+    return 1; // a watch's answer is not read; the event stays queued
+}
+
 bool SdlBackend::PumpEvents() {
     SDL_Event event;
     bool open = true;
-    while (SDL_PollEvent(&event)) {
+    // Already pumped (Frame): reading the queue alone never waits on the device.
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (m_Events.Translate(event, m_Engine->GetInput())) {
-        case SdlEventTranslator::Action::Pause: m_Engine->SendApplicationPause(true); break;
-        case SdlEventTranslator::Action::Resume: m_Engine->SendApplicationPause(false); break;
+        // The background's copy finds the game paused already, by the watch.
+        case SdlEventTranslator::Action::Pause: m_Lifecycle->SetPaused(true); break;
+        case SdlEventTranslator::Action::Resume: m_Lifecycle->SetPaused(false); break;
         case SdlEventTranslator::Action::Quit: open = false; break;
         case SdlEventTranslator::Action::Resized: UpdateSizes(); break;
         case SdlEventTranslator::Action::None: break;
@@ -199,37 +217,40 @@ bool SdlBackend::PumpEvents() {
     return open;
 }
 
-void SdlBackend::Quit() {
-    if (m_QuitSent) return;
-    m_QuitSent = true;
-    m_Engine->SendApplicationQuit();
-}
+void SdlBackend::Quit() { m_Lifecycle->Quit(); }
 
 bool SdlBackend::Frame(double seconds, bool draw) {
-    if (m_QuitSent) return false;
-    if (!PumpEvents()) {
-        Quit();
-        return false;
+    if (m_Lifecycle->QuitSent()) return false;
+    // Pumping and showing the picture stay outside the frame's hold: on a
+    // phone both wait for a lock SDL keeps on the device's thread while it
+    // raises the background, and so while the watch waits for this frame.
+    SDL_PumpEvents();
+    {
+        const auto frame = m_Lifecycle->HoldFrame();
+        if (m_Lifecycle->QuitSent()) return false; // the device ended the app while SDL pumped
+        if (!PumpEvents()) {
+            Quit();
+            return false;
+        }
+        UpdateSizes();
+        m_Engine->Step(seconds);
+        if (m_Platform->QuitRequested()) {
+            Quit();
+            return false;
+        }
+        UpdateSizes(); // cameras the frame created see the right screen
+        if (draw) Draw();
     }
-    UpdateSizes();
-    m_Engine->Step(seconds);
-    if (m_Platform->QuitRequested()) {
-        Quit();
-        return false;
-    }
-    UpdateSizes(); // cameras the frame created see the right screen
-    if (draw) Draw();
+    if (draw && !m_Offscreen) SDL_GL_SwapWindow(m_Window);
     return true;
 }
 
 void SdlBackend::Draw() {
     m_Builder.Build(*m_Engine, glm::vec2(m_DrawSize), m_DrawList);
-    if (m_Offscreen) {
+    if (m_Offscreen)
         m_Renderer->Render(m_DrawList, m_Offscreen->Framebuffer(), m_Offscreen->Size());
-    } else {
+    else
         m_Renderer->Render(m_DrawList, 0, m_DrawSize);
-        SDL_GL_SwapWindow(m_Window);
-    }
     ++m_FramesDrawn;
 }
 
@@ -250,7 +271,10 @@ void SdlBackend::Run(const std::function<void()>& afterFrame) {
         last = start;
         if (!Frame(seconds)) break;
         m_LastFrameSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (afterFrame) afterFrame();
+        if (afterFrame) {
+            const auto held = m_Lifecycle->HoldFrame();
+            afterFrame();
+        }
         // Vsync already waited where the desktop has it; elsewhere the clock does.
         const auto spent = Clock::now() - start;
         if (spent < frame) std::this_thread::sleep_for(frame - spent);

@@ -3,6 +3,7 @@
 #include "engine/backend/sdl_gles/SdlEventTranslator.h"
 #include "engine/backend/sdl_gles/SdlPlatform.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/AppLifecycle.h"
 #include "engine/render/gl/DrawList.h"
 #include "engine/render/gl/DrawListBuilder.h"
 
@@ -26,6 +27,11 @@ class GlRenderer;
 // real time that passed, draws the scene and shows it, at most 60 times a
 // second (vsync where the desktop has it). Hidden, it draws into an
 // offscreen picture of the window's size instead, for screenshots.
+//
+// Going to the background and being ended by the device reach the game
+// from an event watch, as SDL raises them (on a phone, on the device's own
+// thread), not when the queue is next read: the save is on disk before the
+// device is told the app may go.
 class SdlBackend {
 public:
     struct Options {
@@ -63,6 +69,7 @@ public:
 
     Engine& GetEngine() { return *m_Engine; }
     SdlPlatform& GetPlatform() { return *m_Platform; }
+    AppLifecycle& Lifecycle() { return *m_Lifecycle; }
 
     // Frames until the window closes or the game quits (quit is sent to the
     // game first, so it saves). `afterFrame` runs after each drawn frame.
@@ -93,6 +100,8 @@ private:
     bool PumpEvents();
     void Draw();
     void Quit();
+    // SDL's event watch: runs as each event is raised, on the raising thread.
+    static int WatchAppEvents(void* backend, SDL_Event* event);
 
     Options m_Options;
     SDL_Window* m_Window = nullptr;
@@ -100,6 +109,8 @@ private:
     bool m_SdlStarted = false;
     std::unique_ptr<SdlPlatform> m_Platform;
     std::unique_ptr<Engine> m_Engine;
+    std::unique_ptr<AppLifecycle> m_Lifecycle;
+    bool m_Watching = false;
     std::unique_ptr<GlRenderer> m_Renderer;
     std::unique_ptr<GlFrameTarget> m_Offscreen;
     SdlEventTranslator m_Events;
@@ -109,7 +120,6 @@ private:
     uint64_t m_FramesDrawn = 0;
     double m_LastFrameSeconds = 0;
     int m_Samples = 0;
-    bool m_QuitSent = false;
 };
 
 } // namespace engine

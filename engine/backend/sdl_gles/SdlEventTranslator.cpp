@@ -19,22 +19,17 @@ glm::vec2 SdlEventTranslator::FromFinger(float x, float y) const {
     return {x * static_cast<float>(m_Pixels.x), (1.0f - y) * static_cast<float>(m_Pixels.y)};
 }
 
-SdlEventTranslator::Action SdlEventTranslator::SetPaused(bool paused) {
-    if (m_Paused == paused) return Action::None;
-    m_Paused = paused;
-    return paused ? Action::Pause : Action::Resume;
-}
-
 SdlEventTranslator::Action SdlEventTranslator::Translate(const SDL_Event& event, Input& input) {
     switch (event.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING: return Action::Quit;
-    case SDL_APP_WILLENTERBACKGROUND: return SetPaused(true);
-    case SDL_APP_DIDENTERFOREGROUND: return SetPaused(false);
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: return Action::Pause;
+    case SDL_APP_DIDENTERFOREGROUND: return Action::Resume;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: return SetPaused(true);
-        case SDL_WINDOWEVENT_FOCUS_GAINED: return SetPaused(false);
+        case SDL_WINDOWEVENT_FOCUS_LOST: return Action::Pause;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return Action::Resume;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED: return Action::Resized;
         case SDL_WINDOWEVENT_CLOSE: return Action::Quit;

@@ -12,7 +12,9 @@ class Input;
 // What the desktop's events mean to the game: mouse and first finger become
 // the one pointer (pixels from the bottom left), Escape and the phone's back
 // key press back, losing focus or going to the background pauses, coming
-// back resumes (each once), closing quits. Knows no window, so tests feed it
+// back resumes, closing quits. Whether the game is paused already is
+// AppLifecycle's to know (the background also reaches it straight from the
+// event watch, before the queue is read). Knows no window, so tests feed it
 // events directly.
 class SdlEventTranslator {
 public:
@@ -24,18 +26,14 @@ public:
 
     Action Translate(const SDL_Event& event, Input& input);
 
-    bool Paused() const { return m_Paused; }
-
 private:
     glm::vec2 FromWindow(float x, float y) const;
     glm::vec2 FromFinger(float x, float y) const;
-    Action SetPaused(bool paused);
 
     glm::ivec2 m_Points{1};
     glm::ivec2 m_Pixels{1};
     std::optional<SDL_FingerID> m_Finger;
     bool m_MouseDown = false;
-    bool m_Paused = false;
 };
 
 } // namespace engine
