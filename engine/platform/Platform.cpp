@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <sstream>
 #include <system_error>
 
@@ -100,6 +101,32 @@ Platform::Platform(Config config)
 Platform::~Platform() { m_Prefs.Save(); }
 
 Platform& Platform::Current() { return Engine::Get().GetPlatform(); }
+
+void Platform::SetSafeAreaInsets(const Insets& insets) {
+    const auto edge = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
+    m_SafeArea = {edge(insets.Top), edge(insets.Right), edge(insets.Bottom), edge(insets.Left)};
+}
+
+void Platform::SetMaxInterfaceAspect(float widthOverHeight) {
+    m_MaxInterfaceAspect = std::isfinite(widthOverHeight) && widthOverHeight > 0.0f ? widthOverHeight : 0.0f;
+}
+
+Platform::Area Platform::InterfaceArea() const {
+    return InterfaceAreaOf(glm::vec2(m_ScreenSize), m_SafeArea, m_MaxInterfaceAspect);
+}
+
+Platform::Area Platform::InterfaceAreaOf(glm::vec2 screen, const Insets& insets, float maxAspect) {
+    screen = glm::max(screen, glm::vec2(1.0f));
+    Area area;
+    area.Min = {std::min(insets.Left, screen.x - 1.0f), std::min(insets.Bottom, screen.y - 1.0f)};
+    area.Size = glm::max(screen - area.Min - glm::vec2(insets.Right, insets.Top), glm::vec2(1.0f));
+    if (maxAspect > 0.0f && area.Size.x > area.Size.y * maxAspect) {
+        const float width = std::max(1.0f, std::round(area.Size.y * maxAspect));
+        area.Min.x += std::floor((area.Size.x - width) * 0.5f);
+        area.Size.x = width;
+    }
+    return area;
+}
 
 bool Platform::IsOpenableURL(std::string_view url) { return RefusalReason(url).empty(); }
 

@@ -43,6 +43,35 @@ public:
     glm::ivec2 ScreenSize() const { return m_ScreenSize; }
     void SetScreenSize(glm::ivec2 size) { m_ScreenSize = size; }
 
+    // Pixels along each edge of the screen that the device keeps for itself
+    // (a notch, rounded corners, a gesture bar): the backend reports them.
+    struct Insets {
+        float Top = 0.0f;
+        float Right = 0.0f;
+        float Bottom = 0.0f;
+        float Left = 0.0f;
+        friend bool operator==(const Insets&, const Insets&) = default;
+    };
+    // A rectangle of the screen in pixels, from the bottom-left corner.
+    struct Area {
+        glm::vec2 Min{0.0f};
+        glm::vec2 Size{0.0f};
+        glm::vec2 Max() const { return Min + Size; }
+        friend bool operator==(const Area&, const Area&) = default;
+    };
+    const Insets& SafeAreaInsets() const { return m_SafeArea; }
+    // Negative or non-finite edges count as 0.
+    void SetSafeAreaInsets(const Insets& insets);
+    // The widest shape (width over height) the interface is laid out in; a
+    // wider screen gets a column of that shape in its middle. 0: any shape.
+    float MaxInterfaceAspect() const { return m_MaxInterfaceAspect; }
+    void SetMaxInterfaceAspect(float widthOverHeight);
+    // Where the interface lies: the screen less the safe-area insets,
+    // narrowed about its middle to the widest shape allowed. Never smaller
+    // than a pixel each way, whatever the insets say.
+    Area InterfaceArea() const;
+    static Area InterfaceAreaOf(glm::vec2 screen, const Insets& insets, float maxAspect);
+
     // Only http, https and market URLs are opened, handed to the device as
     // one argument (never through a shell). False when refused or failed.
     bool OpenURL(std::string_view url);
@@ -76,6 +105,8 @@ private:
     WallClock m_Clock;
     std::string m_Version;
     glm::ivec2 m_ScreenSize;
+    Insets m_SafeArea;
+    float m_MaxInterfaceAspect = 0.0f;
     std::unique_ptr<AudioDevice> m_Audio;
     std::unique_ptr<Haptics> m_Haptics;
     bool m_QuitRequested = false;

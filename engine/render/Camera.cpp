@@ -58,8 +58,21 @@ glm::mat4 Camera::ViewMatrix() const {
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraToWorld);
 }
 
+void Camera::SetLensShift(const glm::vec2& shift) {
+    if (!(std::isfinite(shift.x) && std::isfinite(shift.y))) {
+        Log::Warning("Camera on '", GetGameObject().Name(), "': lens shift is not finite; kept ", m_LensShift.x, ", ",
+                     m_LensShift.y);
+        return;
+    }
+    m_LensShift = shift;
+}
+
 glm::mat4 Camera::ProjectionMatrix() const {
-    return glm::perspectiveRH_NO(glm::radians(m_FieldOfView), Aspect(), m_Near, m_Far);
+    glm::mat4 projection = glm::perspectiveRH_NO(glm::radians(m_FieldOfView), Aspect(), m_Near, m_Far);
+    // x_ndc = x_clip / w + shift: the shift rides on the w column's factor.
+    projection[2][0] -= m_LensShift.x;
+    projection[2][1] -= m_LensShift.y;
+    return projection;
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
@@ -72,7 +85,8 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
 }
 
 glm::vec3 Camera::LocalDirectionThrough(const glm::vec2& screen) const {
-    const glm::vec2 ndc(screen.x / m_ScreenSize.x * 2.0f - 1.0f, screen.y / m_ScreenSize.y * 2.0f - 1.0f);
+    const glm::vec2 ndc = glm::vec2(screen.x / m_ScreenSize.x * 2.0f - 1.0f, screen.y / m_ScreenSize.y * 2.0f - 1.0f) -
+                          m_LensShift;
     const float tanHalf = std::tan(glm::radians(m_FieldOfView) * 0.5f);
     return {ndc.x * tanHalf * Aspect(), ndc.y * tanHalf, 1.0f};
 }

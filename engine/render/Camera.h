@@ -30,6 +30,13 @@ public:
     float FarClip() const { return m_Far; }
     void SetClipPlanes(float nearClip, float farClip);
 
+    // Where the view's axis meets the screen, off its middle, in halves of
+    // the screen (so (1, 0) is the right edge): the picture moves by that
+    // much without turning the camera, as a lens shifted in front of the
+    // film would move it. The field of view stays the screen's height.
+    glm::vec2 LensShift() const { return m_LensShift; }
+    void SetLensShift(const glm::vec2& shift);
+
     glm::vec2 ScreenSize() const { return m_ScreenSize; }
     void SetScreenSize(const glm::vec2& pixels);
     float Aspect() const { return m_ScreenSize.x / m_ScreenSize.y; }
@@ -57,6 +64,7 @@ private:
     float m_Near = 0.3f;
     float m_Far = 200.0f;
     glm::vec2 m_ScreenSize{1080.0f, 1920.0f};
+    glm::vec2 m_LensShift{0.0f};
     glm::vec4 m_ClearColor{0.62f, 0.85f, 0.96f, 1.0f};
 };
 

@@ -137,9 +137,21 @@ glm::vec2 Canvas::ScreenSize() const {
     return m_ReferenceResolution;
 }
 
+Canvas::Area Canvas::LayoutArea() const {
+    if (Engine::HasCurrent() && Engine::Get().HasPlatform()) {
+        const Platform& platform = Engine::Get().GetPlatform();
+        const glm::ivec2 size = platform.ScreenSize();
+        if (size.x > 0 && size.y > 0) {
+            const Platform::Area area = platform.InterfaceArea();
+            return {area.Min, area.Size};
+        }
+    }
+    return {glm::vec2(0.0f), ScreenSize()};
+}
+
 float Canvas::ScaleFactor() const {
     if (!IsOverlay()) return 1.0f;
-    const glm::vec2 screen = ScreenSize();
+    const glm::vec2 screen = LayoutArea().Size;
     const float byWidth = screen.x / m_ReferenceResolution.x;
     const float byHeight = screen.y / m_ReferenceResolution.y;
     // The ends are kept exact; between them, a blend in log space.
@@ -155,7 +167,7 @@ UiRect Canvas::RootRect() const { return RootRectOf(GetGameObject().GetComponent
 UiRect Canvas::RootRectOf(const RectTransform* rt) const {
     const glm::vec2 pivot = rt ? rt->Pivot() : glm::vec2(0.5f);
     if (!IsOverlay()) return rt ? rt->PlaceIn(UiRect{}).Rect : UiRect{glm::vec2(-50.0f), glm::vec2(100.0f)};
-    const glm::vec2 screen = ScreenSize();
+    const glm::vec2 screen = LayoutArea().Size;
     glm::vec2 size;
     // Matching one side keeps that side at its reference length exactly.
     if (m_Match <= 0.0f) size = {m_ReferenceResolution.x, static_cast<float>(static_cast<double>(screen.y) * m_ReferenceResolution.x / screen.x)};
@@ -167,7 +179,8 @@ UiRect Canvas::RootRectOf(const RectTransform* rt) const {
 glm::mat4 Canvas::CanvasToOutput() const {
     if (!IsOverlay()) return GetTransform().LocalToWorld();
     const float scale = ScaleFactor();
-    return glm::scale(glm::mat4(1.0f), glm::vec3(scale, scale, 1.0f)) *
+    return glm::translate(glm::mat4(1.0f), glm::vec3(LayoutArea().Min, 0.0f)) *
+           glm::scale(glm::mat4(1.0f), glm::vec3(scale, scale, 1.0f)) *
            glm::translate(glm::mat4(1.0f), glm::vec3(-RootRect().Min, 0.0f));
 }
 

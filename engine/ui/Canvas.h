@@ -21,8 +21,9 @@ class Transform;
 
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
-// The root of an interface tree. An overlay canvas covers the screen: its
-// rect is the screen in canvas units, scaled from a reference resolution
+// The root of an interface tree. An overlay canvas covers its layout area
+// (the screen, less what the platform keeps out of the interface): its
+// rect is that area in canvas units, scaled from a reference resolution
 // (1080 x 1920 portrait) by matching the width, the height or a blend of
 // the two (0 = width, 1 = height; the blend is geometric, so 0.5 keeps a
 // balance between a tall and a wide screen). A world canvas is a rect placed
@@ -44,6 +45,15 @@ public:
     // Pixels of the screen the overlay covers: the platform's, else the main
     // camera's, else the reference resolution.
     glm::vec2 ScreenSize() const;
+    // The part of the screen an overlay is laid out in (pixels from the
+    // bottom-left): the platform's interface area (the screen less its
+    // safe-area insets, at most as wide as the platform allows), else the
+    // whole screen. The root rect is this area; scaling matches it.
+    struct Area {
+        glm::vec2 Min{0.0f};
+        glm::vec2 Size{1.0f};
+    };
+    Area LayoutArea() const;
     // Screen pixels per canvas unit (1 for a world canvas).
     float ScaleFactor() const;
     bool IsOverlay() const { return m_RenderMode == RenderMode::ScreenSpaceOverlay; }

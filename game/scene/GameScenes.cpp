@@ -20,14 +20,21 @@
 #include "game/economy/SaveSystem.h"
 #include "game/economy/UpgradeDataLoader.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/bonuses/VIPBonusController.h"
 #include "game/scene/CameraAim.h"
 #include "game/base/ContentReader.h"
+#include "game/scene/CameraFraming.h"
 #include "game/scene/PropBuilder.h"
+#include "game/ui/PlayArea.h"
 #include "game/ui/PlayScreenBuilder.h"
 #include "game/ui/ShellAssembly.h"
 #include "game/ui/SkyboxRotator.h"
 #include "game/services/SdkServicesBuilder.h"
 #include "game/services/SdkSet.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <utility>
 
 namespace game {
 
@@ -44,6 +51,39 @@ engine::GameObject& Place(engine::Engine& engine, const char* name, const StageL
     object.GetTransform().SetRotation(StructureSource::RotationOf(placement.Rotation));
     props.Build(placement.Model, object.GetTransform());
     return object;
+}
+
+// A worker standing at a point of its way: about its width, hard hat included.
+engine::Aabb WorkerAt(const glm::vec3& point) {
+    return {point - glm::vec3(0.4f, 0.0f, 0.4f), point + glm::vec3(0.4f, 1.4f, 0.4f)};
+}
+
+engine::Aabb ModelBounds(const StageLayout::Placement& placement, glm::vec3 position) {
+    return StructureSource::BoundsOf(placement.Model, glm::translate(glm::mat4(1.0f), position) *
+                                                          glm::mat4_cast(StructureSource::RotationOf(placement.Rotation)));
+}
+
+// What the camera keeps in sight from its near and its far position: the
+// truck, the gate, the crew between them, the VIP where he stands and on
+// his walk in from the truck's side, and every structure built from that
+// position.
+std::pair<CameraFraming::Shot, CameraFraming::Shot> FramingShots(const GameScenes::Content& content) {
+    const StageLayout& stage = content.Stage;
+    std::vector<engine::Aabb> common;
+    common.push_back(ModelBounds(stage.Truck, stage.Truck.Position));
+    common.push_back(ModelBounds(stage.Gate, stage.Gate.Position));
+    common.push_back(WorkerAt(stage.Gate.Position));
+    common.push_back(WorkerAt({stage.Truck.Position.x, 0.0f, stage.Truck.Position.z}));
+    const glm::vec3 vip = stage.VIP.Position;
+    common.push_back(ModelBounds(stage.VIP, {VIPBonusController::StandX, vip.y, vip.z}));
+    common.push_back(ModelBounds(stage.VIP, {stage.Truck.Position.x, vip.y, vip.z}));
+    CameraFraming::Shot nearShot{LevelsSystem::kSmallCamera, common};
+    CameraFraming::Shot farShot{LevelsSystem::kBigCamera, common};
+    for (const std::string& id : content.Structures.StructureIds()) {
+        const StructureLibrary::StructureInfo& info = *content.Structures.FindStructure(id);
+        (info.IsBig ? farShot : nearShot).Boxes.push_back(info.Bounds);
+    }
+    return {std::move(nearShot), std::move(farShot)};
 }
 
 } // namespace
@@ -80,6 +120,8 @@ void GameScenes::Register(engine::Engine& engine, std::shared_ptr<const Content>
                           SdkChoice sdks) {
     // The renderer poses the crew and the VIP by the game's own table.
     engine::RigPose::Register(CharacterPoses::Table());
+    // The interface keeps a phone's shape on a wide window: a centred column.
+    if (engine.HasPlatform()) engine.GetPlatform().SetMaxInterfaceAspect(PlayArea::MaxAspect);
     auto& scenes = engine.Scenes();
     scenes.Register(std::string(FirstSceneName),
                     [content, extend, sdks](engine::Engine& e) { BuildFirstScene(e, *content, extend, sdks); });
@@ -124,6 +166,9 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     rig.GetTransform().SetRotation(StructureSource::RotationOf(stage.Camera.Rotation));
     rig.AddComponent<engine::Camera>().SetFieldOfView(stage.Camera.FieldOfView);
     if (stage.Camera.Aim) rig.AddComponent<CameraAim>().SetTarget(*stage.Camera.Aim);
+    // After the aim, so the lens is fitted to where the rig looks this frame.
+    auto [nearShot, farShot] = FramingShots(content);
+    rig.AddComponent<CameraFraming>().SetShots(std::move(nearShot), std::move(farShot));
 
     engine::GameObject& sun = engine.CreateObject("Sun");
     sun.GetTransform().SetRotation(StructureSource::RotationOf(stage.Light.Rotation));

@@ -72,6 +72,7 @@ ContentResult<StructureLibrary> StructureLibrary::Load(const std::filesystem::pa
         info.IsBig = entry->Source.IsBig;
         info.PartCount = entry->Source.Parts.size();
         info.PieceCount = entry->Baked.Pieces.size();
+        info.Bounds = entry->Source.Bounds();
         info.Prefab = library.m_Builder->Baked(entry->Source, entry->Baked);
         library.m_Structures.emplace(id, std::move(info));
     }

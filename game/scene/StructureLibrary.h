@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Template.h"
+#include "engine/render/Aabb.h"
 #include "game/base/ContentResult.h"
 #include "game/base/WorldInfo.h"
 
@@ -30,6 +31,7 @@ public:
         bool IsBig = false;
         size_t PartCount = 0;
         size_t PieceCount = 0;
+        engine::Aabb Bounds; // round every part where the structure stands
         engine::Template Prefab;
     };
 

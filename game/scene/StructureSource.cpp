@@ -6,6 +6,8 @@
 #include "game/scene/ContentWriter.h"
 #include "game/base/HexColor.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <array>
 #include <sstream>
 
@@ -120,6 +122,21 @@ glm::quat StructureSource::RotationOf(const glm::vec3& eulerDegrees) {
     const glm::vec3 r = glm::radians(eulerDegrees);
     return glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
                           glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+}
+
+engine::Aabb StructureSource::BoundsOf(const std::vector<PartSource>& parts, const glm::mat4& parent) {
+    engine::Aabb bounds = engine::Aabb::Empty();
+    for (const PartSource& part : parts) {
+        const glm::mat4 placed = parent * glm::translate(glm::mat4(1.0f), part.Position) *
+                                 glm::mat4_cast(RotationOf(part.Rotation)) * glm::scale(glm::mat4(1.0f), part.Scale);
+        bounds.Encapsulate(engine::Aabb::FromCenterSize(glm::vec3(0.0f), part.Mesh.Size).Transformed(placed));
+        if (!part.Children.empty()) bounds.Encapsulate(BoundsOf(part.Children, placed));
+    }
+    return bounds;
+}
+
+engine::Aabb StructureSource::Bounds() const {
+    return BoundsOf(Parts, glm::translate(glm::mat4(1.0f), Position));
 }
 
 size_t StructureSource::PieceCount() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/Aabb.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -89,6 +91,11 @@ public:
 
     // Euler degrees as authored: about z, then x, then y.
     static glm::quat RotationOf(const glm::vec3& eulerDegrees);
+    // The box round `parts` (and their sub-parts) placed by `parent`: each
+    // shape's bounding box turned and scaled as the part is.
+    static engine::Aabb BoundsOf(const std::vector<PartSource>& parts, const glm::mat4& parent);
+    // The box round the whole structure where it stands.
+    engine::Aabb Bounds() const;
     static std::string_view ShapeName(Shape shape);
     static std::optional<Shape> ShapeFromName(std::string_view name);
 };

@@ -1,0 +1,167 @@
+// The stage framed on every screen shape: from the rig's near and far
+// positions the truck, the gate, the crew's way in, the VIP and each world's
+// structures project inside the play area, and the structure fills a good
+// share of it.
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/bonuses/VIPBonusController.h"
+#include "game/core/GameController.h"
+#include "game/core/LevelsSystem.h"
+#include "game/crew/Demontajnik.h"
+#include "game/scene/CameraAim.h"
+#include "game/scene/CameraFraming.h"
+#include "game/scene/GameScenes.h"
+#include "game/ui/PlayArea.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kContent = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
+
+engine::Aabb RenderedBounds(const engine::GameObject& root) {
+    engine::Aabb bounds = engine::Aabb::Empty();
+    for (const engine::MeshRenderer* r : root.GetComponentsInChildren<engine::MeshRenderer>(true))
+        bounds.Encapsulate(r->WorldBounds());
+    return bounds;
+}
+
+struct ScreenBox {
+    glm::vec2 Min{1e30f}, Max{-1e30f};
+};
+
+ScreenBox Project(const engine::Camera& camera, const engine::Aabb& box) {
+    ScreenBox out;
+    for (int c = 0; c < 8; ++c) {
+        const glm::vec3 corner((c & 1) ? box.Max.x : box.Min.x, (c & 2) ? box.Max.y : box.Min.y,
+                               (c & 4) ? box.Max.z : box.Min.z);
+        const glm::vec2 p(camera.WorldToScreenPoint(corner));
+        out.Min = glm::min(out.Min, p);
+        out.Max = glm::max(out.Max, p);
+    }
+    return out;
+}
+
+std::string Describe(const ScreenBox& b) {
+    std::ostringstream s;
+    s << "(" << b.Min.x << ", " << b.Min.y << ")-(" << b.Max.x << ", " << b.Max.y << ")";
+    return s.str();
+}
+
+struct Screen {
+    glm::ivec2 Size;
+    engine::Platform::Insets Insets{};
+};
+
+class CameraFramingTest : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(CameraFramingTest, TheWholeStageAndEveryStructureLieInThePlayAreaFromBothRigPositions) {
+    const Screen screen = GetParam();
+    auto content = game::GameScenes::Load(kContent);
+    ASSERT_TRUE(content) << content.Message();
+    testing_support::TempFolder data;
+    engine::HeadlessBackend::Options options;
+    options.DataFolder = data.Path();
+    options.ScreenSize = screen.Size;
+    engine::HeadlessBackend backend(options);
+    backend.GetPlatform().SetSafeAreaInsets(screen.Insets);
+    engine::Engine& engine = backend.GetEngine();
+    game::GameScenes::Register(engine, content.Value());
+    game::GameScenes::Start(engine);
+    bool started = false;
+    engine::Subscription s = game::GameController::Instance()->LevelStarted.Subscribe([&] { started = true; });
+    ASSERT_TRUE(backend.RunUntil([&] { return started; }, 5.0));
+    ASSERT_TRUE(backend.RunUntil([] { return !engine::Engine::Get().FindObjectsOfType<game::Demontajnik>().empty(); }, 5.0));
+
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    camera->SetScreenSize(glm::vec2(screen.Size)); // as the window's owner does
+    const engine::Platform::Area play = game::PlayArea::Current();
+    const engine::Platform::Area area = backend.GetPlatform().InterfaceArea();
+    EXPECT_GE(play.Min.y, screen.Insets.Bottom);
+    EXPECT_LE(play.Max().y, static_cast<float>(screen.Size.y) - screen.Insets.Top);
+    EXPECT_GE(play.Size.y, area.Size.y * 0.3f) << "the stage gets a fair part of the screen";
+
+    // The stage as the scene has it: the truck and the gate (one batch), a
+    // worker at the gate and at the truck, the VIP where he stands and where
+    // he passes the truck walking in.
+    const engine::GameObject* batches = engine.Find("StageBatches");
+    ASSERT_NE(batches, nullptr);
+    std::vector<std::pair<std::string, engine::Aabb>> stage{{"truck and gate", RenderedBounds(*batches)}};
+    game::Demontajnik* worker = engine.FindObjectsOfType<game::Demontajnik>().front();
+    const engine::Aabb workerBox = RenderedBounds(worker->GetGameObject());
+    const glm::vec3 workerAt = worker->GetTransform().Position();
+    for (const char* point : {"Gate", "Truck"}) {
+        const glm::vec3 p = engine.Find(point)->GetTransform().Position();
+        stage.emplace_back(std::string("a worker at ") + point,
+                           engine::Aabb{workerBox.Min - workerAt + p, workerBox.Max - workerAt + p});
+    }
+    auto vips = engine.FindObjectsOfType<game::VIPBonusController>(true);
+    ASSERT_EQ(vips.size(), 1u);
+    engine::GameObject& vip = vips.front()->GetGameObject();
+    vip.SetActive(true);
+    const glm::vec3 vipHome = vip.GetTransform().Position();
+    for (const float x : {game::VIPBonusController::StandX, engine.Find("Truck")->GetTransform().Position().x}) {
+        vip.GetTransform().SetPosition({x, vipHome.y, vipHome.z});
+        stage.emplace_back("the VIP at x " + std::to_string(x), RenderedBounds(vip));
+    }
+    vip.GetTransform().SetPosition(vipHome);
+    vip.SetActive(false);
+
+    auto* framing = camera->GetGameObject().GetComponent<game::CameraFraming>();
+    auto* aim = camera->GetGameObject().GetComponent<game::CameraAim>();
+    ASSERT_NE(framing, nullptr);
+    ASSERT_NE(aim, nullptr);
+    const float tolerance = 1.0f; // a pixel of float rounding
+    auto inside = [&](const ScreenBox& b) {
+        return b.Min.x >= play.Min.x - tolerance && b.Min.y >= play.Min.y - tolerance &&
+               b.Max.x <= play.Max().x + tolerance && b.Max.y <= play.Max().y + tolerance;
+    };
+    for (const game::WorldInfo& world : content.Value()->Structures.Worlds()) {
+        for (const std::string& id : world.Levels) {
+            const auto* info = content.Value()->Structures.FindStructure(id);
+            ASSERT_NE(info, nullptr) << id;
+            engine::GameObject& structure = engine.Instantiate(info->Prefab);
+            const engine::Aabb built = RenderedBounds(structure);
+            engine.Destroy(structure);
+            camera->GetTransform().SetPosition(info->IsBig ? game::LevelsSystem::kBigCamera
+                                                           : game::LevelsSystem::kSmallCamera);
+            aim->Aim();
+            framing->Frame();
+            const std::string where = world.Name + "/" + id + (info->IsBig ? " (far)" : " (near)");
+            for (const auto& [what, box] : stage) {
+                const ScreenBox seen = Project(*camera, box);
+                EXPECT_TRUE(inside(seen)) << where << ": " << what << " at " << Describe(seen) << " is outside the play area "
+                                          << Describe({play.Min, play.Max()});
+            }
+            const ScreenBox seen = Project(*camera, built);
+            EXPECT_TRUE(inside(seen)) << where << " at " << Describe(seen) << " is outside the play area "
+                                      << Describe({play.Min, play.Max()});
+            const glm::vec2 share = (seen.Max - seen.Min) / play.Size;
+            EXPECT_GE(std::max(share.x, share.y), 0.28f)
+                << where << " fills only " << share.x << " of the play area's width and " << share.y << " of its height";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenShapes, CameraFramingTest,
+                         ::testing::Values(Screen{{768, 1024}}, Screen{{540, 960}}, Screen{{540, 1170}},
+                                           Screen{{1080, 2400}}, Screen{{720, 1600}}, Screen{{1440, 3200}},
+                                           Screen{{1280, 720}}, Screen{{1080, 2400}, {110, 0, 70, 0}},
+                                           Screen{{2400, 1080}, {0, 90, 0, 90}}),
+                         [](const ::testing::TestParamInfo<Screen>& param) {
+                             const Screen& s = param.param;
+                             std::string name = std::to_string(s.Size.x) + "x" + std::to_string(s.Size.y);
+                             if (s.Insets != engine::Platform::Insets{}) name += "_inset";
+                             return name;
+                         });
+
+} // namespace
