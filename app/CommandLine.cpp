@@ -195,6 +195,15 @@ const std::vector<Flag>& CommandLine::Flags() {
              .Words = {"0", "2", "4", "8"},
              .Store = [](CommandLine& l, const Value& v) { l.Samples = static_cast<int>(v.Word == 0 ? 0 : 1u << v.Word); },
              .Conflict = DrawnOnly});
+        add({.Name = "--safe-area", .Type = Kind::Edges, .Section = Group::Drawn, .Meta = "T,R,B,L",
+             .Noun = "four pixel counts, top, right, bottom and left,", .Example = "90,0,60,0",
+             .Help = "act as a screen that keeps these pixels at its edges for itself (a notch, a gesture "
+                     "bar): the interface and the stage stay inside them",
+             .WholeLeast = 0, .WholeMost = 2000,
+             .Store = [](CommandLine& l, const Value& v) {
+                 for (size_t edge = 0; edge < 4; ++edge) l.SafeArea[edge] = static_cast<int>(v.Edges[edge]);
+             },
+             .Conflict = DrawnOnly});
         // Headless and monkey
         add({.Name = "--seconds", .Type = Kind::Number, .Section = Group::Headless, .Meta = "N",
              .Noun = "a number of seconds", .Example = "120", .Default = "60",

@@ -2,6 +2,7 @@
 
 #include "app/Flag.h"
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ struct CommandLine {
     int Height = 960;
     bool Stats = false;                    // print the time to the first frame and resident memory
     std::optional<int> Samples;            // multisampling (0, 2, 4 or 8); nullopt: the backend's choice
+    // Pixels the screen keeps out of the interface at each edge (top, right,
+    // bottom, left), as a phone's notch or gesture bar would.
+    std::array<int, 4> SafeArea{};
     // House ads (desktop): over the data folder's house_ads.json, so pacing
     // and retries can be watched with scarce or slow ads.
     std::optional<double> AdFill;          // share of ad loads that find an ad, 0..1

@@ -46,6 +46,8 @@ std::string Flag::RangeText() const {
     case Kind::Whole: return "from " + std::to_string(WholeLeast) + " to " + std::to_string(WholeMost);
     case Kind::Size:
         return "each side from " + std::to_string(WholeLeast) + " to " + std::to_string(WholeMost);
+    case Kind::Edges:
+        return "each edge from " + std::to_string(WholeLeast) + " to " + std::to_string(WholeMost);
     case Kind::Word: {
         std::string words;
         for (size_t i = 0; i < Words.size(); ++i)
@@ -88,6 +90,18 @@ bool Flag::Read(const std::string& text, Value& out) const {
             if (side < WholeLeast || side > WholeMost) return false;
         out.Width = width;
         out.Height = height;
+        return true;
+    }
+    case Kind::Edges: {
+        std::string_view rest(text);
+        for (size_t edge = 0; edge < 4; ++edge) {
+            const size_t comma = edge < 3 ? rest.find(',') : std::string_view::npos;
+            if (edge < 3 && comma == std::string_view::npos) return false;
+            uint64_t value = 0;
+            if (!ReadWhole(rest.substr(0, comma), value) || value < WholeLeast || value > WholeMost) return false;
+            out.Edges[edge] = value;
+            rest = edge < 3 ? rest.substr(comma + 1) : std::string_view();
+        }
         return true;
     }
     case Kind::Word:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ struct Flag {
         Number, // a finite decimal number in [Least, Most] (above Least when AboveLeast)
         Whole,  // a whole number in [WholeLeast, WholeMost]
         Size,   // WIDTHxHEIGHT, each side a whole number in [WholeLeast, WholeMost]
+        Edges,  // T,R,B,L: four whole numbers in [WholeLeast, WholeMost], clockwise from the top
         Word,   // one of Words
         Text,   // any text that is not empty (a path)
     };
@@ -30,6 +32,7 @@ struct Flag {
         double Number = 0;
         uint64_t Whole = 0;
         uint64_t Width = 0, Height = 0;
+        std::array<uint64_t, 4> Edges{}; // top, right, bottom, left
         size_t Word = 0; // index into Words
         std::string Text;
     };
@@ -45,7 +48,7 @@ struct Flag {
     std::string_view Help{};            // the description in --help (wrapped there)
     double Least = 0, Most = 0;       // Number
     bool AboveLeast = false;          // Number: Least itself is refused
-    uint64_t WholeLeast = 0, WholeMost = 0; // Whole, Size
+    uint64_t WholeLeast = 0, WholeMost = 0; // Whole, Size, Edges
     std::vector<std::string_view> Words{};    // Word
     // Writes the value into the line.
     void (*Store)(CommandLine&, const Value&) = nullptr;

@@ -107,6 +107,8 @@ engine::SdlBackend::Options BackendOptions(const CommandLine& line, bool hidden)
     options.Version = std::string(build::Version);
     if (line.Seed) options.Seed = *line.Seed;
     if (line.Samples) options.Samples = *line.Samples;
+    options.SafeArea = {static_cast<float>(line.SafeArea[0]), static_cast<float>(line.SafeArea[1]),
+                        static_cast<float>(line.SafeArea[2]), static_cast<float>(line.SafeArea[3])};
     return options;
 }
 

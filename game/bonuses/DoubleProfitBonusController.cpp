@@ -18,8 +18,8 @@ void DoubleProfitBonusController::BoostChanged(bool active) {
 void DoubleProfitBonusController::ApplyBonus() {
     if (engine::GameObject* canvas = m_Canvas.Get()) canvas->SetActive(true);
     if (engine::Image* fill = m_TimerFill.Get()) fill->SetFillAmount(1.0f);
-    // Not kept: it is never offered, so never taken again, while it runs.
-    Countdown(m_TimerFill.Get(), BonusSeconds, [this] {
+    // Never stopped: it is never offered, so never taken again, while it runs.
+    m_Bonus = Countdown(m_TimerFill.Get(), BonusSeconds, [this] {
         if (engine::GameObject* canvas = m_Canvas.Get()) canvas->SetActive(false);
         SetBonusActive(false);
     });

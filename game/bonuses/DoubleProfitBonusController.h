@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/tween/Tween.h"
 #include "game/bonuses/BonusController.h"
 
 namespace engine {
@@ -26,6 +27,9 @@ public:
     float ShownX() const override { return 10.0f; }
     float HidedX() const override { return -300.0f; }
 
+    // Seconds of the running bonus still to come; 0 when it is not running.
+    float SecondsLeft() const { return m_Bonus.IsRunning() ? m_Bonus.Duration() - m_Bonus.Elapsed() : 0.0f; }
+
 protected:
     void ApplyBonus() override;
     void BoostChanged(bool active) override;
@@ -33,6 +37,7 @@ protected:
 private:
     engine::Ref<engine::Image> m_TimerFill;
     engine::Ref<engine::GameObject> m_Canvas;
+    engine::Tween m_Bonus; // read for the seconds left, never stopped
 };
 
 } // namespace game

@@ -31,6 +31,8 @@ public:
 
     const engine::Tween& OfferCountdown() const { return m_Show; }
     const engine::Tween& BonusCountdown() const { return m_Bonus; }
+    // Seconds of the running bonus still to come; 0 when it is not running.
+    float SecondsLeft() const { return m_Bonus.IsRunning() ? m_Bonus.Duration() - m_Bonus.Elapsed() : 0.0f; }
 
 protected:
     void ApplyBonus() override;

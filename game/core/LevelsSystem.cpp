@@ -100,6 +100,7 @@ engine::Routine LevelsSystem::SetupLevel() {
     const glm::vec3 authored = root.GetTransform().Position();
     root.GetTransform().SetPosition({15.0f, authored.y, authored.z});
 
+    m_LevelPiecesTotal = structure->PiecesCount();
     if (current.CurrentLevelPiecesCount <= 0) current.CurrentLevelPiecesCount = structure->PiecesCount();
     else structure->DismantleTo(current.CurrentLevelPiecesCount);
 

@@ -10,6 +10,7 @@
 #include "game/base/ISaveable.h"
 #include "game/base/SaveJson.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ public:
     int CurrentLevelIndex() { return Current().CurrentLevelIndex; }
     void SetCurrentLevelIndex(int value);
     int TotalLevelNumber() { return Current().PrevCycle + Current().CurrentLevelIndex + 1; }
+    // The pieces of the structure being built, and how many of them are in
+    // place (0 of 0 before the first level is set up).
+    int LevelPiecesTotal() const { return m_LevelPiecesTotal; }
+    int LevelPiecesPlaced() {
+        return m_LevelPiecesTotal > 0 ? m_LevelPiecesTotal - std::clamp(Current().CurrentLevelPiecesCount, 0, m_LevelPiecesTotal)
+                                      : 0;
+    }
     DestroyedObject* CurrentLevelInstance() const;
     const std::vector<WorldState>& WorldsState() const { return m_WorldsState; }
 
@@ -70,6 +78,7 @@ private:
 
     void RemoveStructure();
     void OnProgressChanged();
+    int m_LevelPiecesTotal = 0;
 
     engine::Ref<engine::Transform> m_Truck;
     engine::Ref<engine::Transform> m_Camera;

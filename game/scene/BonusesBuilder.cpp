@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/bonuses/BonusKing.h"
 #include "game/bonuses/BonusPopup.h"
+#include "game/bonuses/BonusTimerLabel.h"
 #include "game/bonuses/DoubleProfitBonusController.h"
 #include "game/bonuses/DoubleSpeedBonusController.h"
 #include "game/bonuses/SquadBonusController.h"
@@ -17,6 +18,7 @@
 #include "game/crew/Boosts.h"
 #include "game/services/RewardedAdButton.h"
 #include "game/ui/ScalableButton.h"
+#include "game/ui/PlayArea.h"
 #include "game/ui/ShellLook.h"
 
 #include <string>
@@ -30,13 +32,12 @@ using Look = ShellLook;
 // The dim track under an offer's countdown bar.
 constexpr glm::vec4 Track = Look::SeeThrough(Look::Night, 0.45f);
 
-// The side buttons' row, as a share of the screen height from the bottom:
-// in the open grass between the stage and the upgrade buttons (their
-// running-bonus badges just above those), so the truck, the gate and the
-// structure stay in sight.
-constexpr float SideRow = 0.40f;
-constexpr glm::vec2 ButtonSize{210, 210};
-constexpr float TimerSize = 130;
+// The side buttons stand in a row on the upgrade cards, below the play
+// area, so they never cover the stage, the crew or the VIP; a running
+// bonus's timer stands beside its button, towards the middle.
+constexpr glm::vec2 ButtonSize{PlayArea::SideButtonHeight, PlayArea::SideButtonHeight};
+constexpr glm::vec2 TimerSize{250, 130};
+constexpr float TimerInset = 20.0f + PlayArea::SideButtonHeight + 16.0f;
 
 const char* const ActiveBack = "button";
 const char* const InactiveBack = "panel";
@@ -62,14 +63,15 @@ SideButton BuildSideButton(engine::GameObject& root, const std::shared_ptr<const
                            bool leftEdge, float hidedX, glm::vec4 color, const char* icon, const char* caption,
                            bool countdown) {
     SideButton out;
-    const glm::vec2 anchor(leftEdge ? 0.0f : 1.0f, SideRow);
-    engine::GameObject& object = Look::Place(root.GetTransform(), name, anchor, {hidedX, 0}, ButtonSize);
+    const glm::vec2 anchor(leftEdge ? 0.0f : 1.0f, 0.0f);
+    engine::GameObject& object =
+        Look::Place(root.GetTransform(), name, anchor, {hidedX, PlayArea::SideRowBottom}, ButtonSize);
     Look::Sprite(object, ActiveBack, color);
     object.AddComponent<ScalableButton>();
-    engine::GameObject& picture = Look::Place(object.GetTransform(), "Icon", {0.5f, 1.0f}, {0, -22}, {110, 110});
+    engine::GameObject& picture = Look::Place(object.GetTransform(), "Icon", {0.5f, 1.0f}, {0, -18}, {100, 100});
     Look::Sprite(picture, icon).SetRaycastTarget(false);
     out.Picture = &picture;
-    Lettering(Look::Place(object.GetTransform(), "Caption", {0.5f, 0.0f}, {0, 40}, {200, 52}), font, caption, 40);
+    Lettering(Look::Place(object.GetTransform(), "Caption", {0.5f, 0.0f}, {0, 38}, {180, 48}), font, caption, 36);
     // The ad badge in the corner away from the screen edge, inside the button.
     const glm::vec2 corner(leftEdge ? 1.0f : 0.0f, 1.0f);
     const glm::vec2 inset(leftEdge ? -12.0f : 12.0f, -12.0f);
@@ -100,26 +102,37 @@ template <class Bonus> void SetLook(Bonus& bonus, const SideButton& button, cons
     bonus.SetLook(look);
 }
 
-// The countdown of a running bonus: its picture in a disc, a ring that
-// empties over the bonus's 60 s. Hidden until the bonus starts.
+// The countdown of a running bonus: its picture in a disc with a ring that
+// empties over the bonus's 60 s, what it does ("x2") and the seconds left.
+// Hidden until the bonus starts.
 struct Timer {
     engine::GameObject* Object = nullptr;
     engine::Image* Fill = nullptr;
+    BonusTimerLabel* Label = nullptr;
+    engine::Text* Seconds = nullptr;
 };
 
-Timer BuildTimer(engine::GameObject& root, const char* name, bool leftEdge, glm::vec4 color, const char* icon) {
-    const glm::vec2 anchor(leftEdge ? 0.0f : 1.0f, SideRow);
-    const float x = leftEdge ? 30.0f : -30.0f;
-    engine::GameObject& timer =
-        Look::Place(root.GetTransform(), name, anchor, {x, -ButtonSize.y * 0.5f - 90.0f}, {TimerSize, TimerSize});
-    Look::Sprite(timer, "disc", Look::Ink).SetRaycastTarget(false);
-    engine::GameObject& ring = Look::Fill(timer, "TimerFill");
+Timer BuildTimer(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font, const char* name,
+                 bool leftEdge, glm::vec4 color, const char* icon) {
+    const glm::vec2 anchor(leftEdge ? 0.0f : 1.0f, 0.0f);
+    const float x = leftEdge ? TimerInset : -TimerInset;
+    const float y = PlayArea::SideRowBottom + (ButtonSize.y - TimerSize.y) * 0.5f;
+    engine::GameObject& timer = Look::Place(root.GetTransform(), name, anchor, {x, y}, TimerSize);
+    Look::Sprite(timer, "pill", glm::vec4(Look::Ink.r, Look::Ink.g, Look::Ink.b, 0.7f)).SetRaycastTarget(false);
+    engine::GameObject& disc = Look::Place(timer.GetTransform(), "Disc", {0.0f, 0.5f}, {10, 0}, {110, 110});
+    Look::Sprite(disc, "disc", Look::Ink).SetRaycastTarget(false);
+    engine::GameObject& ring = Look::Fill(disc, "TimerFill");
     engine::Image& fill =
         Look::Filled(ring, "ring", color, engine::Image::FillMethod::Radial360, engine::Image::Origin::Top);
-    Look::Sprite(Look::Place(timer.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 0}, {72, 72}), icon)
+    Look::Sprite(Look::Place(disc.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 0}, {62, 62}), icon)
         .SetRaycastTarget(false);
+    // What runs, and for how long yet.
+    Lettering(Look::Place(timer.GetTransform(), "Kind", {1.0f, 1.0f}, {-16, -8}, {120, 64}), font, "x2", 56, color);
+    engine::Text& seconds =
+        Lettering(Look::Place(timer.GetTransform(), "Seconds", {1.0f, 0.0f}, {-16, 8}, {120, 56}), font, "60s", 44);
+    auto& label = timer.AddComponent<BonusTimerLabel>();
     timer.SetActive(false);
-    return {&timer, &fill};
+    return {&timer, &fill, &label, &seconds};
 }
 
 BonusPopup& BuildPopup(engine::Engine& engine, const std::shared_ptr<const engine::Font>& font) {
@@ -220,8 +233,9 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Sett
     {
         SideButton button =
             BuildSideButton(root, font, "DoubleProfit", true, -300, Look::Gold, "coin", "x2 Coins", false);
-        Timer timer = BuildTimer(root, "DoubleProfitTimer", true, Look::Gold, "coin");
+        Timer timer = BuildTimer(root, font, "DoubleProfitTimer", true, Look::Gold, "coin");
         auto& profit = button.Object->AddComponent<DoubleProfitBonusController>();
+        timer.Label->SetParts(timer.Seconds, [&profit] { return profit.SecondsLeft(); });
         SetLook(profit, button, ProfitPlacement);
         profit.SetParts({timer.Fill, timer.Object});
         out.Profit = &profit;
@@ -229,8 +243,9 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Sett
     // Double speed and the squad take turns in one place on the right edge.
     {
         SideButton button = BuildSideButton(root, font, "DoubleSpeed", false, 300, Look::Sun, "bolt", "x2 Speed", true);
-        Timer timer = BuildTimer(root, "DoubleSpeedTimer", false, Look::Sun, "bolt");
+        Timer timer = BuildTimer(root, font, "DoubleSpeedTimer", false, Look::Sun, "bolt");
         auto& speed = button.Object->AddComponent<DoubleSpeedBonusController>();
+        timer.Label->SetParts(timer.Seconds, [&speed] { return speed.SecondsLeft(); });
         SetLook(speed, button, SpeedPlacement);
         speed.SetParts({button.OfferFill, timer.Fill, timer.Object});
         out.Speed = &speed;

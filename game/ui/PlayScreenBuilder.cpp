@@ -16,6 +16,7 @@
 #include "game/ui/CoinsPanel.h"
 #include "game/ui/CollectX3Button.h"
 #include "game/ui/DemontajnikCountUI.h"
+#include "game/ui/LevelProgressLabel.h"
 #include "game/ui/MapPanel.h"
 #include "game/ui/MapScreen.h"
 #include "game/ui/OneShotEffect.h"
@@ -105,6 +106,15 @@ WorldProgress& BuildProgress(engine::GameObject& root) {
     return progress;
 }
 
+// Under the world bar's track, in the gap between the map button and the crew count.
+LevelProgressLabel& BuildLevelLabel(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font) {
+    engine::GameObject& object = Look::Place(root, "LevelProgress", {0.5f, 1.0f}, {-60, -338}, {520, 70});
+    engine::Text& text = Look::Label(object, Look::Lettering(font, 50), "");
+    auto& label = object.AddComponent<LevelProgressLabel>();
+    label.SetText(&text);
+    return label;
+}
+
 DemontajnikCountUI& BuildCrewCount(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font) {
     engine::GameObject& crew = Look::Place(root, "CrewCount", {1.0f, 1.0f}, {-40, -300}, {220, 130});
     Look::Sprite(crew, "pill", Look::SeeThrough(Look::Night, 0.55f));
@@ -129,7 +139,8 @@ UpgradeButton& BuildUpgrade(engine::GameObject& root, const std::shared_ptr<cons
     engine::GameObject& dollar = Look::Place(object, "Coin", {0.0f, 0.0f}, {40, 28}, {70, 70});
     Look::Sprite(dollar, "coin");
     engine::TextStyle can = Look::Lettering(font, 60);
-    engine::TextStyle cant = Look::Lettering(font, 60, Look::Stone);
+    // A step the player cannot afford: a grey card and a dimmed price.
+    engine::TextStyle cant = Look::Lettering(font, 60, Look::Ash);
     engine::Text& price = Look::Label(Look::Place(object, "Price", {0.0f, 0.0f}, {120, 20}, {180, 86}), can, "");
     engine::GameObject& mark = Look::Place(object, "CanUpgrade", {1.0f, 1.0f}, {12, 12}, {72, 72});
     Look::Sprite(mark, "arrow_up", Look::Sun);
@@ -150,6 +161,8 @@ UpgradeButton& BuildUpgrade(engine::GameObject& root, const std::shared_ptr<cons
     parts.CantUpgradeBack = "panel";
     parts.CanUpgradePriceMat = can;
     parts.CantUpgradePriceMat = cant;
+    parts.CanUpgradeTint = Look::Leaf;
+    parts.CantUpgradeTint = Look::Stone;
     button.SetParts(std::move(parts));
     return button;
 }
@@ -289,6 +302,7 @@ PlayScreenBuilder::PlayScreen PlayScreenBuilder::Build(engine::Engine& engine, s
 
     screen.Coins = &BuildCoins(root, font);
     screen.Progress = &BuildProgress(root);
+    screen.LevelLabel = &BuildLevelLabel(root, font);
     screen.CrewCount = &BuildCrewCount(root, font);
     screen.Upgrades[0] = &BuildUpgrade(root, font, UpgradeButton::Type::Speed, -350, "stopwatch", "UpgradeSpeed");
     screen.Upgrades[1] = &BuildUpgrade(root, font, UpgradeButton::Type::Workers, 0, "worker", "UpgradeWorkers");

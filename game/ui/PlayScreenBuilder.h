@@ -15,6 +15,7 @@ namespace game {
 
 class CoinsPanel;
 class DemontajnikCountUI;
+class LevelProgressLabel;
 class MapPanel;
 class MapScreen;
 class UpgradeButton;
@@ -22,15 +23,17 @@ class WinScreen;
 class WorldProgress;
 
 // Lays out the play screen on its own canvas (1080 x 1920): the coins panel
-// and the world bar at the top, the map button and the crew count under
-// them, the three upgrade buttons along the bottom, and the win screen and
-// the world map above it all, both closed.
+// and the world bar at the top with the level and its structure's progress
+// under it, the map button and the crew count beside that, the three
+// upgrade buttons along the bottom, and the win screen and the world map
+// above it all, both closed.
 class PlayScreenBuilder {
 public:
     struct PlayScreen {
         engine::GameObject* Root = nullptr;
         CoinsPanel* Coins = nullptr;
         WorldProgress* Progress = nullptr;
+        LevelProgressLabel* LevelLabel = nullptr;
         DemontajnikCountUI* CrewCount = nullptr;
         std::array<UpgradeButton*, 3> Upgrades{};
         MapPanel* MapButton = nullptr;

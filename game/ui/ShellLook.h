@@ -39,6 +39,7 @@ public:
     static constexpr glm::vec4 Violet{0.55f, 0.42f, 0.86f, 1.0f};
     // What cannot be had yet: a price out of reach, an ad not loaded.
     static constexpr glm::vec4 Stone{0.62f, 0.62f, 0.66f, 1.0f};
+    static constexpr glm::vec4 Ash{0.84f, 0.85f, 0.88f, 1.0f}; // lettering on a grey (disabled) card
     static constexpr glm::vec4 Shade{0.0f, 0.0f, 0.0f, 0.6f};
 
     // `color` at another opacity.

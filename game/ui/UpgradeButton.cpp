@@ -30,6 +30,8 @@ void UpgradeButton::SetParts(Parts parts) {
     m_CantUpgradeBack = std::move(parts.CantUpgradeBack);
     m_CanUpgradePriceMat = parts.CanUpgradePriceMat;
     m_CantUpgradePriceMat = parts.CantUpgradePriceMat;
+    m_CanUpgradeTint = parts.CanUpgradeTint;
+    m_CantUpgradeTint = parts.CantUpgradeTint;
 }
 
 const char* UpgradeButton::PlacementOf(Type type) {
@@ -147,6 +149,7 @@ void UpgradeButton::UpdateView() {
                 if (m_Atlas) back->SetSprite(m_Atlas, sprite);
                 else back->SetSprite(sprite);
             }
+            if (const auto& tint = canUpgrade ? m_CanUpgradeTint : m_CantUpgradeTint) back->SetColor(*tint);
         }
         if (engine::Text* text = m_Price.Get()) text->SetStyle(canUpgrade ? m_CanUpgradePriceMat : m_CantUpgradePriceMat);
         engine::tween::Scale(GetTransform(), canUpgrade ? 1.0f : CantUpgradeScale, LookSeconds);

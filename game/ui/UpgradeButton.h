@@ -60,6 +60,9 @@ public:
         std::string CantUpgradeBack;
         engine::TextStyle CanUpgradePriceMat;
         engine::TextStyle CantUpgradePriceMat;
+        // The background's colour in each state; none keeps the authored one.
+        std::optional<glm::vec4> CanUpgradeTint;
+        std::optional<glm::vec4> CantUpgradeTint;
     };
     void SetParts(Parts parts);
 
@@ -104,6 +107,8 @@ private:
     std::string m_CantUpgradeBack;
     engine::TextStyle m_CanUpgradePriceMat;
     engine::TextStyle m_CantUpgradePriceMat;
+    std::optional<glm::vec4> m_CanUpgradeTint;
+    std::optional<glm::vec4> m_CantUpgradeTint;
     bool m_LastCanUpgrade = true;
     float m_StartY = 0.0f;
     bool m_FreeUpgradeActive = false;

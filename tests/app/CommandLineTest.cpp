@@ -129,6 +129,9 @@ TEST(CommandLineTest, EveryFlagReachesItsField) {
              EXPECT_EQ(l.Samples, 0);
          }},
         {{"--samples", "8"}, [](const CommandLine& l) { EXPECT_EQ(l.Samples, 8); }},
+        {{"--screenshot", "a.png", "--safe-area", "90,0,60,12"},
+         [](const CommandLine& l) { EXPECT_EQ(l.SafeArea, (std::array<int, 4>{90, 0, 60, 12})); }},
+        {{}, [](const CommandLine& l) { EXPECT_EQ(l.SafeArea, (std::array<int, 4>{})); }},
         {{"--screenshot", "a.png", "--samples", "2"}, [](const CommandLine& l) { EXPECT_EQ(l.Samples, 2); }},
         {{"--autoplay", "--policy", "speed", "--policy", "cheapest"},
          [](const CommandLine& l) { EXPECT_EQ(l.Policy, CommandLine::UpgradePolicy::Cheapest) << "the last wins"; }},
@@ -244,6 +247,8 @@ TEST(CommandLineTest, WrongLinesAreRefusedWithTheFix) {
         {{"--autoplay", "--window", "--draw-every", "2.5"}, "not '2.5'"},
         {{"--autoplay", "--window", "--draw-every"}, "--draw-every needs a value: a whole number of frames from 1 to 3600"},
         {{"--samples", "3"}, "--samples takes 0, 2, 4 or 8, not '3'"},
+        {{"--safe-area", "90,0,60"}, "--safe-area takes four pixel counts"},
+        {{"--headless", "--safe-area", "0,0,0,0"}, "--safe-area is for the window and screenshots"},
         {{"--samples", "16"}, "not '16'"},
         {{"--samples", "-4"}, "not '-4'"},
         {{"--samples"}, "--samples needs a value: 0, 2, 4 or 8"},
@@ -363,6 +368,14 @@ TEST(CommandLineTest, EveryNumericFlagChecksItsRangeAndHelpNamesIt) {
             good = {least + "x" + most, most + "x" + least};
             wild = {least + "x" + std::to_string(flag.WholeMost + 1), std::to_string(flag.WholeLeast - 1) + "x" + most,
                     "4294967312x960", "540x-960", "540x1e308"};
+            break;
+        }
+        case app::Flag::Kind::Edges: {
+            const std::string least = std::to_string(flag.WholeLeast), most = std::to_string(flag.WholeMost);
+            ends = {least, most};
+            good = {least + "," + most + "," + least + "," + most, most + "," + most + "," + most + "," + most};
+            wild = {least + "," + least + "," + least + "," + std::to_string(flag.WholeMost + 1), "-1,0,0,0",
+                    "1,2,3", "1,2,3,4,5", "1,,2,3", "1,2,3,", "1e308,0,0,0", "a,b,c,d", "90x0x60x0"};
             break;
         }
         case app::Flag::Kind::Word:

@@ -297,7 +297,7 @@ TEST_F(ScreenshotTest, LevelOneShowsTheStageWhereTheCameraSaysItIs) {
 
     // Far away the ground fades into the fog, and above it a band of sky
     // shows at the top of the picture: where the draw list says the dome
-    // rises above its horizon, the picture shows the sky's colour (or a cloud).
+    // rises above its horizon, the picture shows the sky's colours (or a cloud).
     const engine::Camera& camera = *engine::Camera::Main();
     int skyPoints = 0, skyColoured = 0;
     for (float y = Height - 4.0f; y > Height * 0.8f; y -= 12.0f) {
@@ -307,7 +307,13 @@ TEST_F(ScreenshotTest, LevelOneShowsTheStageWhereTheCameraSaysItIs) {
             if (UnderInterface(list, {x, y})) continue;
             ++skyPoints;
             const glm::vec3 seen = picture.At({x, y});
-            const bool clear = glm::distance(Chroma(seen), Chroma(list.Sky.SkyHorizon)) < 0.06f;
+            // The dome shades from its horizon colour up to its zenith's.
+            const glm::vec3 low = Chroma(list.Sky.SkyHorizon), high = Chroma(list.Sky.SkyZenith);
+            const glm::vec3 way = high - low;
+            const float along = glm::dot(way, way) > 1e-8f
+                                    ? std::clamp(glm::dot(Chroma(seen) - low, way) / glm::dot(way, way), 0.0f, 1.0f)
+                                    : 0.0f;
+            const bool clear = glm::distance(Chroma(seen), low + way * along) < 0.06f;
             const bool cloud = glm::distance(Chroma(seen), Chroma(list.Sky.CloudColor)) < 0.08f &&
                                seen.r + seen.g + seen.b > 1.8f;
             if (clear) ++skyColoured;

@@ -106,7 +106,7 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
         error = SdlError("SDL could not open a window");
         return false;
     }
-    if (!options.Hidden) SDL_SetWindowMinimumSize(m_Window, 180, 320);
+    if (!options.Hidden) SDL_SetWindowMinimumSize(m_Window, MinimumWindowSize.x, MinimumWindowSize.y);
     m_Context = SDL_GL_CreateContext(m_Window);
     if (!m_Context) {
         error = SdlError("no OpenGL ES 3.0 context");
@@ -129,6 +129,7 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
     config.Version = options.Version;
     config.ScreenSize = size;
     m_Platform = std::make_unique<SdlPlatform>(std::move(config));
+    m_Platform->SetSafeAreaInsets(options.SafeArea);
     // A hidden run (a screenshot) stays silent.
     if (!options.Hidden) UseDesktopSound(*m_Platform);
     m_Engine = std::make_unique<Engine>(options.Seed);

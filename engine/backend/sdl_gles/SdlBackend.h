@@ -43,7 +43,13 @@ public:
         std::filesystem::path DataFolder; // empty: the desktop's
         std::string Version = "0.0.0";
         uint64_t Seed = 0x5eedu;
+        // Pixels of the screen kept out of the interface at its edges (a
+        // desktop has none; this stands in for a phone's notch or gesture bar).
+        Platform::Insets SafeArea{};
     };
+    // The smallest window, in points: the interface stays readable and the
+    // stage keeps a play area between its bars.
+    static constexpr glm::ivec2 MinimumWindowSize{360, 560};
 
     // Why no window can be had here, or empty when a display looks available.
     static std::string MissingDisplay();

@@ -4,7 +4,15 @@ namespace {
 
 using bonuses_tests::BonusesTest;
 
-class BonusControllerTest : public BonusesTest {};
+class BonusControllerTest : public BonusesTest {
+protected:
+    // A label of the bonuses' canvas by its path under the root.
+    engine::Text& Label(const std::string& path) {
+        engine::Transform* found = bonuses.Root->GetTransform().Find(path);
+        EXPECT_NE(found, nullptr) << "no " << path;
+        return *found->GetGameObject().GetComponent<engine::Text>();
+    }
+};
 
 // Both 60-second bonuses run exactly 240 quarter-second frames from the
 // payout, with the countdown shown meanwhile, and end on their own.
@@ -41,6 +49,41 @@ TEST_F(BonusControllerTest, TimedBonusesRunSixtySecondsToTheFrame) {
         EXPECT_EQ(Frame() - paid, 60 * FramesPerSecond);
         EXPECT_FALSE(c.timer->ActiveSelf());
     }
+}
+
+// The running timer says what runs and the whole seconds left, rounded up,
+// from the payout to its end; double speed taken again starts again at 60.
+TEST_F(BonusControllerTest, TheRunningTimerSaysWhatRunsAndTheSecondsLeft) {
+    BootToLevel();
+    struct Case {
+        const char* name;
+        const char* timer;
+        std::function<void()> take;
+    };
+    for (const Case& c : {Case{"speed", "DoubleSpeedTimer", [] { Speed().ActivateBonus(); }},
+                          Case{"profit", "DoubleProfitTimer", [] { Profit().ActivateBonus(); }}}) {
+        SCOPED_TRACE(c.name);
+        c.take();
+        Step();
+        engine::Text& kind = Label(std::string(c.timer) + "/Kind");
+        engine::Text& seconds = Label(std::string(c.timer) + "/Seconds");
+        ASSERT_TRUE(kind.GetGameObject().ActiveInHierarchy());
+        EXPECT_EQ(kind.GetText(), "x2");
+        EXPECT_EQ(seconds.GetText(), "60s") << "59.75 s left reads as 60";
+        Step(17 * FramesPerSecond);
+        EXPECT_EQ(seconds.GetText(), "43s") << "42.75 s left";
+        Step(42 * FramesPerSecond);
+        EXPECT_EQ(seconds.GetText(), "1s") << "0.75 s left";
+        Step(3);
+        EXPECT_FALSE(kind.GetGameObject().ActiveInHierarchy()) << "the bonus has ended";
+    }
+    Speed().ActivateBonus();
+    Step(20 * FramesPerSecond);
+    engine::Text& seconds = Label("DoubleSpeedTimer/Seconds");
+    EXPECT_EQ(seconds.GetText(), "40s");
+    Speed().ActivateBonus();
+    Step();
+    EXPECT_EQ(seconds.GetText(), "60s") << "taken again: 60 s from the second payout";
 }
 
 TEST_F(BonusControllerTest, DoubleSpeedTakenAgainRunsSixtySecondsFromTheSecondPayout) {
