@@ -136,15 +136,8 @@ const engine::Template& SquadBonusController::GetPrefab() {
 }
 
 void SquadBonusController::OnPiecesDelivered(SquadBonusDemontajnik* guy, int count) {
-    const Boosts* boosts = Boosts::Instance();
-    const int n = count * (boosts ? boosts->ProfitMultiplier() : 1);
-    if (guy)
-        if (engine::ParticleSystem* coins = guy->MoneyGatheringFX()) coins->Emit(n);
-    const WorldsController* worlds = WorldsController::Instance();
-    const uint64_t amount = Prorab::PayFor(worlds ? worlds->CurrentWorldIndex() : 0, n);
-    if (CoinsSystem* wallet = CoinsSystem::Instance()) wallet->Credit(amount);
-    // Pieces, not coins, count towards the win.
-    if (LevelsSystem* levels = LevelsSystem::Instance()) levels->DecreaseLevelPiecesCount(count);
+    // The squad's pieces pay as the crew's do.
+    Prorab::PayForPieces(guy, count);
     if (guy && guy->FreeHands()) guy->GoToExit();
 }
 

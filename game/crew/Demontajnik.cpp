@@ -51,6 +51,7 @@ void Demontajnik::SetRig(const Rig& rig) {
     m_StrengthUpFX = rig.StrengthUpFX;
     m_DoubleSpeedTrail = rig.DoubleSpeedTrail;
     m_MoneyGatheringFX = rig.MoneyGatheringFX;
+    m_LandingFX = rig.LandingFX;
     m_BodyMaterials = rig.BodyMaterials;
     m_Body = rig.Body;
     m_SpeedModifier = rig.SpeedModifier;
@@ -163,6 +164,7 @@ engine::Routine Demontajnik::WorkWithPiece() {
     }
     engine::Ref<DestroyedObject> into(structure);
     piece->Restore(structure->GetTransform());
+    PuffAt(piece->GetTransform().Position());
     co_await piece->Dismantle();
 
     // Placed pieces belong to the structure; when it was removed during the
@@ -170,6 +172,16 @@ engine::Routine Demontajnik::WorkWithPiece() {
     if (!into || !piece || into.Get() != CurrentStructure()) co_return;
     into->CombineMeshes(piece.Get());
     m_PiecesDelivered.Raise(this, 1);
+}
+
+void Demontajnik::PuffAt(const glm::vec3& where) {
+    engine::ParticleSystem* puff = m_LandingFX.Get();
+    if (!puff) return;
+    // Its dust stays where it was thrown up (world space), so the effect
+    // can move on and start again for the next piece while the last settles.
+    puff->GetTransform().SetPosition(where);
+    puff->Stop(true, false);
+    puff->Play(true);
 }
 
 engine::Routine Demontajnik::MoveToGate() {

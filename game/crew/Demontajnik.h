@@ -44,6 +44,8 @@ public:
         engine::ParticleSystem* StrengthUpFX = nullptr;
         engine::GameObject* DoubleSpeedTrail = nullptr;
         engine::ParticleSystem* MoneyGatheringFX = nullptr;
+        // A puff of dust (world space) where each piece it sets lands.
+        engine::ParticleSystem* LandingFX = nullptr;
         // Body look per strength level; index 0 is level 1.
         std::vector<std::shared_ptr<engine::Material>> BodyMaterials;
         engine::MeshRenderer* Body = nullptr; // may be absent: the look never changes
@@ -78,6 +80,7 @@ public:
 
     bool FreeHands() const { return m_InHands.empty(); }
     engine::ParticleSystem* MoneyGatheringFX() const { return m_MoneyGatheringFX.Get(); }
+    engine::ParticleSystem* LandingFX() const { return m_LandingFX.Get(); }
     bool IsActive() const { return m_Active; }
     float SpeedModifier() const { return m_SpeedModifier; }
     size_t PiecesInHands() const { return m_InHands.size(); }
@@ -119,6 +122,7 @@ private:
     void SetAnimationSpeed();
     void UpdateBody();
     void ShowDoubleSpeedTrail(bool show);
+    void PuffAt(const glm::vec3& where);
     void OnSpeedUpgraded();
     void OnStrengthUpgraded();
 
@@ -133,6 +137,7 @@ private:
     engine::Ref<engine::ParticleSystem> m_StrengthUpFX;
     engine::Ref<engine::GameObject> m_DoubleSpeedTrail;
     engine::Ref<engine::ParticleSystem> m_MoneyGatheringFX;
+    engine::Ref<engine::ParticleSystem> m_LandingFX;
     std::vector<std::shared_ptr<engine::Material>> m_BodyMaterials;
     engine::Ref<engine::MeshRenderer> m_Body;
     float m_SpeedModifier = 1.0f;

@@ -124,15 +124,19 @@ int Prorab::ProfitMultiplier() {
     return boosts ? boosts->ProfitMultiplier() : 1;
 }
 
-void Prorab::OnPiecesDelivered(Demontajnik* guy, int count) {
+void Prorab::OnPiecesDelivered(Demontajnik* guy, int count) { PayForPieces(guy, count); }
+
+void Prorab::PayForPieces(Demontajnik* guy, int count) {
     const int n = count * ProfitMultiplier();
-    if (guy)
-        if (engine::ParticleSystem* coins = guy->MoneyGatheringFX()) coins->Emit(n);
+    engine::ParticleSystem* coins = guy ? guy->MoneyGatheringFX() : nullptr;
+    if (coins) coins->Emit(n);
     WorldsController* worlds = WorldsController::Instance();
     const uint64_t amount = PayFor(worlds ? worlds->CurrentWorldIndex() : 0, n);
     if (CoinsSystem* wallet = CoinsSystem::Instance()) wallet->Credit(amount);
     // The level counts pieces, not coins: double profit does not shorten it.
     if (LevelsSystem* levels = LevelsSystem::Instance()) levels->DecreaseLevelPiecesCount(count);
+    if (Prorab* foreman = Instance(); foreman && guy)
+        foreman->m_PiecePaid.Raise(coins ? coins->GetTransform().Position() : guy->GetTransform().Position(), amount);
 }
 
 void Prorab::RemoveCrew() {

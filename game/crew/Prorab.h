@@ -7,6 +7,8 @@
 #include "engine/routine/RoutineHandle.h"
 #include "game/base/Singleton.h"
 
+#include <glm/glm.hpp>
+
 #include <cstdint>
 #include <vector>
 
@@ -45,8 +47,12 @@ public:
     // the fraction dropped.
     static uint64_t PayFor(int worldIndex, int pieces);
     // A worker of the crew placed `count` pieces (each worker's
-    // PiecesDelivered comes here): its coins burst, the pay, the level's count.
+    // PiecesDelivered comes here): PayForPieces.
     void OnPiecesDelivered(Demontajnik* guy, int count);
+    // Pays for `count` pieces `guy` placed, the crew's and the bonus squad's
+    // alike: its coins burst, the coins (double profit counted in), the
+    // level's count, and PiecePaid on the foreman, when there is one.
+    static void PayForPieces(Demontajnik* guy, int count);
 
     // The crew of the running level, in creation order.
     const std::vector<engine::Ref<Demontajnik>>& Guys() const { return m_Guys; }
@@ -58,12 +64,15 @@ public:
     // A workers upgrade was bought: a worker joined the running level, or
     // the next level's crew will have one more.
     engine::Event<> DemontajnikSpawned{m_DemontajnikSpawned};
+    // After each payment: where its coins burst in the scene, and how many were paid.
+    engine::Event<glm::vec3, uint64_t> PiecePaid{m_PiecePaid};
 
 protected:
     void OnAwake() override;
 
 private:
     engine::Signal<> m_DemontajnikSpawned;
+    engine::Signal<glm::vec3, uint64_t> m_PiecePaid;
 
     const engine::Template& GetPrefab();
     Demontajnik& Hire(const engine::Template& prefab, bool atSpawn);

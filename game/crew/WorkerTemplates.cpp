@@ -86,7 +86,7 @@ struct WorkerTemplates::Assets {
     std::shared_ptr<const engine::AnimatorController> Controller;
     Character Shape;
     Trail Streak;
-    Effect SpeedUp, StrengthUp, MoneyGathering;
+    Effect SpeedUp, StrengthUp, MoneyGathering, Landing;
 };
 
 ContentResult<WorkerTemplates> WorkerTemplates::Load(const std::filesystem::path& contentFolder) {
@@ -233,10 +233,11 @@ ContentResult<WorkerTemplates> WorkerTemplates::FromJson(const Json& json, const
         t.EndColor.a = ReadFraction(alpha.Element(1));
 
         const ContentReader effects = root.Field("Effects");
-        effects.ExpectObject({"SpeedUp", "StrengthUp", "MoneyGathering", "Spawn"});
+        effects.ExpectObject({"SpeedUp", "StrengthUp", "MoneyGathering", "Landing", "Spawn"});
         out.m_SpeedUp = ReadEffect(effects.Field("SpeedUp"), 0);
         out.m_StrengthUp = ReadEffect(effects.Field("StrengthUp"), 0);
         out.m_MoneyGathering = ReadEffect(effects.Field("MoneyGathering"), 0);
+        out.m_Landing = ReadEffect(effects.Field("Landing"), 0);
         out.m_Spawn = ReadEffect(effects.Field("Spawn"), 0);
 
         const ContentReader types = root.Field("Types");
@@ -271,6 +272,7 @@ void WorkerTemplates::BuildPrefabs() {
     assets->SpeedUp = m_SpeedUp;
     assets->StrengthUp = m_StrengthUp;
     assets->MoneyGathering = m_MoneyGathering;
+    assets->Landing = m_Landing;
 
     const engine::MeshPaint paint{glm::vec4(1.0f), engine::MeshPaint::SoftGradient};
     // The body's two slots: the body itself shows the strength level, the
@@ -357,6 +359,7 @@ void WorkerTemplates::BuildPrefabs() {
             engine::ParticleSystem& speedUp = BuildEffect(engine, assets->SpeedUp, "SpeedUpFX", rt);
             engine::ParticleSystem& strengthUp = BuildEffect(engine, assets->StrengthUp, "StrengthUpFX", rt);
             engine::ParticleSystem& money = BuildEffect(engine, assets->MoneyGathering, "MoneyGatheringFX", rt);
+            engine::ParticleSystem& landing = BuildEffect(engine, assets->Landing, "LandingFX", rt);
 
             engine::GameObject& trailObject = engine.CreateObject("DoubleSpeedTrail", &rt);
             trailObject.GetTransform().SetLocalPosition(assets->Streak.Position);
@@ -374,6 +377,7 @@ void WorkerTemplates::BuildPrefabs() {
             rig.StrengthUpFX = &strengthUp;
             rig.DoubleSpeedTrail = &trailObject;
             rig.MoneyGatheringFX = &money;
+            rig.LandingFX = &landing;
             rig.BodyMaterials = look->Strength;
             rig.Body = &body;
             rig.SpeedModifier = look->SpeedModifier;

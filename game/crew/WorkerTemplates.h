@@ -40,7 +40,7 @@ class Prorab;
 //   Animation  {walkSeconds, idleSeconds, fallSeconds}: one cycle at speed 1
 //   Trail      {position, time, minVertexDistance, width [start, end],
 //              color, alpha [start, end]}
-//   Effects    {SpeedUp, StrengthUp, MoneyGathering, Spawn}: each a particle
+//   Effects    {SpeedUp, StrengthUp, MoneyGathering, Landing, Spawn}: each a particle
 //              effect {position, duration, looping?, lifetime?, speed?,
 //              size? ([min, max]), color?, alpha?, endColor?, endAlpha?,
 //              endSize?, gravity?, rate?, bursts? [{time, count}], shape?
@@ -134,7 +134,7 @@ private:
     Character m_Character;
     Animation m_Animation;
     Trail m_Trail;
-    Effect m_SpeedUp, m_StrengthUp, m_MoneyGathering, m_Spawn;
+    Effect m_SpeedUp, m_StrengthUp, m_MoneyGathering, m_Landing, m_Spawn;
     std::vector<WorkerType> m_Types;
     std::vector<engine::Template> m_Prefabs;
     // Builds one type's character under a root and gives its rig.

@@ -13,6 +13,7 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/services/RewardedAdButton.h"
+#include "game/ui/CoinPops.h"
 #include "game/ui/CoinsPanel.h"
 #include "game/ui/CollectX3Button.h"
 #include "game/ui/DemontajnikCountUI.h"
@@ -289,6 +290,21 @@ WinScreen& BuildWin(engine::GameObject& root, const std::shared_ptr<const engine
     return screen;
 }
 
+CoinPops& BuildPops(engine::Engine& engine, const std::shared_ptr<const engine::Font>& font) {
+    engine::GameObject& root = engine.CreateObject("CoinPops");
+    root.AddComponent<engine::Canvas>().SetSortOrder(PlayScreenBuilder::PopsSortOrder);
+    engine::RectTransform::Of(root);
+    std::vector<engine::Text*> labels;
+    for (int i = 0; i < PlayScreenBuilder::PopCount; ++i) {
+        engine::GameObject& pop = Look::Place(root, "Pop", {0.0f, 0.0f}, {0, 0}, {320, 80});
+        engine::RectTransform::Of(pop).SetPivot({0.5f, 0.0f});
+        labels.push_back(&Look::Label(pop, Look::Lettering(font, 56, Look::Sun), ""));
+    }
+    auto& pops = root.AddComponent<CoinPops>();
+    pops.SetLabels(labels);
+    return pops;
+}
+
 } // namespace
 
 PlayScreenBuilder::PlayScreen PlayScreenBuilder::Build(engine::Engine& engine, std::shared_ptr<const engine::Font> font,
@@ -323,6 +339,7 @@ PlayScreenBuilder::PlayScreen PlayScreenBuilder::Build(engine::Engine& engine, s
     panel.SetParts(&closedLook, &openedLook, screen.Map, &mapClick);
     screen.MapButton = &panel;
     screen.Win = &BuildWin(root, font, *screen.Coins, *screen.Progress, *screen.Map, panel);
+    screen.Pops = &BuildPops(engine, font);
     return screen;
 }
 

@@ -13,6 +13,7 @@ class GameObject;
 
 namespace game {
 
+class CoinPops;
 class CoinsPanel;
 class DemontajnikCountUI;
 class LevelProgressLabel;
@@ -26,7 +27,8 @@ class WorldProgress;
 // and the world bar at the top with the level and its structure's progress
 // under it, the map button and the crew count beside that, the three
 // upgrade buttons along the bottom, and the win screen and the world map
-// above it all, both closed.
+// above it all, both closed; and, on a canvas under it, the "+N" that
+// rises where a placed piece is paid for.
 class PlayScreenBuilder {
 public:
     struct PlayScreen {
@@ -39,10 +41,14 @@ public:
         MapPanel* MapButton = nullptr;
         MapScreen* Map = nullptr;
         WinScreen* Win = nullptr;
+        CoinPops* Pops = nullptr; // on a canvas of their own, under the play screen
     };
 
     // Above the scene, below the shell's settings and exit screens.
     static constexpr int CanvasSortOrder = 10;
+    // The "+N" over the scene: under every screen.
+    static constexpr int PopsSortOrder = 5;
+    static constexpr int PopCount = 12;
     // Map icons stand this far apart on the scroll content.
     static constexpr float MapIconSpacing = 560.0f;
     // How far above the scroll content's bottom the icons' track starts: half

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <set>
 #include <string>
@@ -270,6 +272,10 @@ TEST_F(ProrabTest, EachPlacedPiecePaysTenTimesMoreInEachWorldAndCountsDownOne) {
         ASSERT_EQ(game::WorldsController::Instance()->CurrentWorldIndex(), c.World);
         std::vector<uint64_t> balances;
         engine::Subscription s = Coins().CoinsCountChanged.Subscribe([&](uint64_t b) { balances.push_back(b); });
+        std::vector<std::pair<glm::vec3, uint64_t>> paid;
+        engine::Subscription p = Foreman().PiecePaid.Subscribe([&](glm::vec3 at, uint64_t coins) {
+            paid.emplace_back(at, coins);
+        });
         const uint64_t before = Coins().Coins();
         const int left = Levels().Current().CurrentLevelPiecesCount;
         ASSERT_TRUE(m_Backend->RunUntil([&] { return !balances.empty(); }, 20));
@@ -277,8 +283,48 @@ TEST_F(ProrabTest, EachPlacedPiecePaysTenTimesMoreInEachWorldAndCountsDownOne) {
         EXPECT_EQ(balances[0], before + c.Pay);
         EXPECT_EQ(Levels().Current().CurrentLevelPiecesCount, left - 1);
         EXPECT_EQ(Crew().front()->MoneyGatheringFX()->TotalEmitted(), 1u);
+        // Told where the coins burst, for the "+N" over the scene.
+        ASSERT_EQ(paid.size(), 1u);
+        EXPECT_EQ(paid[0].first, Crew().front()->MoneyGatheringFX()->GetTransform().Position());
+        EXPECT_EQ(paid[0].second, c.Pay);
         Shutdown();
     }
+}
+
+// Each piece a worker sets throws up one puff of dust where it lands, as it
+// starts to grow; the dust stays there while the worker walks on.
+TEST_F(ProrabTest, EveryPlacedPieceThrowsUpOnePuffWhereItLands) {
+    m_CrewSize = 2;
+    Boot();
+    std::map<const Demontajnik*, uint64_t> emitted;
+    std::vector<glm::vec3> puffs;
+    int burst = 0;
+    for (int frame = 0; frame < 2000 && m_LevelsPassed == 0; ++frame) {
+        for (Demontajnik* guy : Crew()) {
+            engine::ParticleSystem* puff = guy->LandingFX();
+            ASSERT_NE(puff, nullptr);
+            ASSERT_EQ(puff->GetSettings().Space, engine::ParticleSystem::SimulationSpace::World);
+            const uint64_t now = puff->TotalEmitted();
+            if (now == emitted[guy]) continue;
+            ASSERT_EQ(now - emitted[guy], static_cast<uint64_t>(puff->GetSettings().Bursts.at(0).Count)) << "one burst";
+            burst = puff->GetSettings().Bursts.at(0).Count;
+            emitted[guy] = now;
+            puffs.push_back(puff->GetTransform().Position());
+            // The piece just landed there: in the structure, not yet grown.
+            bool landed = false;
+            for (const game::Piece* piece : Structure()->GetGameObject().GetComponentsInChildren<game::Piece>())
+                if (piece->GetTransform().Position() == puffs.back() && piece->GetTransform().LocalScale().x < 0.5f)
+                    landed = true;
+            EXPECT_TRUE(landed) << "no piece landing at the puff";
+        }
+        Step();
+    }
+    ASSERT_EQ(m_LevelsPassed, 1);
+    EXPECT_GT(burst, 0);
+    ASSERT_EQ(puffs.size(), static_cast<size_t>(m_Pieces)) << "one puff a piece";
+    std::set<std::tuple<float, float, float>> spots;
+    for (const glm::vec3& p : puffs) spots.insert({p.x, p.y, p.z});
+    EXPECT_EQ(spots.size(), puffs.size()) << "each at its own piece";
 }
 
 TEST_F(ProrabTest, PayIsTheSinglePrecisionPowerOfTenTimesFourAPiece) {
