@@ -1,6 +1,7 @@
 #include "game/ui/LevelProgressLabel.h"
 
 #include "engine/ui/Text.h"
+#include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 
 #include <string>
@@ -11,6 +12,10 @@ void LevelProgressLabel::Update() {
     LevelsSystem* levels = LevelsSystem::Instance();
     engine::Text* text = m_Text.Get();
     if (!levels || !text || levels->LevelPiecesTotal() <= 0) return;
+    // A won level keeps its line until the next one starts: the level
+    // number moves on at the win, while the finished structure still stands.
+    const GameController* game = GameController::Instance();
+    if (m_Shown.Level >= 0 && game && !game->LevelInProgress()) return;
     const Shown now{levels->TotalLevelNumber(), levels->LevelPiecesPlaced(), levels->LevelPiecesTotal()};
     if (now == m_Shown) return;
     m_Shown = now;

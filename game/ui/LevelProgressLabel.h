@@ -11,7 +11,7 @@ namespace game {
 
 // Under the world bar: the level of the world being played and how much of
 // its structure stands ("Level 3 · 12/40"). Written only when a number
-// changes.
+// changes; a won level's line stays until the next level starts.
 class LevelProgressLabel final : public engine::Component {
 public:
     void SetText(engine::Text* text) { m_Text = text; }

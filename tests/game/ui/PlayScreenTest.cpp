@@ -65,6 +65,17 @@ TEST_F(PlayScreenTest, TheLevelAndItsStructuresProgressShowUnderTheWorldBar) {
     levels.DecreaseLevelPiecesCount(2);
     Backend().Step();
     EXPECT_EQ(label.GetText(), level + " \u00B7 3/" + std::to_string(total));
+
+    // Won: the finished level's line stays over the win screen, though the
+    // level number has moved on; the next level's shows when it starts.
+    const int number = levels.TotalLevelNumber();
+    WinThisLevel();
+    ASSERT_EQ(levels.TotalLevelNumber(), number + 1);
+    EXPECT_EQ(label.GetText(), level + " \u00B7 " + std::to_string(total) + "/" + std::to_string(total));
+    Finger().Tap(CloseButton());
+    RunUntilLevelStarted();
+    Backend().Step();
+    EXPECT_EQ(label.GetText(), "Level " + std::to_string(number + 1) + " \u00B7 0/" + std::to_string(levels.LevelPiecesTotal()));
 }
 
 } // namespace
