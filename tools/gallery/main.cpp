@@ -11,6 +11,8 @@
 #include "engine/backend/sdl_gles/PngFile.h"
 #include "engine/backend/sdl_gles/SdlBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/ScratchFolder.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +23,8 @@
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
+#include "game/crew/Demontajnik.h"
+#include "game/crew/Prorab.h"
 #include "game/structure/DestroyedObject.h"
 #include "game/scene/GameScenes.h"
 #include "game/services/AdSystem.h"
@@ -128,6 +132,18 @@ bool LevelRunning() {
            game::LevelsSystem::Instance()->CurrentLevelInstance();
 }
 
+// A worker of the crew carrying a piece, away from the gate.
+bool WorkerCarrying() {
+    const game::Prorab* foreman = game::Prorab::Instance();
+    const engine::GameObject* gate = engine::Engine::Get().Find("Gate");
+    if (!foreman || !gate) return false;
+    for (const auto& guy : foreman->Guys())
+        if (guy && guy->PiecesInHands() > 0 &&
+            glm::distance(guy->GetTransform().Position(), gate->GetTransform().Position()) > 1.5f)
+            return true;
+    return false;
+}
+
 // Pieces still to place on the level being played.
 int PiecesLeft() { return game::LevelsSystem::Instance()->Current().CurrentLevelPiecesCount; }
 
@@ -182,6 +198,15 @@ public:
         session.Engine().GetTime().SetTimeScale(1.0f);
         session.Run(0.5);
         if (!Take(session, lower + "_mid", name + ": half built")) return false;
+        // A piece paid for: its "+N" rising where the coins burst, and the
+        // dust where the next piece lands.
+        if (index == 0) {
+            bool paid = false;
+            engine::Subscription pay = game::Prorab::Instance()->PiecePaid.Subscribe([&](glm::vec3, uint64_t) { paid = true; });
+            session.RunUntil([&] { return paid; }, 30);
+            session.Run(0.25);
+            if (!Take(session, "coin_pop", "A piece paid for: the +N over the worker, the dust where a piece lands")) return false;
+        }
         if (index == 0 && !Screens(session)) return false;
         return true;
     }
@@ -228,18 +253,23 @@ public:
             if (!Take(session, "bonus_popup", "The bonus popup (double speed)", true)) return false;
             session.ClosePopup();
         }
-        // Double speed running: its timer and the crew's trail.
+        // Double speed running: its timer and the crew's trail, a worker on his way.
         if (auto* speed = game::DoubleSpeedBonusController::Instance()) {
             speed->ActivateBonus();
-            session.Run(4.5);
+            session.Run(1.0);
+            session.RunUntil(WorkerCarrying, 10);
+            session.Run(0.3);
             if (!Take(session, "double_speed", "Double speed running: the timer says x2 and the seconds left; the crew trails"))
                 return false;
         }
-        // The win: the last pieces placed quickly, the celebration, the panel.
+        // The win: the last pieces placed quickly, the celebration in the
+        // second before the panel, then the panel.
         session.Engine().GetTime().SetTimeScale(6.0f);
-        session.RunUntil([] { return !LevelRunning(); }, 300);
+        session.RunUntil([] { return PiecesLeft() <= 0; }, 300);
         session.Engine().GetTime().SetTimeScale(1.0f);
+        session.Run(0.4);
         if (!Take(session, "win_celebration", "The last piece placed: the celebration")) return false;
+        session.RunUntil([] { return !LevelRunning(); }, 5);
         session.Run(1.6);
         if (!Take(session, "win", "The win screen")) return false;
         if (auto* ads = game::AdSystem::Instance()) {
