@@ -4,7 +4,7 @@
 // his claim panel, settings, the exit question, a house ad, and level 1 at
 // the phone and tablet shapes and in a landscape window.
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/release/tools/gallery/gallery docs/gallery
+//   xvfb-run -a -s "-screen 0 1600x3300x24" build/release/tools/gallery/gallery docs/gallery
 //
 // Frames are stepped at 1/60 s and drawn only where a picture is taken, so
 // the moments are the game's own, reached by its own clock.
