@@ -273,8 +273,10 @@ TEST_F(ProrabTest, EachPlacedPiecePaysTenTimesMoreInEachWorldAndCountsDownOne) {
         std::vector<uint64_t> balances;
         engine::Subscription s = Coins().CoinsCountChanged.Subscribe([&](uint64_t b) { balances.push_back(b); });
         std::vector<std::pair<glm::vec3, uint64_t>> paid;
+        std::vector<glm::vec3> burstAt; // where the worker's coins burst at that moment
         engine::Subscription p = Foreman().PiecePaid.Subscribe([&](glm::vec3 at, uint64_t coins) {
             paid.emplace_back(at, coins);
+            burstAt.push_back(Crew().front()->MoneyGatheringFX()->GetTransform().Position());
         });
         const uint64_t before = Coins().Coins();
         const int left = Levels().Current().CurrentLevelPiecesCount;
@@ -285,7 +287,7 @@ TEST_F(ProrabTest, EachPlacedPiecePaysTenTimesMoreInEachWorldAndCountsDownOne) {
         EXPECT_EQ(Crew().front()->MoneyGatheringFX()->TotalEmitted(), 1u);
         // Told where the coins burst, for the "+N" over the scene.
         ASSERT_EQ(paid.size(), 1u);
-        EXPECT_EQ(paid[0].first, Crew().front()->MoneyGatheringFX()->GetTransform().Position());
+        EXPECT_EQ(paid[0].first, burstAt[0]);
         EXPECT_EQ(paid[0].second, c.Pay);
         Shutdown();
     }
@@ -309,13 +311,23 @@ TEST_F(ProrabTest, EveryPlacedPieceThrowsUpOnePuffWhereItLands) {
             ASSERT_EQ(now - emitted[guy], static_cast<uint64_t>(puff->GetSettings().Bursts.at(0).Count)) << "one burst";
             burst = puff->GetSettings().Bursts.at(0).Count;
             emitted[guy] = now;
-            puffs.push_back(puff->GetTransform().Position());
-            // The piece just landed there: in the structure, not yet grown.
-            bool landed = false;
+            // The dust just thrown up (world space: it stays while the
+            // worker walks on) is round the piece that just landed, not
+            // yet grown.
+            glm::vec3 centre(0.0f);
+            const auto& dust = puff->Particles();
+            ASSERT_GE(dust.size(), static_cast<size_t>(burst));
+            for (size_t k = dust.size() - static_cast<size_t>(burst); k < dust.size(); ++k)
+                centre += puff->WorldPosition(dust[k]) / static_cast<float>(burst);
+            const game::Piece* nearest = nullptr;
             for (const game::Piece* piece : Structure()->GetGameObject().GetComponentsInChildren<game::Piece>())
-                if (piece->GetTransform().Position() == puffs.back() && piece->GetTransform().LocalScale().x < 0.5f)
-                    landed = true;
-            EXPECT_TRUE(landed) << "no piece landing at the puff";
+                if (!nearest || glm::distance(piece->GetTransform().Position(), centre) <
+                                    glm::distance(nearest->GetTransform().Position(), centre))
+                    nearest = piece;
+            ASSERT_NE(nearest, nullptr);
+            EXPECT_LT(glm::distance(nearest->GetTransform().Position(), centre), 0.12f);
+            EXPECT_LT(nearest->GetTransform().LocalScale().x, 0.5f) << "a piece still growing";
+            puffs.push_back(nearest->GetTransform().Position());
         }
         Step();
     }
