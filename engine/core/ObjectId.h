@@ -20,6 +20,9 @@ struct ObjectId {
 
 template <> struct std::hash<engine::ObjectId> {
     size_t operator()(const engine::ObjectId& id) const noexcept {
-        return (static_cast<size_t>(id.Generation) << 32) ^ id.Index;
+        const uint64_t key = (static_cast<uint64_t>(id.Generation) << 32) ^ id.Index;
+        // A 32-bit size_t (the browser's) folds the two halves together.
+        if constexpr (sizeof(size_t) < sizeof(uint64_t)) return static_cast<size_t>(key ^ (key >> 32));
+        return static_cast<size_t>(key);
     }
 };

@@ -34,6 +34,12 @@ private:
     static ObjectRegistry s_Instance;
 };
 
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+// libc++ before 14 (the browser build's) cannot make a vector at compile
+// time; there the table is made as the program starts, before any object.
+inline ObjectRegistry ObjectRegistry::s_Instance{};
+#else
 inline constinit ObjectRegistry ObjectRegistry::s_Instance{};
+#endif
 
 } // namespace engine

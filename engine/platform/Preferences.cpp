@@ -1,12 +1,12 @@
 #include "engine/platform/Preferences.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/BoundedFile.h"
 
 #include <nlohmann/json.hpp>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -230,7 +230,7 @@ void Preferences::Set(std::string_view key, Value value) {
     if (found != m_Values.end()) {
         const Value& old = found->second;
         // Floats compare by bits so -0 and NaN payloads still count as changes.
-        const auto bits = [](const Value& v) { return std::bit_cast<uint32_t>(std::get<float>(v)); };
+        const auto bits = [](const Value& v) { return BitCast<uint32_t>(std::get<float>(v)); };
         const bool same = old.index() == value.index() &&
                           (std::holds_alternative<float>(old) ? bits(old) == bits(value) : old == value);
         if (same) return;

@@ -1,8 +1,8 @@
 #include "engine/render/AnimatorController.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 
-#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -14,7 +14,7 @@ int AnimatorController::Hash(std::string_view name) {
         hash ^= static_cast<uint8_t>(c);
         hash *= 16777619u;
     }
-    return std::bit_cast<int>(hash);
+    return BitCast<int>(hash);
 }
 
 // States and parameters are looked up separately, so each only clashes with its own kind.

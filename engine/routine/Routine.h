@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "engine/routine/Coroutine.h"
+
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -18,20 +19,20 @@ struct RoutineState;
 class [[nodiscard]] Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle finished) noexcept;
+        coro::coroutine_handle<> await_suspend(Handle finished) noexcept;
         void await_resume() const noexcept {}
     };
 
     struct promise_type {
         RoutineState* Root = nullptr;          // scheduler entry the frame runs under
-        std::coroutine_handle<> Continuation;  // awaiting parent, if nested
+        coro::coroutine_handle<> Continuation;  // awaiting parent, if nested
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
@@ -40,7 +41,7 @@ public:
     struct ChildAwaiter {
         Handle Child;
         bool await_ready() const noexcept { return !Child || Child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+        coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
         void await_resume() const noexcept {}
     };
 

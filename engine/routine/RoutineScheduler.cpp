@@ -10,21 +10,21 @@ namespace engine {
 
 // --- Routine frames -------------------------------------------------------
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
+coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
     auto& promise = finished.promise();
     // Stopped from inside: the caller's code after this call must not run on.
-    if (promise.Root && promise.Root->StopRequested) return std::noop_coroutine();
+    if (promise.Root && promise.Root->StopRequested) return coro::noop_coroutine();
     if (promise.Continuation) return promise.Continuation;
     if (promise.Root) promise.Root->Finished = true;
-    return std::noop_coroutine();
+    return coro::noop_coroutine();
 }
 
-std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
+coro::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parent) noexcept {
     auto& child = Child.promise();
     child.Root = parent.promise().Root;
     child.Continuation = parent;
     // A stopped routine starts nothing more; it is freed once off the stack.
-    if (child.Root && child.Root->StopRequested) return std::noop_coroutine();
+    if (child.Root && child.Root->StopRequested) return coro::noop_coroutine();
     return Child; // run the child now, on this frame
 }
 
@@ -111,7 +111,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId owner) {
     return handle;
 }
 
-void RoutineScheduler::Suspend(RoutineState& state, std::coroutine_handle<> leaf, WaitKind kind) {
+void RoutineScheduler::Suspend(RoutineState& state, coro::coroutine_handle<> leaf, WaitKind kind) {
     state.Leaf = leaf;
     state.Wait = kind;
     state.SuspendFrame = m_Time.FrameCount();

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/core/ObjectId.h"
+#include "engine/routine/Coroutine.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineHandle.h"
 
-#include <coroutine>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -26,7 +26,7 @@ struct RoutineState {
     int Executing = 0;
     ObjectId Owner;
     Routine::Handle RootFrame;
-    std::coroutine_handle<> Leaf;
+    coro::coroutine_handle<> Leaf;
     WaitKind Wait = WaitKind::None;
     uint64_t SuspendFrame = 0;
     double WakeTime = 0;
@@ -67,7 +67,7 @@ public:
 
     // For awaiters: the wait the suspending routine now holds.
     static RoutineState& StateOf(Routine::Handle frame);
-    void Suspend(RoutineState& state, std::coroutine_handle<> leaf, WaitKind kind);
+    void Suspend(RoutineState& state, coro::coroutine_handle<> leaf, WaitKind kind);
 
 private:
     bool WaitOver(const RoutineState& state) const;

@@ -1,5 +1,7 @@
 #include "engine/ui/RichTextParser.h"
 
+#include "engine/core/FloatText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -22,9 +24,8 @@ bool EqualsNoCase(std::string_view s, std::string_view word) { return s.size() =
 
 std::optional<float> ParseNumber(std::string_view s) {
     if (s.empty() || s.front() == '-' || s.front() == '+') return std::nullopt;
-    float value = 0.0f;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
-    if (error != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+    const std::optional<float> value = FloatText::ParseFixed(s);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
 

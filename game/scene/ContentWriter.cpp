@@ -1,6 +1,7 @@
 #include "game/scene/ContentWriter.h"
 
-#include <charconv>
+#include "engine/core/FloatText.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -10,9 +11,7 @@ namespace game {
 
 ContentWriter::Json ContentWriter::Number(float value) {
     if (value == 0.0f) return 0; // also folds -0
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string shortest(buffer, result.ptr);
+    const std::string shortest = engine::FloatText::Shortest(value);
     const double parsed = std::strtod(shortest.c_str(), nullptr);
     // Whole numbers stay integers in the file; anything that would not
     // round-trip through a double keeps the exact value instead.

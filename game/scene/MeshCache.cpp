@@ -1,9 +1,9 @@
 #include "game/scene/MeshCache.h"
 
+#include "engine/core/FloatText.h"
 #include "engine/render/MeshPrimitives.h"
 
 #include <algorithm>
-#include <charconv>
 #include <sstream>
 
 namespace game {
@@ -31,11 +31,7 @@ std::shared_ptr<engine::Mesh> Build(const StructureSource::MeshSource& mesh) {
 }
 
 // Shortest text that reads back as the same float: exact, and still readable.
-std::string Exact(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string Exact(float value) { return engine::FloatText::Shortest(value); }
 
 } // namespace
 

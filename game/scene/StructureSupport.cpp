@@ -67,7 +67,9 @@ std::vector<StructureSupport::Floating> StructureSupport::Check(engine::GameObje
 
     std::vector<Floating> out;
     for (size_t step = 0; step < order.size(); ++step) {
-        const auto& [box, part] = order[step];
+        // Named apart, not bound: the lambda below reads the box.
+        const engine::Aabb& box = order[step].first;
+        const int part = order[step].second;
         const bool onGround = box.Min.y <= ground + tolerance;
         const bool held = std::any_of(built.begin(), built.end(),
                                       [&](const engine::Aabb& other) { return Touch(box, other, tolerance); });

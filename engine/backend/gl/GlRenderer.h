@@ -72,7 +72,6 @@ private:
     GlTextureStore m_Textures;
 
     GLuint m_InstanceBuffer = 0;
-    size_t m_InstanceCapacity = 0;
     GLuint m_ShadowFramebuffer = 0, m_ShadowMap = 0;
     GLuint m_EmptyVertexArray = 0;
     GLuint m_EffectVertexArray = 0, m_EffectVertices = 0, m_EffectIndices = 0;
