@@ -263,6 +263,11 @@ EM_BOOL WebBackend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* eve
 EM_BOOL WebBackend::OnContextLost(int, const void*, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
     backend->m_ContextLost = true;
+    // Its objects die with the context. Let go of them now, while the
+    // browser ignores every call: deleting them once a new context is there
+    // would be an error in it.
+    backend->m_DrawList.Clear();
+    backend->m_Renderer.reset();
     Log::Info("the WebGL context was lost; the game goes on undrawn until it is back");
     // Returning true asks the browser to give the context back.
     return EM_TRUE;
@@ -271,9 +276,7 @@ EM_BOOL WebBackend::OnContextLost(int, const void*, void* self) {
 EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
     emscripten_webgl_make_context_current(backend->m_Context);
-    // The old objects died with the context: every mesh, atlas and program
-    // is made again from its source by a new renderer.
-    backend->m_DrawList.Clear();
+    // Every mesh, atlas and program is made again from its source by a new renderer.
     std::string error;
     if (!backend->MakeRenderer(error)) {
         Log::Error("the WebGL context came back but cannot draw: ", error);
