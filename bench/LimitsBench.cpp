@@ -16,12 +16,16 @@
 
 namespace {
 
-// One object of `count` distinct short keys, as compact as JSON allows.
+// One object of `count` distinct keys, as compact as JSON allows: base-36
+// names, so that 100,000 of them stay under the preferences' cap and are
+// parsed, not refused for their size.
 std::string ManyKeys(int64_t count) {
     std::string text = "{";
     for (int64_t i = 0; i < count; ++i) {
         if (i > 0) text += ',';
-        text += "\"k" + std::to_string(i) + "\":0";
+        std::string name;
+        for (int64_t n = i; name.empty() || n > 0; n /= 36) name += "0123456789abcdefghijklmnopqrstuvwxyz"[n % 36];
+        text += "\"" + name + "\":0";
     }
     return text + "}";
 }
