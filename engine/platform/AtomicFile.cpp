@@ -1,6 +1,7 @@
 #include "engine/platform/AtomicFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <random>
@@ -29,22 +30,6 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = EIO;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
 bool AtomicFile::IsTemporaryOf(const std::filesystem::path& path, std::string_view candidate) {
@@ -62,42 +47,35 @@ std::string AtomicFile::Replace(const std::filesystem::path& path, std::string_v
         if (folder.empty()) folder = ".";
 
         std::filesystem::path temp;
-        int fd = -1;
+        FileDescriptor file;
         // A name already taken is someone else's file: try another, never
         // open it. Eight characters of 62 make a clash all but impossible;
         // the bound only keeps a broken generator from spinning forever.
-        for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        for (int attempt = 0; attempt < 16 && !file.IsOpen(); ++attempt) {
             temp = path;
             temp += std::string(Marker) + RandomSuffix();
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-            if (fd < 0 && errno != EEXIST) break;
+            file = FileDescriptor(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+            if (!file.IsOpen() && errno != EEXIST) break;
         }
-        if (fd < 0) return "cannot create a temporary file beside it (" + temp.string() + "): " + ErrnoText(errno);
+        if (!file.IsOpen())
+            return "cannot create a temporary file beside it (" + temp.string() + "): " + ErrnoText(errno);
 
         auto fail = [&](const char* step, int error) {
+            file.Close();
             ::unlink(temp.c_str());
             return std::string(step) + " failed: " + ErrnoText(error);
         };
-        if (!WriteAll(fd, text)) {
-            const int error = errno;
-            ::close(fd);
-            return fail("write", error);
-        }
+        if (!file.WriteAll(text)) return fail("write", errno);
         // The data must be on disk before the rename makes it the file.
-        if (::fsync(fd) != 0) {
-            const int error = errno;
-            ::close(fd);
-            return fail("fsync", error);
-        }
-        if (::close(fd) != 0) return fail("close", errno);
+        if (::fsync(file.Get()) != 0) return fail("fsync", errno);
+        if (const int error = file.Close(); error != 0) return fail("close", error);
         if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
 
         // The rename itself lives in the folder; flush it too. The new file is
         // already in place, so a failure here is reported but not fatal.
-        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folderFd < 0 || ::fsync(folderFd) != 0)
+        const FileDescriptor folderFile(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folderFile.IsOpen() || ::fsync(folderFile.Get()) != 0)
             Log::Warning(path.string(), " written, but its folder could not be flushed: ", ErrnoText(errno));
-        if (folderFd >= 0) ::close(folderFd);
         return {};
     } catch (...) {
         // Out of memory building a path or a message; the old file is untouched.

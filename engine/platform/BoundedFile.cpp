@@ -1,5 +1,7 @@
 #include "engine/platform/BoundedFile.h"
 
+#include "engine/platform/FileDescriptor.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -15,22 +17,6 @@ namespace {
 
 std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
-const char* KindOf(mode_t mode) {
-    if (S_ISFIFO(mode)) return "a named pipe";
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISLNK(mode)) return "a symbolic link";
-    return "something";
-}
-
-struct Descriptor {
-    int Fd;
-    ~Descriptor() {
-        if (Fd >= 0) ::close(Fd);
-    }
-};
-
 } // namespace
 
 BoundedFile::Result BoundedFile::Read(const std::filesystem::path& path, size_t maxBytes, Links links) noexcept {
@@ -40,8 +26,8 @@ BoundedFile::Result BoundedFile::Read(const std::filesystem::path& path, size_t 
         // of waiting for a writer that never comes.
         int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
         if (links == Links::Refuse) flags |= O_NOFOLLOW;
-        Descriptor file{::open(path.c_str(), flags)};
-        if (file.Fd < 0) {
+        FileDescriptor file(::open(path.c_str(), flags));
+        if (!file.IsOpen()) {
             const int error = errno;
             if (error == ENOENT || error == ENOTDIR) {
                 result.Outcome = Status::Missing;
@@ -56,14 +42,14 @@ BoundedFile::Result BoundedFile::Read(const std::filesystem::path& path, size_t 
             return result;
         }
         struct stat info {};
-        if (::fstat(file.Fd, &info) != 0) {
+        if (::fstat(file.Get(), &info) != 0) {
             result.Outcome = Status::Unreadable;
             result.Problem = "cannot be examined: " + ErrnoText(errno);
             return result;
         }
         if (!S_ISREG(info.st_mode)) {
             result.Outcome = Status::NotRegular;
-            result.Problem = std::string("is ") + KindOf(info.st_mode) + ", not a regular file";
+            result.Problem = std::string("is ") + FileDescriptor::KindOf(info.st_mode) + ", not a regular file";
             return result;
         }
         const auto tooLarge = [&](const std::string& size) {
@@ -81,7 +67,7 @@ BoundedFile::Result BoundedFile::Read(const std::filesystem::path& path, size_t 
         std::array<char, 16384> buffer{};
         for (;;) {
             const size_t room = maxBytes - std::min(text.size(), maxBytes) + 1;
-            const ssize_t got = ::read(file.Fd, buffer.data(), std::min(buffer.size(), room));
+            const ssize_t got = ::read(file.Get(), buffer.data(), std::min(buffer.size(), room));
             if (got == 0) break;
             if (got < 0) {
                 if (errno == EINTR) continue;

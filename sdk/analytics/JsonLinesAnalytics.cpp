@@ -2,11 +2,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/AppendFile.h"
 #include "engine/platform/Platform.h"
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -74,12 +74,14 @@ void JsonLinesAnalytics::Flush() {
     std::error_code ec;
     std::filesystem::create_directories(m_Folder, ec);
     RotateIfFull();
-    std::ofstream out(File(), std::ios::binary | std::ios::app);
-    for (const std::string& line : m_Buffer) out << line << '\n';
-    out.flush();
-    // Analytics never gets in the game's way: a failed write is reported
-    // and those events are let go.
-    if (!out) engine::Log::Warning("analytics: could not write ", m_Buffer.size(), " events to ", File().string());
+    std::string text;
+    for (const std::string& line : m_Buffer) text += line + '\n';
+    // Analytics never gets in the game's way: a failed write (a pipe or a
+    // link planted in the file's place too) is reported and those events
+    // are let go.
+    if (const std::string problem = engine::AppendFile::Append(File(), text); !problem.empty())
+        engine::Log::Warning("analytics: could not write ", m_Buffer.size(), " events to ", File().string(), " (it ",
+                             problem, ")");
     m_Buffer.clear();
 }
 

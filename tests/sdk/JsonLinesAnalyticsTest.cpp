@@ -7,9 +7,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +99,36 @@ TEST_F(JsonLinesAnalyticsTest, AFailedWriteIsLoggedAndLetGo) {
     blocked->SendEventsBuffer();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "could not write 1 events"));
     EXPECT_EQ(blocked->Buffered(), 0u);
+}
+
+// Never waited on, never written through: the events are let go with a
+// warning, as for any failed write.
+TEST_F(JsonLinesAnalyticsTest, APipeOrALinkInPlaceOfTheFileGetsNothing) {
+    const std::filesystem::path file = data.Path() / sdk::JsonLinesAnalytics::FileName;
+    const std::filesystem::path target = data.Path() / "target";
+    std::ofstream(target) << "precious";
+    std::filesystem::create_symlink(target, file);
+    sink->Activate();
+    backend.Step();
+    engine::LogCapture log;
+    sink->ReportEvent("rate_us", {{"rate_result", 5}});
+    sink->SendEventsBuffer();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "(it is a symbolic link, not a regular file)"));
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "precious");
+
+    // A pipe someone reads: the events must not go into it.
+    std::filesystem::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    sink->ReportEvent("rate_us", {{"rate_result", 4}});
+    sink->SendEventsBuffer();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "(it is a named pipe, not a regular file)"));
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "an event went into the pipe";
+    ::close(reader);
+    EXPECT_EQ(sink->Buffered(), 0u);
 }
 
 TEST_F(JsonLinesAnalyticsTest, WritesAFullBatchWithoutBeingAsked) {
