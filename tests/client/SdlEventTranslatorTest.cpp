@@ -147,6 +147,7 @@ TEST_F(SdlEventTranslatorTest, ClosingQuitsAndResizingIsReported) {
     EXPECT_EQ(Send(Of(SDL_QUIT)), Action::Quit);
     EXPECT_EQ(Send(Of(SDL_APP_TERMINATING)), Action::Quit);
     EXPECT_EQ(Send(Window(SDL_WINDOWEVENT_SIZE_CHANGED)), Action::Resized);
+    EXPECT_EQ(Send(Of(SDL_RENDER_DEVICE_RESET)), Action::ContextReset);
     EXPECT_EQ(Send(Window(SDL_WINDOWEVENT_MOVED)), Action::None);
 }
 

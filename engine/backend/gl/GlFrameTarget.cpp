@@ -16,6 +16,10 @@ void GlFrameTarget::Release() {
     m_DrawFramebuffer = m_ResolveFramebuffer = m_ColorBuffer = m_DepthBuffer = m_ResolveColor = 0;
 }
 
+void GlFrameTarget::Abandon() {
+    m_DrawFramebuffer = m_ResolveFramebuffer = m_ColorBuffer = m_DepthBuffer = m_ResolveColor = 0;
+}
+
 bool GlFrameTarget::Create(glm::ivec2 size, int samples, std::string& error) {
     Release();
     GLint maxSize = 0;

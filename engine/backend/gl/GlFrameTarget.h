@@ -29,6 +29,10 @@ public:
     // RGBA bytes, rows from the top, as picture files store them.
     std::vector<uint8_t> ReadPixels();
 
+    // The context is gone: forget the buffers, deleting nothing; Create
+    // makes them again in the new one.
+    void Abandon();
+
 private:
     void Release();
 

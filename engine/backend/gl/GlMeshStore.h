@@ -35,6 +35,10 @@ public:
 
     // Frees what belongs to meshes that are gone.
     void ReleaseUnused();
+    // The context is gone: forget every buffer, deleting nothing; each mesh
+    // is uploaded again (made again first where it let go of its data) when
+    // next drawn.
+    void Abandon() { m_Meshes.clear(); }
 
     size_t Count() const { return m_Meshes.size(); }
     uint64_t Uploads() const { return m_Uploads; }

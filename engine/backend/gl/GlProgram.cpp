@@ -73,6 +73,11 @@ bool GlProgram::Build(std::string_view name, const char* vertexSource, const cha
     return true;
 }
 
+void GlProgram::Abandon() {
+    m_Program = 0;
+    m_Uniforms.clear();
+}
+
 GLint GlProgram::Uniform(const char* name) {
     auto it = m_Uniforms.find(name);
     if (it != m_Uniforms.end()) return it->second;

@@ -23,6 +23,9 @@ public:
     GLuint Id() const { return m_Program; }
     // -1 when the program has no such (active) uniform.
     GLint Uniform(const char* name);
+    // The context that held the program is gone: forget it, deleting
+    // nothing (its name may be another object's in a new context).
+    void Abandon();
 
 private:
     GLuint m_Program = 0;

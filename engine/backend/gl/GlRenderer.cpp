@@ -67,6 +67,23 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &m_WhiteTexture);
 }
 
+void GlRenderer::ContextLost() {
+    for (GlProgram* program : {&m_Mesh, &m_Shadow, &m_Sky, &m_Effect, &m_Interface}) program->Abandon();
+    m_Meshes.Abandon();
+    m_Textures.Abandon();
+    m_InstanceBuffer = m_ShadowFramebuffer = m_ShadowMap = m_EmptyVertexArray = 0;
+    m_EffectVertexArray = m_EffectVertices = m_EffectIndices = 0;
+    m_InterfaceVertexArray = m_InterfaceVertices = m_InterfaceIndices = 0;
+    m_WhiteTexture = 0;
+    m_ShadowsDrawn = false;
+    m_Ready = false;
+}
+
+bool GlRenderer::ContextRestored(std::string& error) {
+    ContextLost(); // whatever a half-built earlier attempt left is as dead
+    return Initialize(error);
+}
+
 bool GlRenderer::Initialize(std::string& error) {
     if (!m_Mesh.Build("mesh", GlShaderSources::MeshVertex(), GlShaderSources::MeshFragment(), error) ||
         !m_Shadow.Build("shadow", GlShaderSources::ShadowVertex(), GlShaderSources::ShadowFragment(), error) ||

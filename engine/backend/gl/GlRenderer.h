@@ -16,6 +16,12 @@ namespace engine {
 // hardware-filtered depth compares), opaque instanced meshes, the sky behind
 // them, transparent meshes back to front, effects, then the interface (world
 // canvases, then overlays). Needs a current GL context; one per context.
+//
+// A context can be lost (a phone takes it back, a browser drops it): every
+// GL name dies with it. ContextLost forgets them all, and ContextRestored
+// builds the programs and buffers again in the new one; meshes and atlases
+// are uploaded again from their sources as they are next drawn, so the
+// next frame looks as the last one did.
 class GlRenderer {
 public:
     struct Options {
@@ -40,8 +46,17 @@ public:
     // context cannot run them.
     bool Initialize(std::string& error);
 
-    // Draws into `framebuffer` (0: the window) of `size` pixels.
+    // Draws into `framebuffer` (0: the window) of `size` pixels. Draws
+    // nothing between a lost context and its restoring.
     void Render(const DrawList& list, GLuint framebuffer, glm::ivec2 size);
+
+    // The context is gone: every GL name is forgotten, none deleted (in a
+    // new context the same numbers name other objects).
+    void ContextLost();
+    // A new context is current: everything is built again; false, with the
+    // reason, as for Initialize.
+    bool ContextRestored(std::string& error);
+    bool Ready() const { return m_Ready; }
 
     const Stats& LastFrame() const { return m_Stats; }
 

@@ -25,6 +25,9 @@ public:
     GLuint Get(const AtlasBitmap& bitmap);
     // Call once a frame: forgets atlases unused for many frames.
     void EndFrame();
+    // The context is gone: forget every texture, deleting nothing; each
+    // atlas is painted again from its recipe and uploaded when next drawn.
+    void Abandon() { m_Textures.clear(); }
 
     size_t Count() const { return m_Textures.size(); }
     uint64_t Uploads() const { return m_Uploads; }

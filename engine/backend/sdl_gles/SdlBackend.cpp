@@ -212,6 +212,15 @@ bool SdlBackend::PumpEvents() {
         case SdlEventTranslator::Action::Resume: m_Lifecycle->SetPaused(false); break;
         case SdlEventTranslator::Action::Quit: open = false; break;
         case SdlEventTranslator::Action::Resized: UpdateSizes(); break;
+        case SdlEventTranslator::Action::ContextReset: {
+            // SDL made the new context current already; ours is gone.
+            m_Context = SDL_GL_GetCurrentContext();
+            std::string error;
+            if (!m_Context || !RebuildOnCurrentContext(error))
+                Log::Error("the GL context was lost and nothing can be drawn again: ",
+                           m_Context ? error : std::string("no new context"));
+            break;
+        }
         case SdlEventTranslator::Action::None: break;
         }
     }
@@ -253,6 +262,29 @@ void SdlBackend::Draw() {
     else
         m_Renderer->Render(m_DrawList, 0, m_DrawSize);
     ++m_FramesDrawn;
+}
+
+bool SdlBackend::RebuildOnCurrentContext(std::string& error) {
+    m_Renderer->ContextLost();
+    if (m_Offscreen) m_Offscreen->Abandon();
+    if (!m_Renderer->ContextRestored(error)) return false;
+    if (m_Offscreen && !m_Offscreen->Create(m_Offscreen->Size(), m_Samples, error)) return false;
+    Log::Info("the GL context was made anew; everything on the GPU is built again");
+    return true;
+}
+
+bool SdlBackend::RenewContext(std::string& error) {
+    m_Renderer->ContextLost();
+    if (m_Offscreen) m_Offscreen->Abandon();
+    SDL_GL_DeleteContext(m_Context);
+    m_Context = SDL_GL_CreateContext(m_Window);
+    if (!m_Context) {
+        error = SdlError("no new OpenGL ES 3.0 context");
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_Window, m_Context);
+    if (!m_Offscreen && SDL_GL_SetSwapInterval(1) != 0) Log::Info("no vsync in the new context (", SDL_GetError(), ")");
+    return RebuildOnCurrentContext(error);
 }
 
 int SdlBackend::LastDrawCalls() const { return m_Renderer ? m_Renderer->LastFrame().DrawCalls : 0; }

@@ -89,6 +89,12 @@ public:
     // closed or the game asked to quit (quit already sent).
     bool Frame(double seconds, bool draw = true);
 
+    // Drops the GL context and makes a new one, as a phone may after a long
+    // absence: everything on the GPU is built again from its source, and
+    // the next frame looks as the last. False, with the reason, when no new
+    // context can be had (the game then draws nothing).
+    bool RenewContext(std::string& error);
+
     // The picture last drawn while hidden: RGBA, rows from the top.
     std::vector<uint8_t> ReadPixels();
     // Pixels the game draws into.
@@ -108,6 +114,8 @@ private:
     void Quit();
     // SDL's event watch: runs as each event is raised, on the raising thread.
     static int WatchAppEvents(void* backend, SDL_Event* event);
+    // The old context's names forgotten; everything built again in the one now current.
+    bool RebuildOnCurrentContext(std::string& error);
 
     Options m_Options;
     SDL_Window* m_Window = nullptr;

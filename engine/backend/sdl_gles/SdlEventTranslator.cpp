@@ -26,6 +26,9 @@ SdlEventTranslator::Action SdlEventTranslator::Translate(const SDL_Event& event,
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND: return Action::Pause;
     case SDL_APP_DIDENTERFOREGROUND: return Action::Resume;
+    // On a phone SDL raises it when the context it kept through the
+    // background could not be had back, and it has made a new one current.
+    case SDL_RENDER_DEVICE_RESET: return Action::ContextReset;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST: return Action::Pause;
