@@ -2,7 +2,8 @@
 #   bin/piecework                                   the game (app/CMakeLists.txt;
 #                                                   games/ in the Debian package)
 #   share/piecework/content/                        worlds, structures, sounds, fonts
-#   share/applications/piecework.desktop            the menu entry
+#   share/applications/com.piecework.game.desktop   the menu entry
+#   share/metainfo/com.piecework.game.metainfo.xml  what software centres show (AppStream)
 #   share/icons/hicolor/<N>x<N>/apps/piecework.png  icons drawn by tools/icon_gen
 #   share/man/man6/piecework.6.gz                   the manual, made from --help
 #   share/doc/piecework/                            copyright and changelog
@@ -13,7 +14,30 @@ set(PIECEWORK_PACKAGE_MAINTAINER "Piecework developers <developers@piecework.exa
     CACHE STRING "Maintainer of the Debian package (its control file and changelog)")
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DATADIR}/piecework/content)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/piecework.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/com.piecework.game.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The software centres' entry. Its id is the desktop entry's name (and the
+# phone's application id); its screenshots are pictures in docs/, published
+# under the home page, each "file|caption", the first the default.
+set(PIECEWORK_HOMEPAGE "https://piecework.example"
+    CACHE STRING "The game's home page; the AppStream screenshots are its docs/ pictures")
+set(PIECEWORK_METAINFO_PICTURES "docs/screenshot.png|The first level of the meadow, its crew at work")
+set(PIECEWORK_METAINFO_SCREENSHOTS "")
+set(_screenshot_type default)
+foreach(_picture IN LISTS PIECEWORK_METAINFO_PICTURES)
+  string(REPLACE "|" ";" _fields "${_picture}")
+  list(GET _fields 0 _file)
+  list(GET _fields 1 _caption)
+  string(APPEND PIECEWORK_METAINFO_SCREENSHOTS
+         "    <screenshot type=\"${_screenshot_type}\">\n"
+         "      <caption>${_caption}</caption>\n"
+         "      <image>${PIECEWORK_HOMEPAGE}/${_file}</image>\n"
+         "    </screenshot>\n")
+  set(_screenshot_type extra)
+endforeach()
+set(PIECEWORK_METAINFO ${CMAKE_BINARY_DIR}/packaging/com.piecework.game.metainfo.xml)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/com.piecework.game.metainfo.xml.in ${PIECEWORK_METAINFO} @ONLY)
+install(FILES ${PIECEWORK_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Icons in the desktop's sizes, drawn at build time.
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools/icon_gen ${CMAKE_BINARY_DIR}/tools/icon_gen)
