@@ -10,6 +10,7 @@
 #include "engine/platform/ScratchFolder.h"
 #include "game/scene/GameScenes.h"
 #include "game/services/HouseAdOverlay.h"
+#include "tools/icon_gen/Emblem.h"
 
 #include <unistd.h>
 
@@ -99,6 +100,8 @@ std::string Describe(const StartTimes& times) {
     return out.str();
 }
 
+constexpr int WindowIconSize = 64;
+
 engine::SdlBackend::Options BackendOptions(const CommandLine& line, bool hidden) {
     engine::SdlBackend::Options options;
     options.WindowSize = {line.Width, line.Height};
@@ -109,6 +112,9 @@ engine::SdlBackend::Options BackendOptions(const CommandLine& line, bool hidden)
     if (line.Samples) options.Samples = *line.Samples;
     options.SafeArea = {static_cast<float>(line.SafeArea[0]), static_cast<float>(line.SafeArea[1]),
                         static_cast<float>(line.SafeArea[2]), static_cast<float>(line.SafeArea[3])};
+    // The emblem the desktop's icons are drawn from, at a size title bars and
+    // task switchers scale down well.
+    if (!hidden) options.WindowIcon = {WindowIconSize, tools::Emblem::Draw(WindowIconSize)};
     return options;
 }
 

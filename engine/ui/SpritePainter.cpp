@@ -29,6 +29,18 @@ void SpritePainter::Fill(const Shape& shape, const glm::vec4& color) {
         for (int x = 0; x < m_Width; ++x) Composite(x, row, color, EdgeCoverage(shape(ShapePoint(x, row))));
 }
 
+bool SpritePainter::Picture(std::span<const uint8_t> rgba, const Shape& inside) {
+    if (rgba.size() != static_cast<size_t>(m_Width) * m_Height * 4) return false;
+    for (int row = 0; row < m_Height; ++row) {
+        for (int x = 0; x < m_Width; ++x) {
+            const float coverage = inside ? EdgeCoverage(inside(ShapePoint(x, row))) : 1.0f;
+            const uint8_t* p = &rgba[(static_cast<size_t>(row) * m_Width + x) * 4];
+            Composite(x, row, glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f, coverage);
+        }
+    }
+    return true;
+}
+
 void SpritePainter::FillOutlined(const Shape& shape, const glm::vec4& fill, const glm::vec4& outline, float width) {
     for (int row = 0; row < m_Height; ++row) {
         for (int x = 0; x < m_Width; ++x) {

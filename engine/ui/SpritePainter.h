@@ -2,7 +2,9 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -29,6 +31,10 @@ public:
     void FillWithRim(const Shape& shape, const glm::vec4& fill, const glm::vec4& rim, float width);
     // A soft copy of the shape, moved by `offset`, fading out over `softness` pixels.
     void Shadow(const Shape& shape, glm::vec2 offset, float softness, const glm::vec4& color);
+    // A picture of the sprite's size (straight-alpha RGBA, rows from the
+    // top), cut to `inside` when given (its edge anti-aliased like a shape's).
+    // False, painting nothing, when the pixels are not Width x Height.
+    bool Picture(std::span<const uint8_t> rgba, const Shape& inside = {});
     // A glow round the centre: the colour's alpha there, falling to 0 at `radius`.
     void RadialGlow(float radius, const glm::vec4& color);
 

@@ -123,6 +123,7 @@ void LevelsSystem::DecreaseLevelPiecesCount(int count) {
         structure->DisableLine();
         engine::Transform& t = structure->GetTransform();
         engine::tween::PunchScale(t, t.LocalScale() * 0.1f, 0.5f, 1, 1.0f);
+        m_StructureCompleted.Raise();
     }
     m_Win = engine::tween::DelayReal(1.0f, [this] {
         m_Win = {};

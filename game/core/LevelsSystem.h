@@ -66,6 +66,9 @@ public:
     void Deserialize(const SaveData& record) override;
 
     engine::Event<int> LevelProgressChanged{m_LevelProgressChanged};
+    // The last piece is in: the structure punches now and the win comes a
+    // second later.
+    engine::Event<> StructureCompleted{m_StructureCompleted};
 
     static constexpr glm::vec3 kBigCamera{1, 27, -23};
     static constexpr glm::vec3 kSmallCamera{1, 9, -13};
@@ -75,6 +78,7 @@ protected:
 
 private:
     engine::Signal<int> m_LevelProgressChanged;
+    engine::Signal<> m_StructureCompleted;
 
     void RemoveStructure();
     void OnProgressChanged();

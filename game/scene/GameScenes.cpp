@@ -28,6 +28,7 @@
 #include "game/ui/PlayArea.h"
 #include "game/ui/PlayScreenBuilder.h"
 #include "game/ui/ShellAssembly.h"
+#include "game/ui/StructureCelebration.h"
 #include "game/ui/SkyboxRotator.h"
 #include "game/services/SdkServicesBuilder.h"
 #include "game/services/SdkSet.h"
@@ -180,6 +181,7 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     auto& levels = engine.CreateObject("LevelsSystem").AddComponent<LevelsSystem>();
     levels.SetTruck(&truck.GetTransform());
     levels.SetCamera(&rig.GetTransform());
+    StructureCelebration::Build(engine);
 
     // The loader hides its own object with the splash: it lives alone.
     engine::GameObject& loader = engine.CreateObject("SceneLoader");

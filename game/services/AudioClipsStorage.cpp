@@ -32,8 +32,10 @@ ContentResult<AudioClipsStorage> AudioClipsStorage::Load(const std::filesystem::
     Clip click = load("click");
     Clip win = load("win");
     Clip lose = load("lose");
+    Clip celebrate = load("celebrate");
     if (!errors.empty()) return ContentResult<AudioClipsStorage>::Failure(std::move(errors));
-    return ContentResult<AudioClipsStorage>::Success(AudioClipsStorage(std::move(click), std::move(win), std::move(lose)));
+    return ContentResult<AudioClipsStorage>::Success(
+        AudioClipsStorage(std::move(click), std::move(win), std::move(lose), std::move(celebrate)));
 }
 
 } // namespace game

@@ -8,21 +8,24 @@
 
 namespace game {
 
-// The interface sounds, authored as content/sounds/click.wav, win.wav and
-// lose.wav (made by tools/sound_gen).
+// The interface sounds, authored as content/sounds/click.wav, win.wav,
+// lose.wav and celebrate.wav (the finished structure's shower of sparks),
+// made by tools/sound_gen.
 class AudioClipsStorage {
 public:
     using Clip = std::shared_ptr<const engine::AudioClip>;
 
     AudioClipsStorage() = default;
-    AudioClipsStorage(Clip buttonClick, Clip win, Clip lose)
-        : m_ButtonClick(std::move(buttonClick)), m_Win(std::move(win)), m_Lose(std::move(lose)) {}
+    AudioClipsStorage(Clip buttonClick, Clip win, Clip lose, Clip celebrate = nullptr)
+        : m_ButtonClick(std::move(buttonClick)), m_Win(std::move(win)), m_Lose(std::move(lose)),
+          m_Celebrate(std::move(celebrate)) {}
 
     const Clip& ButtonClick() const { return m_ButtonClick; }
     const Clip& Win() const { return m_Win; }
     const Clip& Lose() const { return m_Lose; }
+    const Clip& Celebrate() const { return m_Celebrate; }
 
-    // All three or none: a missing or unplayable file is an error naming it.
+    // All four or none: a missing or unplayable file is an error naming it.
     static ContentResult<AudioClipsStorage> Load(const std::filesystem::path& contentFolder);
     // One sound of content/sounds, by name without the extension.
     static ContentResult<Clip> LoadSound(const std::filesystem::path& contentFolder, const std::string& name);
@@ -31,6 +34,7 @@ private:
     Clip m_ButtonClick;
     Clip m_Win;
     Clip m_Lose;
+    Clip m_Celebrate;
 };
 
 } // namespace game

@@ -45,6 +45,8 @@ void AudioSystem::SetSoundsActive(bool active) {
 void AudioSystem::PlayButtonClick() { PlaySound(m_Storage.ButtonClick(), 0.5f, 1.0f); }
 void AudioSystem::PlayWin() { PlaySound(m_Storage.Win(), 0.75f, 1.0f); }
 void AudioSystem::PlayLose() { PlaySound(m_Storage.Lose(), 0.25f, 1.0f); }
+// Under the win sound that follows it a second later.
+void AudioSystem::PlayCelebrate() { PlaySound(m_Storage.Celebrate(), 0.6f, 1.0f); }
 
 void AudioSystem::PlaySound(const AudioClipsStorage::Clip& clip, float volumeScale, float pitch) {
     engine::AudioSource* sounds = m_SoundsSource.Get();

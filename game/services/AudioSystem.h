@@ -30,6 +30,8 @@ public:
     void PlayButtonClick();
     void PlayWin();
     void PlayLose();
+    // The finished structure's sparks, in the second before the win screen.
+    void PlayCelebrate();
     void PlaySound(const AudioClipsStorage::Clip& clip, float volumeScale, float pitch);
     // Puts `clip` on the music source and starts it.
     void PlayMusic(const AudioClipsStorage::Clip& clip, bool loop);

@@ -207,8 +207,12 @@ TEST_F(ScreenScreenshotTest, TheLastLevelOfAWorldWinsUnlocksTheNextOnTheMapAndGo
     game::DestroyedObject& structure = *levels.CurrentLevelInstance();
     while (game::Piece* piece = structure.GetPiece()) {
         piece->Restore(structure.GetTransform());
+        piece->GetTransform().SetLocalScale(piece->LocalScale); // grown, as the crew leaves it
         levels.DecreaseLevelPiecesCount(1);
     }
+    // The second before the win screen: confetti and sparks over the structure.
+    game.Frames(12);
+    game.Shot("celebration");
     ASSERT_TRUE(game.RunUntil([&] { return won; }, 5));
     game.Frames(18); // the upgrade buttons have slid away
     const Picture win = game.Shot("win");

@@ -60,6 +60,23 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     return backend;
 }
 
+void SdlBackend::SetIcon(const Icon& icon) {
+    if (icon.Rgba.empty()) return;
+    if (icon.Size <= 0 || icon.Rgba.size() != static_cast<size_t>(icon.Size) * icon.Size * 4) {
+        Log::Warning("the window icon is not ", icon.Size, " x ", icon.Size, " RGBA pixels; the window has none");
+        return;
+    }
+    // SDL only reads the pixels while it copies them into the window.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.Rgba.data()), icon.Size,
+                                                              icon.Size, 32, icon.Size * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning(SdlError("the window icon could not be made"));
+        return;
+    }
+    SDL_SetWindowIcon(m_Window, surface);
+    SDL_FreeSurface(surface);
+}
+
 bool SdlBackend::Open(const Options& options, std::string& error) {
     m_Options = options;
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
@@ -107,6 +124,7 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
         return false;
     }
     if (!options.Hidden) SDL_SetWindowMinimumSize(m_Window, MinimumWindowSize.x, MinimumWindowSize.y);
+    SetIcon(options.WindowIcon);
     m_Context = SDL_GL_CreateContext(m_Window);
     if (!m_Context) {
         error = SdlError("no OpenGL ES 3.0 context");

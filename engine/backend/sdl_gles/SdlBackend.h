@@ -34,8 +34,16 @@ class GlRenderer;
 // device is told the app may go.
 class SdlBackend {
 public:
+    // A square picture for the window's title bar and task switcher: RGBA,
+    // rows from the top; none when empty.
+    struct Icon {
+        int Size = 0;
+        std::vector<uint8_t> Rgba;
+    };
+
     struct Options {
         std::string Title = "Piecework";
+        Icon WindowIcon;
         glm::ivec2 WindowSize{540, 960}; // points; hidden: the picture's pixels
         bool Hidden = false;
         // Multisampling, for smooth edges; 0 for none, below 0 for DefaultSamples().
@@ -108,6 +116,7 @@ public:
 private:
     SdlBackend() = default;
     bool Open(const Options& options, std::string& error);
+    void SetIcon(const Icon& icon);
     void UpdateSizes();
     bool PumpEvents();
     void Draw();

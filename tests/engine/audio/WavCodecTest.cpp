@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -193,19 +194,23 @@ TEST(WavCodecTest, ReadFileNamesTheClipAfterTheFileAndTheFileInErrors) {
     EXPECT_EQ(error, (folder.Path() / "absent.wav").string() + ": cannot be opened");
 }
 
-TEST(WavCodecTest, TheGamesSoundsAreMonoAtFortyFourKilohertzAndTheMusicLoopsWithoutASeam) {
+TEST(WavCodecTest, TheGamesSoundsAreMonoAtTheirRatesAndTheMusicLoopsWithoutASeam) {
     struct Expect {
         const char* Name;
+        int Rate;
         double MinSeconds;
         double MaxSeconds;
     };
-    for (const Expect& e : {Expect{"click", 0.03, 0.15}, Expect{"coin", 0.3, 1.0}, Expect{"win", 0.8, 2.5},
-                            Expect{"lose", 0.2, 1.0}, Expect{"music", 20.0, 20.0}}) {
+    // The music is long, so a player does not hear it come round every few
+    // bars, and soft, so half the rate of the short sounds serves it.
+    for (const Expect& e : {Expect{"click", 44100, 0.03, 0.15}, Expect{"coin", 44100, 0.3, 1.0},
+                            Expect{"win", 44100, 0.8, 2.5}, Expect{"lose", 44100, 0.2, 1.0},
+                            Expect{"celebrate", 44100, 0.6, 1.5}, Expect{"music", 22050, 90.0, 120.0}}) {
         std::string error;
         auto clip = WavCodec::ReadFile(Sounds / (std::string(e.Name) + ".wav"), error);
         ASSERT_TRUE(clip) << error;
         EXPECT_EQ(clip->Channels(), 1) << e.Name;
-        EXPECT_EQ(clip->SampleRate(), 44100) << e.Name;
+        EXPECT_EQ(clip->SampleRate(), e.Rate) << e.Name;
         EXPECT_GE(clip->Length(), e.MinSeconds) << e.Name;
         EXPECT_LE(clip->Length(), e.MaxSeconds) << e.Name;
         float peak = 0;
@@ -213,6 +218,8 @@ TEST(WavCodecTest, TheGamesSoundsAreMonoAtFortyFourKilohertzAndTheMusicLoopsWith
         EXPECT_GT(peak, 0.5f) << e.Name << " is nearly silent";
         EXPECT_LT(peak, 0.95f) << e.Name << " leaves no headroom";
     }
+    // Every sound is read whole at start and shipped in every package.
+    EXPECT_LT(std::filesystem::file_size(Sounds / "music.wav"), 5u << 20);
     std::string error;
     auto music = WavCodec::ReadFile(Sounds / "music.wav", error);
     ASSERT_TRUE(music) << error;

@@ -77,7 +77,8 @@ protected:
             sounds.SetVolume(soundsVolume);
             audio.SetSoundsSource(&sounds);
         }
-        audio.SetStorage(game::AudioClipsStorage(Tone("click", 0.1), Tone("win", 1.0), Tone("lose", 0.5)));
+        audio.SetStorage(game::AudioClipsStorage(Tone("click", 0.1), Tone("win", 1.0), Tone("lose", 0.5),
+                                                 Tone("celebrate", 1.2)));
     }
 
     engine::Engine& Engine() { return m_Backend->GetEngine(); }
@@ -191,7 +192,7 @@ TEST_F(AudioSystemTest, InterfaceSoundsPlayOnceAtTheirScalesAndPutThePitchBackTo
         float Scale;
     };
     for (const Case c : {Case{&AudioSystem::PlayButtonClick, "click", 0.5f}, Case{&AudioSystem::PlayWin, "win", 0.75f},
-                         Case{&AudioSystem::PlayLose, "lose", 0.25f}}) {
+                         Case{&AudioSystem::PlayLose, "lose", 0.25f}, Case{&AudioSystem::PlayCelebrate, "celebrate", 0.6f}}) {
         Sounds().SetPitch(1.5f);
         const int earlier = Device().PlayCount(c.Clip);
         (Audio().*c.Play)();
@@ -259,6 +260,7 @@ TEST(AudioClipsStorageTest, TheShippedSoundsLoadAndABrokenOrMissingFileIsNamed) 
     EXPECT_EQ(storage->ButtonClick()->Name(), "click");
     EXPECT_EQ(storage->Win()->Name(), "win");
     EXPECT_EQ(storage->Lose()->Name(), "lose");
+    EXPECT_EQ(storage->Celebrate()->Name(), "celebrate");
 
     testing_support::TempFolder copy;
     fs::create_directories(copy.Path() / "content" / "sounds");
@@ -266,9 +268,10 @@ TEST(AudioClipsStorageTest, TheShippedSoundsLoadAndABrokenOrMissingFileIsNamed) 
     std::ofstream(copy.Path() / "content" / "sounds" / "win.wav") << "not a sound";
     auto broken = game::AudioClipsStorage::Load(copy.Path() / "content");
     ASSERT_FALSE(broken);
-    ASSERT_EQ(broken.Errors().size(), 2u) << broken.Message();
+    ASSERT_EQ(broken.Errors().size(), 3u) << broken.Message();
     EXPECT_EQ(broken.Errors()[0], "content/sounds/win.wav: not a WAV file (no RIFF/WAVE header)");
     EXPECT_EQ(broken.Errors()[1], "content/sounds/lose.wav: cannot be opened");
+    EXPECT_EQ(broken.Errors()[2], "content/sounds/celebrate.wav: cannot be opened");
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST(ShellContentTest, BrokenOrMissingShellFilesAreNamed) {
     const fs::path content = copy.Path() / "content";
     fs::create_directories(content / "sounds");
     fs::create_directories(content / "fonts");
-    for (const char* name : {"click", "win", "lose"})
+    for (const char* name : {"click", "win", "lose", "celebrate"})
         fs::copy(shell_tests::ContentFolder() / "sounds" / (std::string(name) + ".wav"), content / "sounds" / (std::string(name) + ".wav"));
     std::ofstream(content / "fonts" / "Comfortaa-Bold.ttf") << "not a font";
     auto loaded = game::ShellAssembly::Load(content);
