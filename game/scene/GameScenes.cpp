@@ -194,9 +194,13 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     ShellAssembly::AddServices(engine, content.Shell);
     ShellAssembly::AddScreens(engine, content.Shell);
     std::vector<std::string> worldNames;
-    for (const WorldInfo& info : content.Structures.Worlds()) worldNames.push_back(info.Name);
+    std::vector<PlayScreenBuilder::MapLook> looks;
+    for (const WorldInfo& info : content.Structures.Worlds()) {
+        worldNames.push_back(info.Name);
+        looks.push_back({info.Icon, info.Colors.Ground, info.Colors.Road, info.Colors.Foliage, info.Colors.Sky});
+    }
     BonusesBuilder::Build(engine, content, truck.GetTransform(), gate.GetTransform(),
-                          PlayScreenBuilder::Build(engine, content.Shell.Font, worldNames));
+                          PlayScreenBuilder::Build(engine, content.Shell.Font, worldNames, looks));
     SdkServicesBuilder::Build(engine,
                               sdks ? sdks(engine, content)
                                    : SdkSet::Desktop(engine.GetPlatform().DataFolder(), content.Structures.Worlds()),

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/routine/Wait.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "game/core/WorldsController.h"
@@ -31,6 +32,7 @@ void MapScreen::Start() {
     if (m_StartClosed) {
         m_StartClosed = false;
         Rect().SetAnchoredPosition({-Rect().Rect().Width(), Rect().AnchoredPosition().y});
+        if (auto* group = GetGameObject().GetComponent<engine::CanvasGroup>()) group->SetAlpha(0.0f);
         GetGameObject().SetActive(false);
     }
 }
@@ -53,6 +55,7 @@ void MapScreen::Show() {
     engine::tween::KillAll(rect);
     GetGameObject().SetActive(true);
     engine::tween::AnchorMoveX(rect, 0.0f, SlideSeconds).OnComplete([this] { m_InTransit = false; });
+    Fade(1.0f);
 }
 
 void MapScreen::Hide() {
@@ -63,6 +66,16 @@ void MapScreen::Hide() {
         GetGameObject().SetActive(false);
         m_InTransit = false;
     });
+    Fade(0.0f);
+}
+
+void MapScreen::Fade(float to) {
+    // Beside the slide and as long, never in its way: the slide alone says
+    // when the map is open or closed.
+    engine::CanvasGroup* group = GetGameObject().GetComponent<engine::CanvasGroup>();
+    if (!group) return;
+    engine::tween::KillAll(*group);
+    engine::tween::Fade(*group, group->Alpha(), to, SlideSeconds, [group](float alpha) { group->SetAlpha(alpha); });
 }
 
 void MapScreen::UpdateView(bool withAnimation) {

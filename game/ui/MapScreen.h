@@ -48,6 +48,9 @@ protected:
     void Start() override;
 
 private:
+    // Fades the map's canvas group (when it has one) over the slide.
+    void Fade(float to);
+
     std::vector<engine::Ref<WorldMapIcon>> m_Worlds;
     engine::Ref<engine::ScrollRect> m_Scroll;
     engine::Ref<engine::RectTransform> m_Rect;

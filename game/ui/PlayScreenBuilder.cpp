@@ -1,11 +1,14 @@
 #include "game/ui/PlayScreenBuilder.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -23,16 +26,22 @@
 #include "game/ui/OneShotEffect.h"
 #include "game/ui/ScalableButton.h"
 #include "game/ui/ShellLook.h"
+#include "game/ui/ShellSprites.h"
 #include "game/ui/UpgradeButton.h"
 #include "game/ui/WinScreen.h"
 #include "game/ui/WorldMapIcon.h"
 #include "game/ui/WorldProgress.h"
+
+#include <glm/gtc/quaternion.hpp>
 
 namespace game {
 
 namespace {
 
 using Look = ShellLook;
+
+// A pale gold band under the win's reward.
+constexpr glm::vec4 RewardBand{1.0f, 0.94f, 0.74f, 1.0f};
 
 engine::ParticleSystem& Sparkle(engine::GameObject& object, int count, glm::vec4 color) {
     engine::ParticleSystem::Settings s;
@@ -168,10 +177,131 @@ UpgradeButton& BuildUpgrade(engine::GameObject& root, const std::shared_ptr<cons
     return button;
 }
 
+// A strip across the map's whole width, from `bottom` up `height`.
+engine::Image& Band(engine::GameObject& parent, const char* name, float bottom, float height, const char* sprite,
+                    glm::vec4 color) {
+    engine::GameObject& band = parent.GetEngine().CreateObject(name, &parent.GetTransform());
+    auto& rect = engine::RectTransform::Of(band);
+    rect.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
+    rect.SetPivot({0.5f, 0.0f});
+    rect.SetAnchoredPosition({0.0f, bottom});
+    rect.SetSizeDelta({0.0f, height});
+    engine::Image& image = Look::Sprite(band, sprite, color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+glm::vec4 Shaded(glm::vec4 color, float by) { return {glm::vec3(color) * by, color.a}; }
+
+// Where world i's icon stands on the track: up the map, swinging left and
+// right so that a path winds between them and each has room beside it.
+glm::vec2 MapIconAt(size_t i) {
+    return {i % 2 == 0 ? -PlayScreenBuilder::MapIconSwing : PlayScreenBuilder::MapIconSwing,
+            480.0f + PlayScreenBuilder::MapIconSpacing * static_cast<float>(i)};
+}
+
+// Each world's land in its own colours: its ground, hills on the edge to the
+// next world, its kind of tree along the sides, and the road to the next
+// world as a winding line of stones.
+void BuildMapLand(engine::GameObject& track, const std::vector<PlayScreenBuilder::MapLook>& looks, size_t count) {
+    constexpr float half = PlayScreenBuilder::MapIconSpacing * 0.5f;
+    constexpr float centre = 180.0f; // from an icon's foot to its middle
+    const auto look = [&looks](size_t i) { return i < looks.size() ? looks[i] : PlayScreenBuilder::MapLook{}; };
+    const auto emblem = [&looks](size_t i) { return i < looks.size() ? looks[i].Emblem : std::string(); };
+    for (size_t i = 0; i < count; ++i) {
+        const PlayScreenBuilder::MapLook colors = look(i);
+        const float middle = MapIconAt(i).y + centre;
+        // The first world's land runs down past the map's foot, the last one's up past its top.
+        const float bottom = i == 0 ? -3000.0f : middle - half;
+        const float top = middle + half;
+        Band(track, "Land", bottom, top - bottom, "white", colors.Ground);
+        // Over the last world, its sky, with the world's hills on the skyline.
+        if (i + 1 == count) {
+            Band(track, "Sky", top, 3000.0f, "white", colors.Sky);
+            for (int k = 0; k < 5; ++k) {
+                const float size = 260.0f + 40.0f * static_cast<float>(k % 3);
+                Look::Sprite(Look::Place(track, "Hill", {0.5f, 0.0f}, {-540.0f + 270.0f * static_cast<float>(k), top - size * 0.55f},
+                                         {size * 1.4f, size}),
+                             "disc", colors.Ground)
+                    .SetRaycastTarget(false);
+            }
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const PlayScreenBuilder::MapLook colors = look(i);
+        const float middle = MapIconAt(i).y + centre;
+        // Soft mounds in a lighter and a darker shade of the ground.
+        uint32_t seed = 0x9E3779B9u * static_cast<uint32_t>(i + 1);
+        const auto next = [&seed](float lo, float hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int k = 0; k < 4; ++k) {
+            const float x = (k % 2 == 0 ? -1.0f : 1.0f) * next(260.0f, 520.0f);
+            const float y = middle - half + next(40.0f, 2.0f * half - 80.0f);
+            engine::GameObject& mound = Look::Place(track, "Mound", {0.5f, 0.0f}, {x, y}, {next(380, 560), next(110, 160)});
+            Look::Sprite(mound, "disc", Shaded(colors.Ground, k % 2 == 0 ? 0.93f : 1.05f)).SetRaycastTarget(false);
+        }
+        // The next world's hills over the edge between the two.
+        if (i + 1 < count) {
+            const PlayScreenBuilder::MapLook above = look(i + 1);
+            for (int k = 0; k < 5; ++k) {
+                const float x = -560.0f + 280.0f * static_cast<float>(k) + next(-40.0f, 40.0f);
+                const float size = next(300.0f, 420.0f);
+                Look::Sprite(Look::Place(track, "Hill", {0.5f, 0.0f}, {x, middle + half - size * 0.3f}, {size * 1.3f, size}),
+                             "disc", above.Ground)
+                    .SetRaycastTarget(false);
+            }
+        }
+    }
+    // The road: stones along a curve from each world to the next.
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const glm::vec2 a = MapIconAt(i) + glm::vec2(0.0f, centre);
+        const glm::vec2 b = MapIconAt(i + 1) + glm::vec2(0.0f, centre);
+        const glm::vec2 c1 = a + glm::vec2(0.0f, 260.0f);
+        const glm::vec2 c2 = b - glm::vec2(0.0f, 260.0f);
+        const glm::vec4 road = look(i).Road;
+        for (int k = 0; k <= 24; ++k) {
+            const float t = static_cast<float>(k) / 24.0f;
+            const float u = 1.0f - t;
+            const glm::vec2 p = u * u * u * a + 3.0f * u * u * t * c1 + 3.0f * u * t * t * c2 + t * t * t * b;
+            if (glm::distance(p, a) < 215.0f || glm::distance(p, b) < 215.0f) continue;
+            Look::Sprite(Look::Place(track, "Stone", {0.5f, 0.0f}, p - glm::vec2(0, 17), {40, 34}), "disc",
+                         Shaded(road, 0.72f))
+                .SetRaycastTarget(false);
+            Look::Sprite(Look::Place(track, "Stone", {0.5f, 0.0f}, p - glm::vec2(0, 12), {32, 26}), "disc", road)
+                .SetRaycastTarget(false);
+        }
+    }
+    // Trees along both sides, clear of the icons, the road and the tags.
+    for (size_t i = 0; i < count; ++i) {
+        const PlayScreenBuilder::MapLook colors = look(i);
+        const float middle = MapIconAt(i).y + centre;
+        const char* prop = ShellSprites::MapPropFor(emblem(i));
+        uint32_t seed = 0x85EBCA6Bu * static_cast<uint32_t>(i + 3);
+        const auto next = [&seed](float lo, float hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+        };
+        for (int k = 0; k < 6; ++k) {
+            const float side = k % 2 == 0 ? -1.0f : 1.0f;
+            const float x = side * next(390.0f, 500.0f);
+            const float y = middle - half + 40.0f + (2.0f * half - 200.0f) * (static_cast<float>(k / 2) + next(0.0f, 0.6f)) / 3.0f;
+            const float scale = next(0.85f, 1.25f);
+            engine::GameObject& tree = Look::Place(track, "Tree", {0.5f, 0.0f}, {x, y}, glm::vec2(96, 128) * scale);
+            engine::Image& image = tree.AddComponent<engine::Image>();
+            ShellSprites::SetSprite(image, prop);
+            image.SetColor(colors.Foliage);
+            image.SetRaycastTarget(false);
+        }
+    }
+}
+
 MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font,
-                    const std::vector<std::string>& worldNames) {
+                    const std::vector<std::string>& worldNames, const std::vector<PlayScreenBuilder::MapLook>& looks) {
     engine::GameObject& map = Look::Fill(root, "MapScreen");
     Look::Sprite(map, "white", Look::Sky);
+    map.AddComponent<engine::CanvasGroup>();
     engine::GameObject& viewport = Look::Fill(map, "Viewport");
     viewport.AddComponent<engine::RectMask>();
     engine::GameObject& content = viewport.GetEngine().CreateObject("Content", &viewport.GetTransform());
@@ -188,15 +318,17 @@ MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine
     unlock->AddState("Unlock", WorldMapIcon::UnlockSeconds, false);
 
     // The icons stand on a track lifted so that scrolling to an icon's
-    // anchored y over ScrollHeight brings it to the middle of the screen.
+    // anchored y over ScrollHeight brings it low on the screen, with the
+    // next world above it in view.
     engine::GameObject& track = Look::Fill(content, "Track");
     engine::RectTransform::Of(track).Stretch({0.0f, PlayScreenBuilder::MapTrackLift, 0.0f, 0.0f});
+    BuildMapLand(track, looks, worldNames.size());
 
     std::vector<WorldMapIcon*> icons;
     for (size_t i = 0; i < worldNames.size(); ++i) {
         // Bottom to top: the first world lowest, as the player climbs.
-        const float y = 480.0f + PlayScreenBuilder::MapIconSpacing * static_cast<float>(i);
-        engine::GameObject& icon = Look::Place(track, worldNames[i].c_str(), {0.5f, 0.0f}, {0, y}, {360, 360});
+        const glm::vec2 at = MapIconAt(i);
+        engine::GameObject& icon = Look::Place(track, worldNames[i].c_str(), {0.5f, 0.0f}, at, {360, 360});
         engine::Image& picture = Look::Sprite(icon, "circle_button", Look::Paper);
         auto& change = icon.AddComponent<ScalableButton>();
         // The world's emblem (from the catalogue) sits in the round button, under the lock.
@@ -204,16 +336,25 @@ MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine
         engine::Image& emblem = emblemObject.AddComponent<engine::Image>();
         emblem.SetRaycastTarget(false);
         emblem.SetEnabled(false); // until the icon knows its world's picture
-        Look::Label(Look::Place(icon, "Name", {0.5f, 0.0f}, {0, -70}, {500, 70}), Look::Lettering(font, 56),
-                    worldNames[i]);
+        engine::GameObject& name = Look::Place(icon, "Name", {0.5f, 0.0f}, {0, -40}, {340, 84});
+        Look::Sprite(name, "pill", Look::SeeThrough(Look::Night, 0.55f)).SetRaycastTarget(false);
+        Look::Label(Look::Fill(name, "Text"), Look::Lettering(font, 52), worldNames[i]);
+        // Both kinds of lock look alike: the next world's opens, a farther one's stays shut.
+        engine::GameObject& farLock = Look::Place(icon, "FarLock", {0.5f, 0.5f}, {0, 0}, {160, 160});
+        Look::Sprite(farLock, "lock", Look::Night).SetRaycastTarget(false);
+        farLock.SetActive(false);
         engine::GameObject& lock = Look::Place(icon, "Lock", {0.5f, 0.5f}, {0, 0}, {160, 160});
         Look::Sprite(lock, "lock", Look::Night);
         auto& animator = lock.AddComponent<engine::Animator>(unlock);
-        engine::GameObject& hint = Look::Place(icon, "Hint", {0.5f, 1.0f}, {0, 60}, {520, 90});
-        Look::Sprite(hint, "pill", Look::SeeThrough(Look::Night, 0.7f));
+        // The hint stands beside the icon, on the side away from the map's edge.
+        const bool right = at.x > 0.0f;
+        engine::GameObject& hint = Look::Place(icon, "Hint", {right ? 0.0f : 1.0f, 0.5f}, {right ? -24.0f : 24.0f, 0},
+                                               {440, 96});
+        engine::RectTransform::Of(hint).SetPivot({right ? 1.0f : 0.0f, 0.5f});
+        Look::Sprite(hint, "pill", Look::SeeThrough(Look::Night, 0.8f));
         // Only a world after another is ever locked: the hint names the one to finish.
         const std::string before = i > 0 ? "Finish " + worldNames[i - 1] + " first" : "Finish the world before";
-        Look::Label(Look::Fill(hint, "Text"), Look::Lettering(font, 40), before);
+        Look::Label(Look::Fill(hint, "Text"), Look::Lettering(font, 38), before);
         engine::GameObject& income = Look::Place(icon, "Income", {0.5f, 0.0f}, {0, -150}, {500, 120});
         engine::Text& incomeText = Look::Label(income, Look::Lettering(font, 48), "");
         engine::GameObject& mark = Look::Place(icon, "Current", {0.5f, 1.0f}, {0, 10}, {110, 110});
@@ -230,6 +371,7 @@ MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine
         parts.Income = &incomeText;
         parts.ChangeWorldButton = &change;
         parts.CurrentWorldMark = &mark;
+        parts.FarLock = &farLock;
         world.SetParts(std::move(parts));
         icons.push_back(&world);
     }
@@ -246,8 +388,11 @@ WinScreen& BuildWin(engine::GameObject& root, const std::shared_ptr<const engine
     Look::Sprite(content, "panel", Look::Paper);
     Look::Label(Look::Place(content, "Title", {0.5f, 1.0f}, {0, -60}, {760, 110}), Look::Lettering(font, 84, Look::Sun),
                 "Level complete!");
-    engine::Text& money =
-        Look::Label(Look::Place(content, "Money", {0.5f, 1.0f}, {0, -260}, {760, 140}), Look::Lettering(font, 110), "");
+    // The reward in dark lettering on a warm band, so it reads on the white card.
+    engine::GameObject& band = Look::Place(content, "RewardBand", {0.5f, 1.0f}, {0, -250}, {560, 160});
+    Look::Sprite(band, "pill", RewardBand);
+    engine::Text& money = Look::Label(Look::Place(band, "Money", {0.5f, 0.5f}, {0, 0}, {520, 140}),
+                                      Look::Lettering(font, 110, Look::Ink, Look::Paper), "");
 
     engine::GameObject& x3 = Look::Place(content, "CollectX3", {0.5f, 0.0f}, {0, 250}, {600, 170});
     engine::Image& x3Back = Look::Sprite(x3, "button", Look::Sun);
@@ -256,8 +401,16 @@ WinScreen& BuildWin(engine::GameObject& root, const std::shared_ptr<const engine
     Look::Sprite(loading, "ring", Look::Night);
     engine::GameObject& adIcon = Look::Place(x3, "Ad", {0.0f, 0.5f}, {30, 0}, {100, 100});
     Look::Sprite(adIcon, "ad", Look::Paper);
-    engine::Text& x3Text =
-        Look::Label(Look::Place(x3, "Reward", {1.0f, 0.5f}, {-40, 0}, {420, 120}), Look::Lettering(font, 72), "");
+    // The amount alone, the coin beside it, and the offer's "x3" on a tag
+    // over the button's corner.
+    engine::TextStyle amount = Look::Lettering(font, 72);
+    amount.Horizontal = engine::HorizontalAlignment::Right;
+    engine::Text& x3Text = Look::Label(Look::Place(x3, "Reward", {1.0f, 0.5f}, {-140, 0}, {300, 120}), amount, "");
+    Look::Sprite(Look::Place(x3, "RewardCoin", {1.0f, 0.5f}, {-40, 0}, {90, 90}), "coin").SetRaycastTarget(false);
+    engine::GameObject& tag = Look::Place(x3, "Triple", {1.0f, 1.0f}, {40, 40}, {140, 84});
+    Look::Sprite(tag, "pill", Look::Coral).SetRaycastTarget(false);
+    tag.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-8.0f), glm::vec3(0, 0, 1)));
+    Look::Label(Look::Fill(tag, "Text"), Look::Lettering(font, 56), "x3");
     auto& collect = x3.AddComponent<CollectX3Button>();
     collect.SetLook(&x3Back, Look::Sun, Look::Stone, &loading, &adIcon);
     collect.SetRewardText(&x3Text);
@@ -308,7 +461,8 @@ CoinPops& BuildPops(engine::Engine& engine, const std::shared_ptr<const engine::
 } // namespace
 
 PlayScreenBuilder::PlayScreen PlayScreenBuilder::Build(engine::Engine& engine, std::shared_ptr<const engine::Font> font,
-                                                       const std::vector<std::string>& worldNames) {
+                                                       const std::vector<std::string>& worldNames,
+                                                       const std::vector<PlayScreenBuilder::MapLook>& looks) {
     PlayScreen screen;
     engine::GameObject& root = engine.CreateObject("PlayScreen");
     auto& canvas = root.AddComponent<engine::Canvas>();
@@ -326,7 +480,7 @@ PlayScreenBuilder::PlayScreen PlayScreenBuilder::Build(engine::Engine& engine, s
 
     // The map covers the play screen; its button stays above it to close it,
     // and the win screen covers everything.
-    screen.Map = &BuildMap(root, font, worldNames);
+    screen.Map = &BuildMap(root, font, worldNames, looks);
     engine::GameObject& mapButton = Look::Place(root, "MapPanel", {0.0f, 1.0f}, {40, -300}, {150, 150});
     Look::Sprite(mapButton, "circle_button", Look::Sky);
     auto& mapClick = mapButton.AddComponent<ScalableButton>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -31,6 +33,16 @@ class WorldProgress;
 // rises where a placed piece is paid for.
 class PlayScreenBuilder {
 public:
+    // How a world's land looks on the map: its emblem (which kind of tree
+    // grows there) and its colours.
+    struct MapLook {
+        std::string Emblem;
+        glm::vec4 Ground{0.55f, 0.76f, 0.33f, 1.0f};
+        glm::vec4 Road{0.84f, 0.79f, 0.65f, 1.0f};
+        glm::vec4 Foliage{0.31f, 0.60f, 0.24f, 1.0f};
+        glm::vec4 Sky{0.62f, 0.85f, 0.96f, 1.0f};
+    };
+
     struct PlayScreen {
         engine::GameObject* Root = nullptr;
         CoinsPanel* Coins = nullptr;
@@ -49,16 +61,19 @@ public:
     // The "+N" over the scene: under every screen.
     static constexpr int PopsSortOrder = 5;
     static constexpr int PopCount = 12;
-    // Map icons stand this far apart on the scroll content.
+    // Map icons stand this far apart on the scroll content, and this far
+    // left and right of the middle, in turns.
     static constexpr float MapIconSpacing = 560.0f;
-    // How far above the scroll content's bottom the icons' track starts: half
-    // the reference screen less half an icon, so the icon scrolled to sits
-    // in the middle of the screen.
-    static constexpr float MapTrackLift = 960.0f - 180.0f;
+    static constexpr float MapIconSwing = 150.0f;
+    // How far above the scroll content's bottom the icons' track starts: the
+    // icon scrolled to has its foot this high on the screen, so that the
+    // next world and its tag are in view above it even on a 4:3 screen.
+    static constexpr float MapTrackLift = 330.0f;
 
-    // `worldNames` in catalogue order: one map icon each.
+    // `worldNames` in catalogue order: one map icon each; `looks` (by the
+    // same index, may be shorter) colour each world's land on the map.
     static PlayScreen Build(engine::Engine& engine, std::shared_ptr<const engine::Font> font,
-                            const std::vector<std::string>& worldNames);
+                            const std::vector<std::string>& worldNames, const std::vector<MapLook>& looks = {});
 };
 
 } // namespace game

@@ -140,6 +140,37 @@ void North(engine::SpritePainter& painter) {
     e.Layer([](vec2 p) { return Pine(p, {52, -56}, 40); }, Hex(0x2E7D5B));
 }
 
+// The map's scenery, white to be tinted with a world's foliage: a soft
+// shadow at the foot and a darker side, so one tint gives two tones.
+const vec4 PropShade{0.78f, 0.78f, 0.78f, 1.0f};
+const vec4 PropTrunk{0.55f, 0.50f, 0.46f, 1.0f};
+
+void PaintMapTree(engine::SpritePainter& p) {
+    p.Shadow([](vec2 q) { return sdf::RoundedBox(q - vec2(0, -52), {34, 8}, 8); }, {0, 0}, 6, Shadow);
+    p.Fill([](vec2 q) { return sdf::RoundedBox(q - vec2(0, -34), {7, 22}, 3); }, PropTrunk);
+    p.Fill([](vec2 q) { return sdf::Circle(q - vec2(0, 10), 38); }, PropShade);
+    p.Fill([](vec2 q) { return sdf::Circle(q - vec2(-7, 16), 31); }, White);
+}
+
+void PaintMapPine(engine::SpritePainter& p) {
+    p.Shadow([](vec2 q) { return sdf::RoundedBox(q - vec2(0, -54), {30, 7}, 7); }, {0, 0}, 6, Shadow);
+    p.Fill([](vec2 q) { return Pine(q, {0, -56}, 110); }, PropShade);
+    p.Fill([](vec2 q) { return sdf::Intersect(Pine(q, {0, -56}, 110), sdf::Box(q - vec2(-30, 0), {30, 60})); }, White);
+}
+
+void PaintMapCactus(engine::SpritePainter& p) {
+    auto shape = [](vec2 q) {
+        float d = sdf::Capsule(q, {0, -48}, {0, 40}, 12);
+        d = sdf::Union(d, sdf::Capsule(q, {0, -4}, {-24, -4}, 8));
+        d = sdf::Union(d, sdf::Capsule(q, {-24, -4}, {-24, 22}, 8));
+        d = sdf::Union(d, sdf::Capsule(q, {0, -18}, {22, -18}, 8));
+        return sdf::Union(d, sdf::Capsule(q, {22, -18}, {22, 8}, 8));
+    };
+    p.Shadow([](vec2 q) { return sdf::RoundedBox(q - vec2(0, -54), {26, 6}, 6); }, {0, 0}, 5, Shadow);
+    p.Fill(shape, PropShade);
+    p.Fill([shape](vec2 q) { return sdf::Intersect(shape(q), sdf::Box(q - vec2(-34, 0), {34, 64})); }, White);
+}
+
 } // namespace
 
 std::shared_ptr<const engine::SpriteAtlas> ShellSprites::Atlas() {
@@ -151,6 +182,9 @@ std::shared_ptr<const engine::SpriteAtlas> ShellSprites::Atlas() {
         builder.Add(WorldMeadow, EmblemSize, Meadow);
         builder.Add(WorldDesert, EmblemSize, Desert);
         builder.Add(WorldNorth, EmblemSize, North);
+        builder.Add(MapTree, {96, 128}, PaintMapTree);
+        builder.Add(MapPine, {96, 128}, PaintMapPine);
+        builder.Add(MapCactus, {96, 128}, PaintMapCactus);
         return std::shared_ptr<const engine::SpriteAtlas>(builder.Build());
     }();
     return atlas;
@@ -163,5 +197,11 @@ std::shared_ptr<const engine::SpriteAtlas> ShellSprites::AtlasWith(std::string_v
 }
 
 bool ShellSprites::SetSprite(engine::Image& image, std::string_view name) { return image.SetSprite(AtlasWith(name), name); }
+
+const char* ShellSprites::MapPropFor(std::string_view emblem) {
+    if (emblem == WorldDesert) return MapCactus;
+    if (emblem == WorldNorth) return MapPine;
+    return MapTree;
+}
 
 } // namespace game

@@ -17,7 +17,9 @@ namespace game {
 // a dark rim, to tint); and the worlds' emblems the world catalogue names
 // ("world_meadow": a hill with a tree, "world_desert": dunes under the sun,
 // "world_north": a snowy peak with pines), each in its world's colours in a
-// round frame. Everything else comes from the interface atlas.
+// round frame); and the map's scenery ("map_tree", "map_pine",
+// "map_cactus": white with a darker side, tinted with a world's foliage).
+// Everything else comes from the interface atlas.
 class ShellSprites {
 public:
     static constexpr const char* ToggleOn = "toggle_on";
@@ -26,6 +28,9 @@ public:
     static constexpr const char* WorldMeadow = "world_meadow";
     static constexpr const char* WorldDesert = "world_desert";
     static constexpr const char* WorldNorth = "world_north";
+    static constexpr const char* MapTree = "map_tree";
+    static constexpr const char* MapPine = "map_pine";
+    static constexpr const char* MapCactus = "map_cactus";
 
     // Drawn on first use and shared after.
     static std::shared_ptr<const engine::SpriteAtlas> Atlas();
@@ -35,6 +40,9 @@ public:
     // Shows the named sprite from whichever atlas has it; false, logged, and
     // a plain colour when none has.
     static bool SetSprite(engine::Image& image, std::string_view name);
+    // The map's scenery for a world with that emblem: cacti in the desert,
+    // pines in the north, round trees anywhere else.
+    static const char* MapPropFor(std::string_view emblem);
 };
 
 } // namespace game

@@ -19,6 +19,9 @@
 #include "game/ui/MapScreen.h"
 #include "game/ui/WorldProgress.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace game {
 
 void WinScreen::SetParts(const Parts& parts) {
@@ -59,6 +62,20 @@ void WinScreen::Show() {
     }
     if (engine::GameObject* confetti = m_Confetti.Get()) confetti->SetActive(true);
     if (AudioSystem* audio = AudioSystem::Instance()) audio->PlayWin();
+    m_CountUp.Kill(false);
+    if (engine::Text* money = m_Money.Get()) {
+        ShowMoney(0);
+        const uint64_t reward = m_LastReward;
+        m_CountUp = engine::tween::Int64(
+                        0, static_cast<int64_t>(std::min<uint64_t>(reward, INT64_MAX)), CountUpSeconds,
+                        [this](int64_t value) { ShowMoney(static_cast<uint64_t>(value)); }, money)
+                        .OnComplete([this, reward] { ShowMoney(reward); });
+        m_CountUp.SetRealTime();
+    }
+}
+
+void WinScreen::ShowMoney(uint64_t amount) {
+    if (engine::Text* money = m_Money.Get()) money->SetText(LongExtensions::FormatNumber(amount) + " <sprite=0>");
 }
 
 uint64_t WinScreen::RewardFor(uint64_t base, float factor) {
@@ -70,7 +87,7 @@ void WinScreen::UpdateView() {
     const uint64_t base = upgrades ? upgrades->MostExpensiveUpgradeLastBought() : UpgradeSystem::DefaultMostExpensiveUpgrade;
     const float factor = engine::Random::Current().Range(MinRewardFactor, MaxRewardFactor);
     m_LastReward = RewardFor(base, factor);
-    if (engine::Text* money = m_Money.Get()) money->SetText(LongExtensions::FormatNumber(m_LastReward) + " <sprite=0>");
+    ShowMoney(m_LastReward);
     if (CollectX3Button* x3 = m_CollectX3.Get()) x3->UpdateView(3 * m_LastReward);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/event/Subscription.h"
+#include "engine/tween/Tween.h"
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     static constexpr float MinRewardFactor = 1.05f;
     static constexpr float MaxRewardFactor = 1.1f;
     static constexpr const char* InterstitialPlacement = "after_level";
+    // The reward counts up from 0 to its amount as the panel opens (real
+    // time, like the win's own second), ending on its exact text.
+    static constexpr float CountUpSeconds = 0.6f;
 
     // Authored parts, set before it starts. The rate-us screen may be null
     // (then the service's instance is asked).
@@ -67,6 +71,7 @@ protected:
 
 private:
     void AfterProgress();
+    void ShowMoney(uint64_t amount);
 
     engine::Ref<engine::Image> m_Shade;
     engine::Ref<engine::GameObject> m_Content;
@@ -80,6 +85,7 @@ private:
     engine::Ref<MapPanel> m_MapPanel;
     engine::Ref<RateUsScreen> m_RateUs;
     uint64_t m_LastReward = 0;
+    engine::Tween m_CountUp;
     std::vector<engine::Subscription> m_Subscriptions;
 };
 

@@ -26,6 +26,7 @@ void WorldMapIcon::SetParts(Parts parts) {
     m_Income = parts.Income;
     m_ChangeWorldButton = parts.ChangeWorldButton;
     m_CurrentWorldMark = parts.CurrentWorldMark;
+    m_FarLock = parts.FarLock;
 }
 
 void WorldMapIcon::Start() {
@@ -60,6 +61,7 @@ void WorldMapIcon::UpdateView(bool open, bool withAnimation) {
         // Without a picture it would be a plain square.
         emblem->SetEnabled(emblem->GetSprite() != nullptr);
     }
+    if (engine::GameObject* farLock = m_FarLock.Get()) farLock->SetActive(!open && !next);
     engine::GameObject* lock = m_Lock.Get() ? &m_Lock->GetGameObject() : nullptr;
     engine::GameObject* hint = m_Hint.Get();
     if (withAnimation && canUnlock) {

@@ -45,6 +45,10 @@ public:
         engine::Text* Income = nullptr;
         engine::Button* ChangeWorldButton = nullptr;
         engine::GameObject* CurrentWorldMark = nullptr;
+        // A lock that stays shut, over a world further away than the next
+        // one, so every locked world shows a lock (the next world's is
+        // Lock, which opens). May be null.
+        engine::GameObject* FarLock = nullptr;
     };
     void SetParts(Parts parts);
 
@@ -77,6 +81,7 @@ private:
     engine::Ref<engine::Text> m_Income;
     engine::Ref<engine::Button> m_ChangeWorldButton;
     engine::Ref<engine::GameObject> m_CurrentWorldMark;
+    engine::Ref<engine::GameObject> m_FarLock;
     engine::Subscription m_Click;
 };
 

@@ -235,8 +235,9 @@ TEST_F(ScreenScreenshotTest, TheLastLevelOfAWorldWinsUnlocksTheNextOnTheMapAndGo
     ASSERT_TRUE(game.RunUntil([&] { return map.GetGameObject().ActiveSelf() && !map.InTransit(); }, 6));
     game.Frames(10);
     const Picture unlocking = game.Shot("map_unlock");
-    const glm::vec3 mapSky = unlocking.At({20.0f, 20.0f});
-    EXPECT_LT(glm::distance(Chroma(mapSky), Chroma(glm::vec3(0.31f, 0.64f, 0.88f))), 0.05f) << "the map covers the screen";
+    // The map covers the screen: at the foot of the screen, the first world's land (#8BC34A).
+    const glm::vec3 land = unlocking.At({static_cast<float>(unlocking.W) * 0.5f, 10.0f});
+    EXPECT_LT(glm::distance(Chroma(land), Chroma(glm::vec3(0x8B, 0xC3, 0x4A) / 255.0f)), 0.05f) << "the map covers the screen";
     ExpectShowsSprite(unlocking, Emblem(map, 0), "the finished world's emblem");
     // The lock still hangs over the next world (it opens at 1.51 s).
     engine::GameObject& lock = map.Worlds().at(1)->GetTransform().Find("Lock")->GetGameObject();
@@ -261,10 +262,13 @@ TEST_F(ScreenScreenshotTest, TheLastLevelOfAWorldWinsUnlocksTheNextOnTheMapAndGo
     ASSERT_TRUE(game.RunUntil([&] { return map.GetGameObject().ActiveSelf() && !map.InTransit(); }, 2));
     game.Frames(2);
     const Picture opened = game.Shot("map");
-    ExpectShowsSprite(opened, Emblem(map, 0), "the first world's emblem");
     ExpectShowsSprite(opened, Emblem(map, 1), "the world being played's emblem");
     ASSERT_GE(map.Worlds().size(), 3u);
     engine::Transform& third = map.Worlds()[2]->GetTransform();
+    // The next world is in view above it, whole.
+    const ScreenBox next = BoxOf(third.GetGameObject());
+    EXPECT_GE(next.Min.y, 0.0f);
+    EXPECT_LE(next.Max.y, static_cast<float>(opened.H));
     EXPECT_TRUE(third.Find("Lock")->GetGameObject().ActiveSelf());
     EXPECT_TRUE(third.Find("Hint")->GetGameObject().ActiveSelf());
 }

@@ -18,7 +18,9 @@ TEST_F(ShellAssemblyTest, TheMusicBedLoopsUnderTheInterfaceSoundsFromTheFirstFra
     EXPECT_TRUE(music->Loop());
     EXPECT_EQ(music->Clip()->Name(), "music");
     EXPECT_LT(music->Volume(), sounds->Volume()) << "effects sit above the music";
-    Backend().RunFor(21.0); // past the 20 s of the clip
+    const double length = music->Clip()->Length();
+    EXPECT_GE(length, 90.0) << "a loop heard come round only every minute and a half";
+    Backend().RunFor(length + 1.0); // past the end of the clip
     EXPECT_TRUE(music->IsPlaying());
     EXPECT_NEAR(music->Time(), 1.0, 0.11);
     EXPECT_EQ(Device().PlayCount("music"), 1) << "one seamless loop, never restarted";

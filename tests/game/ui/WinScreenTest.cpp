@@ -1,5 +1,8 @@
 #include "PlayScreenFixture.h"
 
+#include "engine/ui/Sprite.h"
+#include "game/economy/LongExtensions.h"
+
 namespace {
 
 using ui_tests::PlayScreenTest;
@@ -42,9 +45,44 @@ TEST_F(WinScreenTest, StartsClosedAndOpensOnAWinWithTheReward) {
     EXPECT_TRUE(Object("Confetti").ActiveSelf());
     const uint64_t reward = screen.Win->LastReward();
     EXPECT_EQ(reward, 10u) << "nothing bought yet: base 10, and 10.5 to 11 is cut to 10 unless the top is drawn";
-    EXPECT_EQ(Part<engine::Text>("Money")->GetText(), "10 <sprite=0>");
     EXPECT_EQ(X3().Reward(), 3 * reward);
     EXPECT_EQ(Part<engine::Text>("Reward")->GetText(), "30");
+    // The reward counts up from nothing and lands on its exact text.
+    EXPECT_EQ(Part<engine::Text>("Money")->GetText(), "0 <sprite=0>");
+    Backend().RunFor(game::WinScreen::CountUpSeconds);
+    EXPECT_EQ(Part<engine::Text>("Money")->GetText(), "10 <sprite=0>");
+}
+
+TEST_F(WinScreenTest, TheTripledOfferShowsItsAmountAloneWithTheCoinAndAnX3TagBesideIt) {
+    Coins().SetCoins(100000);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Upgrades().TryUpgradeSpeed()); // a bigger base: more digits to show
+    WinThisLevel();
+    const uint64_t reward = screen.Win->LastReward();
+    engine::Text& amount = *Part<engine::Text>("Reward");
+    EXPECT_EQ(amount.GetText(), game::LongExtensions::FormatNumber(3 * reward)) << "the amount alone, nothing appended";
+
+    engine::GameObject& button = Object("CollectX3");
+    engine::Transform* tag = button.GetTransform().Find("Triple");
+    ASSERT_NE(tag, nullptr);
+    EXPECT_TRUE(tag->GetGameObject().ActiveInHierarchy());
+    const engine::Text* mark = tag->GetGameObject().GetComponentInChildren<engine::Text>();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->GetText(), "x3");
+    engine::Transform* coin = button.GetTransform().Find("RewardCoin");
+    ASSERT_NE(coin, nullptr);
+    ASSERT_NE(coin->GetGameObject().GetComponent<engine::Image>()->GetSprite(), nullptr);
+    EXPECT_EQ(coin->GetGameObject().GetComponent<engine::Image>()->GetSprite()->Name, "coin");
+
+    // Side by side on the button: the amount, then the coin; the tag on its corner.
+    const auto box = [](engine::GameObject& o) { return engine::RectTransform::Of(o).WorldCorners(); };
+    const auto text = box(amount.GetGameObject());
+    const auto icon = box(coin->GetGameObject());
+    const auto back = box(button);
+    EXPECT_LE(text[2].x, icon[0].x + 1.0f) << "the coin comes after the amount";
+    EXPECT_GE(icon[0].x, back[0].x);
+    EXPECT_LE(icon[2].x, back[2].x);
+    const auto corner = box(tag->GetGameObject());
+    EXPECT_GT(corner[2].y, back[2].y) << "the tag sits over the button's top edge";
 }
 
 TEST_F(WinScreenTest, ThePlainButtonPaysTheShownRewardThenTheBarFillsThenTheNextLevelStarts) {
