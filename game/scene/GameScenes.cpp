@@ -30,6 +30,7 @@
 #include "game/ui/ShellAssembly.h"
 #include "game/ui/StructureCelebration.h"
 #include "game/ui/SkyboxRotator.h"
+#include "game/services/HouseAdPictures.h"
 #include "game/services/SdkServicesBuilder.h"
 #include "game/services/SdkSet.h"
 
@@ -114,6 +115,8 @@ ContentResult<std::shared_ptr<const GameScenes::Content>> GameScenes::Load(const
     auto content = std::make_shared<Content>(Content{std::move(structures.Value()), std::move(upgrades.Value()),
                                                      std::move(stage.Value()), std::move(shell.Value()),
                                                      std::move(workers.Value())});
+    // Pictures only decorate the ads: one missing is logged, never fatal.
+    content->AdPictures = HouseAdPictures::Load(folder, names);
     return Result::Success(std::move(content));
 }
 
@@ -204,7 +207,7 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     SdkServicesBuilder::Build(engine,
                               sdks ? sdks(engine, content)
                                    : SdkSet::Desktop(engine.GetPlatform().DataFolder(), content.Structures.Worlds()),
-                              content.Shell.Font);
+                              content.Shell.Font, content.AdPictures);
 
     if (extend) extend(engine, content);
 

@@ -16,6 +16,7 @@
 namespace engine {
 class Engine;
 class GameObject;
+class SpriteAtlas;
 } // namespace engine
 
 namespace game {
@@ -33,6 +34,9 @@ public:
         StageLayout Stage;
         ShellAssembly::Content Shell; // sounds, music and the interface font
         WorkerTemplates Workers;      // the crew's worker types
+        // The worlds' scenes on the house ads (content/ads); null when there
+        // are none, and the ads go without.
+        std::shared_ptr<const engine::SpriteAtlas> AdPictures = nullptr;
     };
 
     // Everything or nothing: any broken file gives the errors, naming files

@@ -7,6 +7,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "game/core/WorldsController.h"
+#include "game/ui/ShellSprites.h"
 #include "sdk/ads/HouseAdNetwork.h"
 
 #include <cmath>
@@ -40,12 +44,47 @@ HouseAdOverlay& HouseAdOverlay::Build(engine::Engine& engine, std::shared_ptr<sd
     overlay.m_Network = std::move(network);
 
     // The card covers the whole screen and takes every touch, as a phone's
-    // full-screen ad does.
+    // full-screen ad does: the world's picture in a white frame, the line
+    // that sells it, its call to action, and the countdown as a bar.
     engine::GameObject& full = Child(engine, "FullScreenAd", root);
     engine::RectTransform::Of(full).Stretch();
     overlay.m_Card = &full.AddComponent<engine::Image>();
     overlay.m_FullScreen = &full;
-    overlay.m_Headline = &Label(engine, "Headline", full, {0.5f, 0.6f}, {0, 0}, {900, 400}, 96);
+    engine::GameObject& frame = Child(engine, "Frame", full);
+    engine::RectTransform::Of(frame).Place({0.5f, 0.5f}, {0, 230}, {1000, 790});
+    frame.AddComponent<engine::Image>().SetSprite("panel");
+    engine::GameObject& picture = Child(engine, "Picture", frame);
+    engine::RectTransform::Of(picture).Place({0.5f, 0.5f}, {0, 8}, {960, 720});
+    overlay.m_Picture = &picture.AddComponent<engine::Image>();
+    overlay.m_Picture->SetRaycastTarget(false);
+    overlay.m_Headline = &Label(engine, "Headline", full, {0.5f, 0.5f}, {0, -330}, {980, 240}, 84);
+    engine::GameObject& call = Child(engine, "CallToAction", full);
+    engine::RectTransform::Of(call).Place({0.5f, 0.0f}, {0, 330}, {720, 190});
+    engine::Image& callBack = call.AddComponent<engine::Image>();
+    callBack.SetSprite("button");
+    callBack.SetType(engine::Image::Type::Sliced);
+    callBack.SetColor(CallColor);
+    overlay.m_Call = &call.AddComponent<engine::Button>();
+    overlay.m_CallLabel = &Label(engine, "Label", call, {0.5f, 0.5f}, {0, 6}, {680, 150}, 76);
+    overlay.m_CallLabel->SetText(CallToAction);
+    overlay.m_CallClick = overlay.m_Call->OnClick.Subscribe([&overlay] { overlay.Network().ClickFullScreenAd(); });
+    // The countdown's bar along the top, under the countdown and the close button.
+    engine::GameObject& bar = Child(engine, "Progress", full);
+    engine::RectTransform::Of(bar).Place({0.5f, 1.0f}, {0, -250}, {900, 40});
+    engine::Image& barBack = bar.AddComponent<engine::Image>();
+    barBack.SetSprite("bar");
+    barBack.SetType(engine::Image::Type::Sliced);
+    barBack.SetColor({1.0f, 1.0f, 1.0f, 0.7f});
+    barBack.SetRaycastTarget(false);
+    engine::GameObject& fill = Child(engine, "Fill", bar);
+    engine::RectTransform::Of(fill).Stretch({6, 6, 6, 6});
+    overlay.m_Progress = &fill.AddComponent<engine::Image>();
+    overlay.m_Progress->SetSprite("bar_fill");
+    overlay.m_Progress->SetType(engine::Image::Type::Filled);
+    overlay.m_Progress->SetFillMethod(engine::Image::FillMethod::Horizontal);
+    overlay.m_Progress->SetFillOrigin(engine::Image::Origin::Left);
+    overlay.m_Progress->SetColor(CallColor);
+    overlay.m_Progress->SetRaycastTarget(false);
     overlay.m_Countdown = &Label(engine, "Countdown", full, {0, 1}, {120, -120}, {140, 140}, 72);
     engine::GameObject& close = Child(engine, "Close", full);
     engine::RectTransform::Of(close).Place({1, 1}, {-120, -120}, {140, 140});
@@ -53,7 +92,8 @@ HouseAdOverlay& HouseAdOverlay::Build(engine::Engine& engine, std::shared_ptr<sd
     overlay.m_Close = &close.AddComponent<engine::Button>();
     overlay.m_CloseClick = overlay.m_Close->OnClick.Subscribe([&overlay] { overlay.Network().CloseFullScreenAd(); });
 
-    // 320 x 50 of a phone banner, at the reference width.
+    // 320 x 50 of a phone banner, at the reference width: the world's emblem
+    // and its line.
     engine::GameObject& bannerRoot = engine.CreateObject("HouseAdBanner");
     bannerRoot.AddComponent<engine::Canvas>().SetSortOrder(BannerSortOrder);
     engine::GameObject& banner = Child(engine, "Banner", bannerRoot);
@@ -61,7 +101,11 @@ HouseAdOverlay& HouseAdOverlay::Build(engine::Engine& engine, std::shared_ptr<sd
     overlay.m_BannerCard = &banner.AddComponent<engine::Image>();
     overlay.m_BannerCard->SetRaycastTarget(false);
     overlay.m_Banner = &banner;
-    overlay.m_BannerHeadline = &Label(engine, "Headline", banner, {0.5f, 0.5f}, {0, 0}, {1000, 150}, 56);
+    engine::GameObject& emblem = Child(engine, "Emblem", banner);
+    engine::RectTransform::Of(emblem).Place({0, 0.5f}, {100, 0}, {136, 136});
+    overlay.m_BannerEmblem = &emblem.AddComponent<engine::Image>();
+    overlay.m_BannerEmblem->SetRaycastTarget(false);
+    overlay.m_BannerHeadline = &Label(engine, "Headline", banner, {0.5f, 0.5f}, {70, 0}, {880, 150}, 56);
 
     overlay.Sync();
     return overlay;
@@ -82,11 +126,34 @@ bool HouseAdOverlay::OverrideSettings(engine::Engine& engine, std::optional<doub
 }
 
 void HouseAdOverlay::SetFont(std::shared_ptr<const engine::Font> font) {
-    for (engine::Text* text : {m_Headline.Get(), m_Countdown.Get(), m_BannerHeadline.Get()})
+    for (engine::Text* text : {m_Headline.Get(), m_Countdown.Get(), m_BannerHeadline.Get(), m_CallLabel.Get()})
         if (text) text->SetFont(font);
 }
 
-void HouseAdOverlay::Update() { Sync(); }
+void HouseAdOverlay::Update() {
+    UpdateAudience();
+    Sync();
+}
+
+void HouseAdOverlay::UpdateAudience() {
+    // The world being played and the one after it: an ad for a world left
+    // behind sells nothing.
+    const WorldsController* worlds = WorldsController::Instance();
+    if (!m_Network || !worlds || worlds->Worlds().empty()) return;
+    const int current = worlds->CurrentWorldIndex();
+    std::vector<std::string> audience{worlds->CurrentData().Name};
+    if (current + 1 < static_cast<int>(worlds->Worlds().size()))
+        audience.push_back(worlds->Worlds()[static_cast<size_t>(current + 1)].Name);
+    m_Network->SetAudience(std::move(audience));
+}
+
+void HouseAdOverlay::ShowPicture(engine::Image* image, const std::shared_ptr<const engine::SpriteAtlas>& atlas,
+                                 const std::string& name) {
+    if (!image) return;
+    const bool has = atlas && !name.empty() && atlas->Find(name);
+    if (has && (!image->GetSprite() || image->GetSprite()->Name != name)) image->SetSprite(atlas, name);
+    image->GetGameObject().SetActive(has);
+}
 
 void HouseAdOverlay::Sync() {
     if (!m_Network) return;
@@ -98,6 +165,9 @@ void HouseAdOverlay::Sync() {
         if (engine::Image* card = m_Card.Get()) card->SetColor(ad.Card.Color);
         if (engine::Text* headline = m_Headline.Get(); headline && headline->GetText() != ad.Card.Headline)
             headline->SetText(ad.Card.Headline);
+        ShowPicture(m_Picture.Get(), m_Pictures, ad.Card.Picture);
+        if (engine::Image* progress = m_Progress.Get())
+            progress->SetFillAmount(ad.Seconds > 0 ? static_cast<float>(1.0 - ad.SecondsLeft / ad.Seconds) : 1.0f);
         // Whole seconds left, counting down to 1; gone once it ran out.
         const std::string left = ad.SecondsLeft > 0 ? std::to_string(static_cast<int>(std::ceil(ad.SecondsLeft - 1e-6))) : "";
         if (engine::Text* countdown = m_Countdown.Get()) {
@@ -114,6 +184,7 @@ void HouseAdOverlay::Sync() {
         if (engine::Image* card = m_BannerCard.Get()) card->SetColor(banner.Card.Color);
         if (engine::Text* headline = m_BannerHeadline.Get(); headline && headline->GetText() != banner.Card.Headline)
             headline->SetText(banner.Card.Headline);
+        ShowPicture(m_BannerEmblem.Get(), ShellSprites::AtlasWith(banner.Card.Icon), banner.Card.Icon);
     }
 }
 

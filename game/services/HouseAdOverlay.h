@@ -5,14 +5,18 @@
 #include "engine/core/Ref.h"
 #include "engine/event/Subscription.h"
 
+#include <glm/glm.hpp>
+
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace engine {
 class Engine;
 class Button;
 class Font;
 class Image;
+class SpriteAtlas;
 class Text;
 } // namespace engine
 
@@ -22,15 +26,20 @@ class HouseAdNetwork;
 
 namespace game {
 
-// The game-side picture of the desktop house ads: a full-screen card (its
-// headline, the countdown, the close button once it may be used) over
-// everything else, and the banner at the bottom. Each frame it mirrors the
+// The game-side picture of the desktop house ads: a full-screen card (the
+// promoted world's scene, its headline, a call to action, the countdown as
+// a number and a bar, the close button once it may be used) over
+// everything else, and the banner at the bottom (the world's emblem and its
+// line). It tells the network which worlds the player is near, so its ads
+// promote the world being played or the next one. Each frame it mirrors the
 // network's state into its interface objects, which the display client
 // draws; a tap on the close button goes back to the network.
 class HouseAdOverlay final : public engine::Component {
 public:
     static constexpr int SortOrder = 1000;      // the full-screen ad: above every screen of the game
     static constexpr int BannerSortOrder = 0;   // the banner: under the game's own screens
+    static constexpr const char* CallToAction = "Play now";
+    static constexpr glm::vec4 CallColor{0.36f, 0.77f, 0.37f, 1.0f};
 
     // The overlay object trees for `network`: the full-screen ad on a canvas
     // of its own over everything, the banner on one under the game's screens
@@ -51,15 +60,24 @@ public:
     engine::Button* CloseButton() const { return m_Close.Get(); }
     engine::GameObject* Banner() const { return m_Banner.Get(); }
     engine::Text* BannerHeadline() const { return m_BannerHeadline.Get(); }
+    engine::Image* Picture() const { return m_Picture.Get(); }
+    engine::Image* Progress() const { return m_Progress.Get(); }
+    engine::Button* CallButton() const { return m_Call.Get(); }
+    engine::Image* BannerEmblem() const { return m_BannerEmblem.Get(); }
 
     // The lettering of the overlay's texts (the game's interface font).
     void SetFont(std::shared_ptr<const engine::Font> font);
+    // The worlds' scenes for the cards' pictures (HouseAdPictures); none: no pictures.
+    void SetPictures(std::shared_ptr<const engine::SpriteAtlas> pictures) { m_Pictures = std::move(pictures); }
 
 protected:
     void Update() override;
 
 private:
     void Sync();
+    void UpdateAudience();
+    static void ShowPicture(engine::Image* image, const std::shared_ptr<const engine::SpriteAtlas>& atlas,
+                            const std::string& name);
 
     std::shared_ptr<sdk::HouseAdNetwork> m_Network;
     engine::Ref<engine::GameObject> m_FullScreen;
@@ -70,7 +88,14 @@ private:
     engine::Ref<engine::GameObject> m_Banner;
     engine::Ref<engine::Image> m_BannerCard;
     engine::Ref<engine::Text> m_BannerHeadline;
+    engine::Ref<engine::Image> m_Picture;
+    engine::Ref<engine::Image> m_Progress;
+    engine::Ref<engine::Button> m_Call;
+    engine::Ref<engine::Text> m_CallLabel;
+    engine::Ref<engine::Image> m_BannerEmblem;
+    std::shared_ptr<const engine::SpriteAtlas> m_Pictures;
     engine::Subscription m_CloseClick;
+    engine::Subscription m_CallClick;
 };
 
 } // namespace game

@@ -5,6 +5,7 @@
 namespace engine {
 class Engine;
 class Font;
+class SpriteAtlas;
 } // namespace engine
 
 namespace game {
@@ -20,8 +21,9 @@ struct SdkSet;
 class SdkServicesBuilder {
 public:
     // `font` letters the overlay and the rate-us screen (none: the client's
-    // own later).
-    static void Build(engine::Engine& engine, const SdkSet& sdks, std::shared_ptr<const engine::Font> font = nullptr);
+    // own later); `adPictures` are the worlds' scenes on the house ads.
+    static void Build(engine::Engine& engine, const SdkSet& sdks, std::shared_ptr<const engine::Font> font = nullptr,
+                      std::shared_ptr<const engine::SpriteAtlas> adPictures = nullptr);
     // The rate-us screen with its three buttons, hidden once it starts.
     static void BuildRateUsScreen(engine::Engine& engine, const std::shared_ptr<const engine::Font>& font);
 };

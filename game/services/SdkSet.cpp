@@ -13,13 +13,14 @@ namespace game {
 
 std::vector<sdk::HouseAdCard> SdkSet::CardsFor(const std::vector<WorldInfo>& worlds) {
     std::vector<sdk::HouseAdCard> cards;
-    // The first world is where every player already is; the others are the ones to look forward to.
+    // The first world is where every player already is; the others are the
+    // ones to look forward to. Each card's picture is its world's scene.
     for (size_t i = 0; i < worlds.size(); ++i) {
         const WorldInfo& world = worlds[i];
         const std::string builds = std::to_string(world.LevelsCount);
         const std::string headline =
-            i == 0 ? world.Name + ": " + builds + " builds, one crew" : "Next stop: " + world.Name + ", " + builds + " new builds";
-        cards.push_back(sdk::HouseAdCard{world.Name, world.Icon, headline, world.Colors.Sky});
+            i == 0 ? world.Name + ": " + builds + " builds, one crew" : world.Name + ": " + builds + " new builds to take on";
+        cards.push_back(sdk::HouseAdCard{world.Name, world.Icon, headline, world.Colors.Sky, world.Name});
     }
     return cards;
 }

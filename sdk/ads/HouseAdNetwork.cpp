@@ -130,7 +130,9 @@ void HouseAdNetwork::Show(Format format, const std::string& adUnitId) {
         return;
     }
     const uint64_t serial = m_NextSerial++;
-    m_Showing = Showing{adUnitId, format, unit.Card, CallbackQueue::Now(), serial, false};
+    // The card is chosen again if the player has moved on since it loaded.
+    const HouseAdCard card = ForAudience(unit.Card) ? unit.Card : NextCard();
+    m_Showing = Showing{adUnitId, format, card, CallbackQueue::Now(), serial, false};
     unit.State = UnitState::Empty;
     if (format == Format::Interstitial) {
         m_Queue.Post([this, adUnitId] { m_InterstitialDisplayed.Raise(adUnitId); });
@@ -158,6 +160,7 @@ HouseAdNetwork::FullScreenAd HouseAdNetwork::FullScreen() const {
     const double countdown = Countdown(m_Showing->Kind);
     const double elapsed = CallbackQueue::Now() - m_Showing->ShownAt;
     const bool over = elapsed >= countdown - engine::Time::Tolerance(countdown);
+    ad.Seconds = countdown;
     ad.SecondsLeft = over ? 0 : countdown - elapsed;
     ad.CloseAvailable = m_Showing->Kind == Format::Rewarded || over;
     ad.RewardEarned = m_Showing->RewardEarned;
@@ -182,10 +185,37 @@ void HouseAdNetwork::CloseFullScreenAd() {
     });
 }
 
+void HouseAdNetwork::ClickFullScreenAd() {
+    if (!m_Showing) return;
+    ++m_Clicks;
+    if (FullScreen().SecondsLeft <= 0) CloseFullScreenAd();
+}
+
+bool HouseAdNetwork::ForAudience(const HouseAdCard& card) const {
+    if (m_Audience.empty()) return true;
+    const bool any = std::any_of(m_Cards.begin(), m_Cards.end(), [this](const HouseAdCard& c) {
+        return std::find(m_Audience.begin(), m_Audience.end(), c.World) != m_Audience.end();
+    });
+    return !any || std::find(m_Audience.begin(), m_Audience.end(), card.World) != m_Audience.end();
+}
+
+void HouseAdNetwork::SetAudience(std::vector<std::string> worlds) {
+    if (worlds == m_Audience) return;
+    m_Audience = std::move(worlds);
+    if (m_BannerShown && m_BannerCard && !ForAudience(*m_BannerCard)) {
+        m_BannerCard = NextCard();
+        m_Queue.Post([this] { BannerLoaded.Raise(m_BannerUnit); });
+    }
+}
+
 const HouseAdCard& HouseAdNetwork::NextCard() {
-    const HouseAdCard& card = m_Cards[m_NextCard];
-    m_NextCard = (m_NextCard + 1) % m_Cards.size();
-    return card;
+    // In turn, skipping the cards for worlds the player is not near.
+    for (size_t tried = 0; tried < m_Cards.size(); ++tried) {
+        const HouseAdCard& card = m_Cards[m_NextCard];
+        m_NextCard = (m_NextCard + 1) % m_Cards.size();
+        if (ForAudience(card)) return card;
+    }
+    return m_Cards[0];
 }
 
 } // namespace sdk

@@ -40,6 +40,7 @@ public:
         bool Shown = false;
         Format Kind = Format::Interstitial;
         HouseAdCard Card;
+        double Seconds = 0;          // the whole countdown
         double SecondsLeft = 0;      // of the countdown; 0 once it has run out
         bool CloseAvailable = false;
         bool RewardEarned = false;   // rewarded only: watched to the end
@@ -74,6 +75,17 @@ public:
     BannerAd Banner() const;
     // The player's tap on the close button; ignored while there is none.
     void CloseFullScreenAd();
+    // The player's tap on the ad's call to action: counted, and once the
+    // countdown has run out it leaves the ad as the close button does (a
+    // rewarded ad is never left early through it).
+    void ClickFullScreenAd();
+    uint64_t Clicks() const { return m_Clicks; }
+
+    // The worlds the player is in or about to reach: from now on only cards
+    // promoting one of them are served (every card when none does), and a
+    // banner showing another card takes one of them at once.
+    void SetAudience(std::vector<std::string> worlds);
+    const std::vector<std::string>& Audience() const { return m_Audience; }
 
 private:
     enum class UnitState { Empty, Loading, Ready };
@@ -95,6 +107,7 @@ private:
     void Show(Format format, const std::string& adUnitId);
     void LoadBanner(uint64_t serial);
     const HouseAdCard& NextCard();
+    bool ForAudience(const HouseAdCard& card) const;
     double Countdown(Format format) const;
     std::map<std::string, Unit>& Units(Format format) { return format == Format::Interstitial ? m_Interstitials : m_Rewarded; }
 
@@ -114,6 +127,8 @@ private:
     bool m_BannerShown = false;
     std::optional<HouseAdCard> m_BannerCard;
     uint64_t m_BannerSerial = 0; // a newer ShowBanner replaces the refresh cycle
+    std::vector<std::string> m_Audience;
+    uint64_t m_Clicks = 0;
     CallbackQueue m_Queue;
 };
 

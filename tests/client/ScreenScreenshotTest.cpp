@@ -16,6 +16,9 @@
 #include "game/core/LevelsSystem.h"
 #include "game/core/WorldsController.h"
 #include "game/scene/GameScenes.h"
+#include "game/services/AdSystem.h"
+#include "game/services/HouseAdOverlay.h"
+#include "game/services/HouseAdPictures.h"
 #include "game/structure/DestroyedObject.h"
 #include "game/structure/Piece.h"
 #include "game/ui/MapScreen.h"
@@ -30,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,9 +53,10 @@ constexpr double Step = 1.0 / 30.0;
 // The real game in a hidden window, stepped and drawn frame by frame.
 class Session {
 public:
-    Session(const std::filesystem::path& data, const std::filesystem::path& pictures) : m_Pictures(pictures) {
+    Session(const std::filesystem::path& data, const std::filesystem::path& pictures, glm::ivec2 size = Size)
+        : m_Pictures(pictures) {
         engine::SdlBackend::Options options;
-        options.WindowSize = Size;
+        options.WindowSize = size;
         options.Hidden = true;
         options.DataFolder = data;
         options.Seed = 7;
@@ -271,6 +276,47 @@ TEST_F(ScreenScreenshotTest, TheLastLevelOfAWorldWinsUnlocksTheNextOnTheMapAndGo
     EXPECT_LE(next.Max.y, static_cast<float>(opened.H));
     EXPECT_TRUE(third.Find("Lock")->GetGameObject().ActiveSelf());
     EXPECT_TRUE(third.Find("Hint")->GetGameObject().ActiveSelf());
+}
+
+TEST_F(ScreenScreenshotTest, AHouseAdShowsItsWorldsSceneHeadlineCallToActionAndCountdownOnEveryShape) {
+    const screenshot_harness::Display display = screenshot_harness::DrawHereOrInChild(Pictures());
+    if (display.Where == screenshot_harness::Display::Kind::Missing) GTEST_SKIP() << display.Why;
+    if (display.Where == screenshot_harness::Display::Kind::RanInChild) return;
+
+    for (const glm::ivec2 size : {glm::ivec2(540, 960), glm::ivec2(540, 1170), glm::ivec2(1080, 2400), glm::ivec2(1280, 720)}) {
+        const std::string name = std::to_string(size.x) + "x" + std::to_string(size.y);
+        SCOPED_TRACE(name);
+        testing_support::TempFolder folder;
+        // Every ad asked for is there, at once.
+        std::ofstream(folder.Path() / "house_ads.json") << R"({"fill": 1, "latency": 0.1})";
+        Session game(folder.Path(), Pictures(), size);
+        ASSERT_TRUE(game.Ready());
+        ASSERT_TRUE(game.RunUntil([] { return game::AdSystem::Instance() && game::AdSystem::Instance()->IsRewardedReady(); }, 30));
+        game::HouseAdOverlay& overlay = *game.Engine().FindObjectOfType<game::HouseAdOverlay>(true);
+        ASSERT_TRUE(game.RunUntil([&] { return overlay.Banner()->ActiveInHierarchy(); }, 10));
+        game.Frames(2);
+        game.Shot("banner_" + name);
+        game::AdSystem::Instance()->ShowRewarded("vip_bonus", [] {});
+        game.Frames(60); // two seconds into its fifteen
+        const Picture ad = game.Shot("house_ad_" + name);
+        ASSERT_TRUE(overlay.FullScreen()->ActiveInHierarchy());
+        engine::Image& picture = *overlay.Picture();
+        ASSERT_TRUE(picture.GetGameObject().ActiveInHierarchy());
+        ASSERT_NE(picture.GetSprite(), nullptr);
+        // The world's scene is drawn where the picture stands: its middle
+        // pixel is the picture's own.
+        const ScreenBox box = BoxOf(picture.GetGameObject());
+        const engine::Sprite& sprite = *picture.GetSprite();
+        const auto atlas = game::HouseAdPictures::Load(PIECEWORK_CONTENT_DIR, {sprite.Name});
+        ASSERT_NE(atlas, nullptr);
+        int alike = 0;
+        for (const glm::vec2 f : {glm::vec2(0.3f, 0.3f), glm::vec2(0.5f, 0.5f), glm::vec2(0.7f, 0.6f), glm::vec2(0.4f, 0.7f)}) {
+            const glm::vec3 own = Straight(atlas->PixelAt(*atlas->Find(sprite.Name), static_cast<int>(f.x * static_cast<float>(sprite.Size.x)),
+                                                          static_cast<int>(f.y * static_cast<float>(sprite.Size.y))));
+            if (glm::distance(ad.At(box.At(f), 1), own) < 0.12f) ++alike;
+        }
+        EXPECT_GE(alike, 3) << "the ad's picture is its world's scene";
+    }
 }
 
 } // namespace

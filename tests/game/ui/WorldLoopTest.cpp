@@ -55,8 +55,74 @@ protected:
     static glm::vec2 Centre(engine::GameObject& object) { return testing_support::Pointer::Centre(object); }
     void Tap(glm::vec2 at) { testing_support::Pointer(Backend()).Tap(at); }
 
+    // A finger drawn across the screen, as a player scrolls.
+    void Drag(glm::vec2 from, glm::vec2 to) {
+        Engine().GetInput().PointerDown(from);
+        Backend().Step();
+        for (int k = 1; k <= 8; ++k) {
+            Engine().GetInput().PointerMove(from + (to - from) * (static_cast<float>(k) / 8.0f));
+            Backend().Step();
+        }
+        Engine().GetInput().PointerUp(to);
+        Backend().RunFrames(20);
+    }
+    // Whether an object's rect lies on the screen, whole.
+    bool OnScreen(engine::GameObject& object) {
+        const glm::vec2 screenSize(Engine().GetPlatform().ScreenSize());
+        const auto corners = engine::RectTransform::Of(object).WorldCorners();
+        return corners[0].x >= -0.5f && corners[0].y >= -0.5f && corners[2].x <= screenSize.x + 0.5f &&
+               corners[2].y <= screenSize.y + 0.5f;
+    }
+
     static std::string SpriteOf(const engine::Image& image) { return image.GetSprite() ? image.GetSprite()->Name : ""; }
 };
+
+TEST_F(WorldLoopTest, TheMapOpensWithTheWorldPlayedAndTheNextOneInViewOnEveryPhoneShape) {
+    struct Shape {
+        glm::ivec2 Size;
+    };
+    const std::vector<Shape> shapes{{{540, 960}}, {{540, 1170}}, {{1080, 2400}}, {{768, 1024}}, {{720, 1600}}};
+    for (int played = 0; played < 2; ++played) {
+        if (played == 1) {
+            // On the second world, with the third still locked ahead.
+            Worlds().UnlockNextWorld(true);
+            bool changed = false;
+            engine::Subscription s = Worlds().WorldChanged.Subscribe([&changed] { changed = true; });
+            ASSERT_TRUE(Worlds().ChangeWorld("Desert"));
+            ASSERT_TRUE(Backend().RunUntil([&changed] { return changed; }, 6));
+            RunUntilLevelStarted();
+            ASSERT_TRUE(Backend().RunUntil([this] { return !screen.Map->GetGameObject().ActiveSelf(); }, 2));
+        }
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(names[static_cast<size_t>(played)] + " at " + std::to_string(shape.Size.x) + "x" +
+                         std::to_string(shape.Size.y));
+            Engine().GetPlatform().SetScreenSize(shape.Size);
+            Backend().Step();
+            Tap(Centre(At("MapPanel")));
+            ASSERT_TRUE(Backend().RunUntil([this] { return screen.Map->GetGameObject().ActiveSelf() && !screen.Map->InTransit(); }, 2));
+            Backend().Step();
+            engine::GameObject& current = Icon(static_cast<size_t>(played));
+            engine::GameObject& next = Icon(static_cast<size_t>(played) + 1);
+            EXPECT_TRUE(OnScreen(current)) << "the world being played";
+            EXPECT_TRUE(OnScreen(current.GetTransform().Find("Name")->GetGameObject())) << "its name";
+            EXPECT_TRUE(OnScreen(next)) << "the next world";
+            engine::GameObject& hint = next.GetTransform().Find("Hint")->GetGameObject();
+            ASSERT_TRUE(hint.ActiveSelf());
+            EXPECT_TRUE(OnScreen(hint)) << "the next world's tag";
+            // The tag stands clear of every icon.
+            const auto box = [](engine::GameObject& o) { return engine::RectTransform::Of(o).WorldCorners(); };
+            const auto tag = box(hint);
+            for (size_t i = 0; i < names.size(); ++i) {
+                const auto icon = box(Icon(i));
+                const bool apart = tag[2].x <= icon[0].x || tag[0].x >= icon[2].x || tag[2].y <= icon[0].y ||
+                                   tag[0].y >= icon[2].y;
+                EXPECT_TRUE(apart) << "the tag over " << names[i] << "'s icon";
+            }
+            Tap(Centre(At("MapPanel")));
+            ASSERT_TRUE(Backend().RunUntil([this] { return !screen.Map->GetGameObject().ActiveSelf(); }, 2));
+        }
+    }
+}
 
 TEST_F(WorldLoopTest, TapsTakeAPlayerThroughTheEndOfAWorldToTheNextAndBackByTheMap) {
     ASSERT_EQ(Worlds().CurrentWorldIndex(), 0);
@@ -120,6 +186,12 @@ TEST_F(WorldLoopTest, TapsTakeAPlayerThroughTheEndOfAWorldToTheNextAndBackByTheM
     Backend().RunFrames(4);
     EXPECT_EQ(Worlds().CurrentWorldIndex(), 1);
     changed = false;
+    // The first world is below, off the screen: a finger drawn up the map brings it in.
+    if (!OnScreen(Icon(0))) {
+        const glm::vec2 screenSize(Engine().GetPlatform().ScreenSize());
+        Drag({screenSize.x * 0.5f, screenSize.y * 0.3f}, {screenSize.x * 0.5f, screenSize.y * 0.8f});
+    }
+    ASSERT_TRUE(OnScreen(Icon(0)));
     Tap(Centre(Icon(0)));
     ASSERT_TRUE(Backend().RunUntil([&changed] { return changed; }, 6));
     EXPECT_EQ(Worlds().CurrentData().Name, "Meadow");
