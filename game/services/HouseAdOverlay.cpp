@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -51,8 +52,10 @@ HouseAdOverlay& HouseAdOverlay::Build(engine::Engine& engine, std::shared_ptr<sd
     overlay.m_Card = &full.AddComponent<engine::Image>();
     overlay.m_FullScreen = &full;
     engine::GameObject& frame = Child(engine, "Frame", full);
-    engine::RectTransform::Of(frame).Place({0.5f, 0.5f}, {0, 230}, {1000, 790});
-    frame.AddComponent<engine::Image>().SetSprite("panel");
+    engine::RectTransform::Of(frame).Place({0.5f, 0.5f}, {0, 230}, {1008, 788});
+    engine::Image& frameImage = frame.AddComponent<engine::Image>();
+    frameImage.SetSprite("panel");
+    frameImage.SetType(engine::Image::Type::Sliced);
     engine::GameObject& picture = Child(engine, "Picture", frame);
     engine::RectTransform::Of(picture).Place({0.5f, 0.5f}, {0, 8}, {960, 720});
     overlay.m_Picture = &picture.AddComponent<engine::Image>();
@@ -131,8 +134,21 @@ void HouseAdOverlay::SetFont(std::shared_ptr<const engine::Font> font) {
 }
 
 void HouseAdOverlay::Update() {
+    FitScreen();
     UpdateAudience();
     Sync();
+}
+
+void HouseAdOverlay::FitScreen() {
+    // A card laid out for a portrait phone fits a wider window by its
+    // height (centred, its colour filling the sides) and a narrower one by
+    // its width, as a phone's full-screen ad keeps its shape.
+    engine::Canvas* canvas = GetGameObject().GetComponent<engine::Canvas>();
+    if (!canvas) return;
+    const glm::vec2 screen(GetGameObject().GetEngine().GetPlatform().ScreenSize());
+    const glm::vec2 reference = canvas->ReferenceResolution();
+    const float match = screen.y > 0 && screen.x / screen.y > reference.x / reference.y ? 1.0f : 0.0f;
+    if (canvas->MatchWidthOrHeight() != match) canvas->SetMatchWidthOrHeight(match);
 }
 
 void HouseAdOverlay::UpdateAudience() {

@@ -76,6 +76,7 @@ protected:
 private:
     void Sync();
     void UpdateAudience();
+    void FitScreen();
     static void ShowPicture(engine::Image* image, const std::shared_ptr<const engine::SpriteAtlas>& atlas,
                             const std::string& name);
 

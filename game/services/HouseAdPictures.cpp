@@ -4,7 +4,7 @@
 #include "engine/ui/PngImage.h"
 #include "engine/ui/Sdf.h"
 #include "engine/ui/SpriteAtlasBuilder.h"
-#include "game/scene/ContentReader.h"
+#include "game/base/ContentReader.h"
 
 namespace game {
 

@@ -12,6 +12,7 @@
 #include "game/ui/Settings.h"
 #include "game/ui/ShellLook.h"
 #include "game/ui/ShellSprites.h"
+#include "game/ui/SwitchKnob.h"
 
 namespace game {
 
@@ -67,6 +68,13 @@ Row MakeRow(engine::Transform& panel, const char* name, int index, const char* l
     auto& back = toggle.AddComponent<engine::Image>();
     back.SetSprite(ShellSprites::Atlas(), ShellSprites::ToggleOn);
     back.SetRaycastTarget(false);
+    // The knob is 80 of the track's 176 sprite pixels and stands 42 off its middle.
+    constexpr float scale = 150.0f / 176.0f;
+    engine::GameObject& knob = ShellLook::Place(toggle.GetTransform(), "Knob", {0.5f, 0.5f}, {0, 0}, glm::vec2(80.0f * scale));
+    auto& knobImage = knob.AddComponent<engine::Image>();
+    knobImage.SetSprite(ShellSprites::Atlas(), ShellSprites::ToggleKnob);
+    knobImage.SetRaycastTarget(false);
+    knob.AddComponent<SwitchKnob>().Setup(ShellSprites::ToggleOn, 42.0f * scale);
     return Row{&button, &back};
 }
 

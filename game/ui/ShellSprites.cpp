@@ -23,15 +23,18 @@ const vec4 KnobEdge{0.62f, 0.63f, 0.67f, 1.0f};
 
 float Track(vec2 p) { return sdf::RoundedBox(p - vec2(0, 3), {82, 40}, 40); }
 
+// A switch's track; its knob is a picture of its own that slides over it.
 engine::SpriteAtlasBuilder::Paint Toggle(bool on) {
     return [on](engine::SpritePainter& p) {
         p.Shadow(Track, {0, -4}, 4, Shadow);
         p.FillOutlined(Track, on ? OnGreen : OffGrey, on ? OnEdge : OffEdge, 3);
-        const vec2 knob(on ? 42.0f : -42.0f, 3.0f);
-        auto shape = [knob](vec2 q) { return sdf::Circle(q - knob, 32); };
-        p.Shadow(shape, {0, -3}, 3, Shadow);
-        p.FillOutlined(shape, White, KnobEdge, 3);
     };
+}
+
+void Knob(engine::SpritePainter& p) {
+    auto shape = [](vec2 q) { return sdf::Circle(q - vec2(0, 3), 32); };
+    p.Shadow(shape, {0, -3}, 3, Shadow);
+    p.FillOutlined(shape, White, KnobEdge, 3);
 }
 
 // An oval note head, tilted as printed notes are.
@@ -178,6 +181,7 @@ std::shared_ptr<const engine::SpriteAtlas> ShellSprites::Atlas() {
         engine::SpriteAtlasBuilder builder;
         builder.Add(ToggleOn, {176, 96}, Toggle(true));
         builder.Add(ToggleOff, {176, 96}, Toggle(false));
+        builder.Add(ToggleKnob, {80, 80}, Knob);
         builder.Add(MusicNote, {128, 128}, [](engine::SpritePainter& p) { p.FillWithRim(NoteShape, White, Ink, 5); });
         builder.Add(WorldMeadow, EmblemSize, Meadow);
         builder.Add(WorldDesert, EmblemSize, Desert);

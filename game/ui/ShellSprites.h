@@ -12,8 +12,8 @@ class Image;
 namespace game {
 
 // The game's own pictures, drawn like the interface's: the settings panel's
-// two faces of a switch ("toggle_on", a green track with the knob right;
-// "toggle_off", grey with the knob left) and a "music_note" icon (white with
+// two faces of a switch's track ("toggle_on", green; "toggle_off", grey) and
+// its knob ("toggle_knob", white, sliding over the track) and a "music_note" icon (white with
 // a dark rim, to tint); and the worlds' emblems the world catalogue names
 // ("world_meadow": a hill with a tree, "world_desert": dunes under the sun,
 // "world_north": a snowy peak with pines), each in its world's colours in a
@@ -24,6 +24,7 @@ class ShellSprites {
 public:
     static constexpr const char* ToggleOn = "toggle_on";
     static constexpr const char* ToggleOff = "toggle_off";
+    static constexpr const char* ToggleKnob = "toggle_knob";
     static constexpr const char* MusicNote = "music_note";
     static constexpr const char* WorldMeadow = "world_meadow";
     static constexpr const char* WorldDesert = "world_desert";

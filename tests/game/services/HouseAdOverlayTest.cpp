@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UiInput.h"
-#include "game/scene/WorldInfo.h"
+#include "game/base/WorldInfo.h"
 #include "game/services/HouseAdOverlay.h"
 #include "game/services/HouseAdPictures.h"
 #include "game/services/SdkSet.h"

@@ -1,8 +1,10 @@
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 #include "game/ui/PanelShowAnimation.h"
 #include "game/ui/ShellSprites.h"
+#include "game/ui/SwitchKnob.h"
 #include "ShellFixture.h"
 
 #include <vector>
@@ -115,6 +117,29 @@ TEST_F(SettingsTest, EachSwitchFlipsItsSettingAndShowsItsNewState) {
         EXPECT_TRUE(SettingsPanel().IsShown()) << "a switch is inside the panel";
     }
     EXPECT_TRUE(Haptics().IsActive()) << "the haptics follow the switch";
+}
+
+TEST_F(SettingsTest, AFlippedSwitchSlidesItsKnobAcrossInsteadOfJumping) {
+    Open();
+    engine::Transform* found = Named("MusicButton").GetTransform().Find("Switch/Knob");
+    ASSERT_NE(found, nullptr);
+    engine::RectTransform& knob = engine::RectTransform::Of(found->GetGameObject());
+    const game::SwitchKnob& slider = *found->GetGameObject().GetComponent<game::SwitchKnob>();
+    EXPECT_LT(slider.Target(false), 0.0f);
+    EXPECT_GT(slider.Target(true), 0.0f);
+    EXPECT_FLOAT_EQ(knob.AnchoredPosition().x, slider.Target(true)) << "on: the knob stands right, from the start";
+
+    Tap("MusicButton");
+    EXPECT_EQ(SwitchSprite("MusicButton"), game::ShellSprites::ToggleOff) << "the track changes at once";
+    EXPECT_GT(knob.AnchoredPosition().x, slider.Target(false) + 1.0f) << "the knob is still on its way";
+    Backend().RunFor(game::SwitchKnob::SlideSeconds + 0.1);
+    EXPECT_FLOAT_EQ(knob.AnchoredPosition().x, slider.Target(false)) << "off: left, where it stays";
+    Backend().RunFor(0.5);
+    EXPECT_FLOAT_EQ(knob.AnchoredPosition().x, slider.Target(false));
+
+    Tap("MusicButton");
+    Backend().RunFor(game::SwitchKnob::SlideSeconds + 0.1);
+    EXPECT_FLOAT_EQ(knob.AnchoredPosition().x, slider.Target(true));
 }
 
 TEST_F(SettingsTest, SwitchingMusicOffAndOnFromThePanelRestartsIt) {
