@@ -28,6 +28,7 @@
 #include "game/ui/PlayArea.h"
 #include "game/ui/PlayScreenBuilder.h"
 #include "game/ui/ShellAssembly.h"
+#include "game/ui/ShellSprites.h"
 #include "game/ui/StructureCelebration.h"
 #include "game/ui/SkyboxRotator.h"
 #include "game/services/HouseAdPictures.h"
@@ -207,7 +208,7 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     SdkServicesBuilder::Build(engine,
                               sdks ? sdks(engine, content)
                                    : SdkSet::Desktop(engine.GetPlatform().DataFolder(), content.Structures.Worlds()),
-                              content.Shell.Font, content.AdPictures);
+                              content.Shell.Font, content.AdPictures, ShellSprites::Atlas());
 
     if (extend) extend(engine, content);
 

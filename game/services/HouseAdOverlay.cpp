@@ -11,7 +11,6 @@
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/core/WorldsController.h"
-#include "game/ui/ShellSprites.h"
 #include "sdk/ads/HouseAdNetwork.h"
 
 #include <cmath>
@@ -200,7 +199,7 @@ void HouseAdOverlay::Sync() {
         if (engine::Image* card = m_BannerCard.Get()) card->SetColor(banner.Card.Color);
         if (engine::Text* headline = m_BannerHeadline.Get(); headline && headline->GetText() != banner.Card.Headline)
             headline->SetText(banner.Card.Headline);
-        ShowPicture(m_BannerEmblem.Get(), ShellSprites::AtlasWith(banner.Card.Icon), banner.Card.Icon);
+        ShowPicture(m_BannerEmblem.Get(), m_Emblems, banner.Card.Icon);
     }
 }
 

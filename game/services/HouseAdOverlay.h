@@ -69,6 +69,8 @@ public:
     void SetFont(std::shared_ptr<const engine::Font> font);
     // The worlds' scenes for the cards' pictures (HouseAdPictures); none: no pictures.
     void SetPictures(std::shared_ptr<const engine::SpriteAtlas> pictures) { m_Pictures = std::move(pictures); }
+    // The worlds' emblems for the banner (the interface's own atlas); none: no emblem.
+    void SetEmblems(std::shared_ptr<const engine::SpriteAtlas> emblems) { m_Emblems = std::move(emblems); }
 
 protected:
     void Update() override;
@@ -95,6 +97,7 @@ private:
     engine::Ref<engine::Text> m_CallLabel;
     engine::Ref<engine::Image> m_BannerEmblem;
     std::shared_ptr<const engine::SpriteAtlas> m_Pictures;
+    std::shared_ptr<const engine::SpriteAtlas> m_Emblems;
     engine::Subscription m_CloseClick;
     engine::Subscription m_CallClick;
 };

@@ -45,12 +45,14 @@ engine::Button& MakeButton(engine::Engine& engine, const char* name, engine::Gam
 } // namespace
 
 void SdkServicesBuilder::Build(engine::Engine& engine, const SdkSet& sdks, std::shared_ptr<const engine::Font> font,
-                               std::shared_ptr<const engine::SpriteAtlas> adPictures) {
+                               std::shared_ptr<const engine::SpriteAtlas> adPictures,
+                               std::shared_ptr<const engine::SpriteAtlas> emblems) {
     engine.CreateObject("AdSystem").AddComponent<AdSystem>().SetNetwork(sdks.Ads);
     if (sdks.HouseAds) {
         HouseAdOverlay& overlay = HouseAdOverlay::Build(engine, sdks.HouseAds);
         overlay.SetFont(font);
         overlay.SetPictures(std::move(adPictures));
+        overlay.SetEmblems(std::move(emblems));
     }
     engine.CreateObject("AnalyticsSdk").AddComponent<AnalyticsSdkHost>().SetSdk(sdks.Analytics);
     engine.CreateObject("AttributionSdk").AddComponent<AttributionSdkHost>().SetSdk(sdks.Attribution);

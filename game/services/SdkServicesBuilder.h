@@ -21,9 +21,11 @@ struct SdkSet;
 class SdkServicesBuilder {
 public:
     // `font` letters the overlay and the rate-us screen (none: the client's
-    // own later); `adPictures` are the worlds' scenes on the house ads.
+    // own later); `adPictures` are the worlds' scenes on the house ads and
+    // `emblems` the atlas holding the worlds' emblems for their banner.
     static void Build(engine::Engine& engine, const SdkSet& sdks, std::shared_ptr<const engine::Font> font = nullptr,
-                      std::shared_ptr<const engine::SpriteAtlas> adPictures = nullptr);
+                      std::shared_ptr<const engine::SpriteAtlas> adPictures = nullptr,
+                      std::shared_ptr<const engine::SpriteAtlas> emblems = nullptr);
     // The rate-us screen with its three buttons, hidden once it starts.
     static void BuildRateUsScreen(engine::Engine& engine, const std::shared_ptr<const engine::Font>& font);
 };

@@ -5,7 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/core/LevelsSystem.h"
-#include "game/crew/DestroyedObject.h"
+#include "game/structure/DestroyedObject.h"
 #include "game/services/AudioSystem.h"
 
 #include <algorithm>

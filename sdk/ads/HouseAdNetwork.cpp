@@ -204,7 +204,7 @@ void HouseAdNetwork::SetAudience(std::vector<std::string> worlds) {
     m_Audience = std::move(worlds);
     if (m_BannerShown && m_BannerCard && !ForAudience(*m_BannerCard)) {
         m_BannerCard = NextCard();
-        m_Queue.Post([this] { BannerLoaded.Raise(m_BannerUnit); });
+        m_Queue.Post([this] { m_BannerLoaded.Raise(m_BannerUnit); });
     }
 }
 

@@ -12,6 +12,7 @@
 #include "game/services/HouseAdOverlay.h"
 #include "game/services/HouseAdPictures.h"
 #include "game/services/SdkSet.h"
+#include "game/ui/ShellSprites.h"
 
 #include <cctype>
 #include <filesystem>
@@ -155,6 +156,7 @@ protected:
         Backend().Step();
         Relaunch();
         Overlay().SetPictures(game::HouseAdPictures::Load(Content, {"Meadow", "Desert", "North"}));
+        Overlay().SetEmblems(game::ShellSprites::Atlas());
     }
 
     static game::HouseAdOverlay& Overlay() { return *engine::Engine::Get().FindObjectOfType<game::HouseAdOverlay>(true); }

@@ -1,6 +1,7 @@
 #include "PlayScreenFixture.h"
 
 #include "engine/render/Animator.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Sprite.h"
 
@@ -26,6 +27,8 @@ protected:
     std::string Picture(size_t i) { return Icon(i).GetGameObject().GetComponent<engine::Image>()->GetSprite()->Name; }
     bool Lock(size_t i) { return IconPart(i, "Lock").ActiveSelf(); }
     bool Hint(size_t i) { return IconPart(i, "Hint").ActiveSelf(); }
+    // Either lock: the next world's (which opens) or a farther one's (which stays shut).
+    bool AnyLock(size_t i) { return Lock(i) || IconPart(i, "FarLock").ActiveSelf(); }
     bool Tappable(size_t i) { return Icon(i).GetGameObject().GetComponent<engine::Button>()->Interactable(); }
     float X() { return Map().Rect().AnchoredPosition().x; }
     void TapMapButton() { Finger().Tap(*screen.MapButton->Button()); }
@@ -58,6 +61,35 @@ TEST_F(MapScreenTest, StartsClosedToTheLeftAndTheButtonSlidesItInAndOut) {
     EXPECT_FALSE(MapObject().ActiveSelf());
 }
 
+TEST_F(MapScreenTest, FadesInAndOutOverItsSlide) {
+    Backend().SetFrameSeconds(0.05);
+    auto& group = *MapObject().GetComponent<engine::CanvasGroup>();
+    EXPECT_FLOAT_EQ(group.Alpha(), 0.0f) << "closed: nothing of it to see";
+    TapMapButton();
+    Backend().RunFrames(2); // 0.1 s of 0.25
+    EXPECT_GT(group.Alpha(), 0.0f);
+    EXPECT_LT(group.Alpha(), 1.0f);
+    EXPECT_TRUE(Map().InTransit());
+    Backend().RunFrames(3); // 0.25 s
+    EXPECT_FLOAT_EQ(group.Alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(X(), 0.0f);
+    EXPECT_FALSE(Map().InTransit());
+
+    TapMapButton();
+    Backend().RunFrames(2);
+    EXPECT_GT(group.Alpha(), 0.0f);
+    EXPECT_LT(group.Alpha(), 1.0f);
+    EXPECT_TRUE(MapObject().ActiveSelf());
+    Backend().RunFrames(3);
+    EXPECT_FLOAT_EQ(group.Alpha(), 0.0f);
+    EXPECT_FALSE(MapObject().ActiveSelf());
+
+    // Opened again at once after closing: it comes back in full.
+    TapMapButton();
+    Backend().RunFrames(5);
+    EXPECT_FLOAT_EQ(group.Alpha(), 1.0f);
+}
+
 TEST_F(MapScreenTest, IconsShowOpenNextAndFarWorlds) {
     TapMapButton();
     Backend().Step();
@@ -72,7 +104,10 @@ TEST_F(MapScreenTest, IconsShowOpenNextAndFarWorlds) {
     EXPECT_FALSE(Tappable(1));
     EXPECT_FALSE(IconPart(1, "Current").ActiveSelf());
     EXPECT_EQ(Picture(2), "disc");
-    EXPECT_FALSE(Lock(2));
+    EXPECT_FALSE(Lock(2)) << "only the next world's lock opens";
+    EXPECT_TRUE(IconPart(2, "FarLock").ActiveSelf()) << "every locked world shows a lock";
+    EXPECT_FALSE(IconPart(1, "FarLock").ActiveSelf()) << "one lock on the next world, not two";
+    EXPECT_FALSE(AnyLock(0));
     EXPECT_FALSE(Tappable(2));
     EXPECT_FALSE(IconPart(0, "Income").ActiveSelf());
     EXPECT_EQ(IconPart(0, "Income").GetComponent<engine::Text>()->GetText(),
@@ -90,6 +125,11 @@ TEST_F(MapScreenTest, IconsShowOpenNextAndFarWorlds) {
         EXPECT_FALSE(Lock(i));
         EXPECT_FALSE(Hint(i));
     }
+    // Both worlds of the catalogue open: no lock of either kind on them; the
+    // icon beyond the catalogue still looks shut, as its picture does.
+    EXPECT_FALSE(AnyLock(0));
+    EXPECT_FALSE(AnyLock(1));
+    EXPECT_TRUE(IconPart(2, "FarLock").ActiveSelf());
     EXPECT_TRUE(Tappable(1));
     EXPECT_EQ(Picture(2), "disc");
 }
