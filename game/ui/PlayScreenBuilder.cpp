@@ -32,8 +32,6 @@
 #include "game/ui/WorldMapIcon.h"
 #include "game/ui/WorldProgress.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 namespace game {
 
 namespace {

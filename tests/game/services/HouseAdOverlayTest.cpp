@@ -21,6 +21,18 @@ using namespace services;
 
 namespace {
 
+// Every ad filled, each a second to load, the SDK up in half a second.
+sdk::HouseAdSettings QuickAds() {
+    sdk::HouseAdSettings s;
+    s.FillRate = 1;
+    s.LatencySeconds = 1;
+    s.InitSeconds = 0.5;
+    s.InterstitialSeconds = 5;
+    s.RewardedSeconds = 15;
+    s.BannerRefreshSeconds = 30;
+    return s;
+}
+
 // The desktop ads end to end: the ad service on the house-ad network, and
 // the overlay that shows what the network has on screen.
 class HouseAdOverlayTest : public ServicesTest {
@@ -28,15 +40,8 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         Script = [](Fakes& f) {
-            sdk::HouseAdSettings s;
-            s.FillRate = 1;
-            s.LatencySeconds = 1;
-            s.InitSeconds = 0.5;
-            s.InterstitialSeconds = 5;
-            s.RewardedSeconds = 15;
-            s.BannerRefreshSeconds = 30;
             f.HouseAds = std::make_shared<sdk::HouseAdNetwork>(
-                s, std::vector<sdk::HouseAdCard>{{"Desert", "world_desert", "Build your way to Desert", {1, 0.8f, 0.6f, 1}}}, 1);
+                QuickAds(), std::vector<sdk::HouseAdCard>{{"Desert", "world_desert", "Build your way to Desert", {1, 0.8f, 0.6f, 1}}}, 1);
         };
         // A later start: no first-play hold.
         Boot();
@@ -142,15 +147,8 @@ protected:
     void SetUp() override {
         ServicesTest::SetUp();
         Script = [](Fakes& f) {
-            sdk::HouseAdSettings s;
-            s.FillRate = 1;
-            s.LatencySeconds = 1;
-            s.InitSeconds = 0.5;
-            s.InterstitialSeconds = 5;
-            s.RewardedSeconds = 15;
-            s.BannerRefreshSeconds = 30;
             f.HouseAds = std::make_shared<sdk::HouseAdNetwork>(
-                s, game::SdkSet::CardsFor({World("Meadow", 8), World("Desert", 10), World("North", 12)}), 1);
+                QuickAds(), game::SdkSet::CardsFor({World("Meadow", 8), World("Desert", 10), World("North", 12)}), 1);
         };
         Boot();
         Backend().Step();
