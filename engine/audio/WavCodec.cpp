@@ -13,7 +13,7 @@ namespace {
 constexpr uint16_t FormatPcm = 1;
 constexpr uint16_t FormatFloat = 3;
 constexpr uint16_t FormatExtensible = 0xFFFE;
-// Files are read whole. The music, the longest sound, is under 2 MiB; a
+// Files are read whole. The music, the longest sound, is about 4 MiB; a
 // minute of CD-quality stereo is 10 MiB; past 64 MiB it is not one of ours.
 constexpr size_t MaxFileBytes = 64u * 1024u * 1024u;
 

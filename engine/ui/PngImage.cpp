@@ -1,5 +1,7 @@
 #include "engine/ui/PngImage.h"
 
+#include "engine/platform/BoundedFile.h"
+
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
@@ -7,10 +9,6 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
-
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 namespace engine {
 
@@ -48,27 +46,14 @@ std::optional<PngImage> PngImage::Decode(std::span<const uint8_t> bytes, const s
 
 std::optional<std::vector<uint8_t>> PngImage::ReadBytes(const std::filesystem::path& path, const std::string& label,
                                                         std::string& error) {
-    std::error_code problem;
-    const uintmax_t size = std::filesystem::file_size(path, problem);
-    if (problem) {
-        error = label + ": cannot be opened";
-        return std::nullopt;
+    const BoundedFile::Result file = BoundedFile::Read(path, MaxFileBytes, BoundedFile::Links::Follow);
+    switch (file.Outcome) {
+    case BoundedFile::Status::Read: break;
+    case BoundedFile::Status::Missing: error = label + ": cannot be opened"; return std::nullopt;
+    case BoundedFile::Status::TooLarge: error = label + ": larger than " + std::to_string(MaxFileBytes >> 20) + " MiB"; return std::nullopt;
+    default: error = label + ": cannot be read (it " + file.Problem + ")"; return std::nullopt;
     }
-    if (size > MaxFileBytes) {
-        error = label + ": larger than " + std::to_string(MaxFileBytes >> 20) + " MiB";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = label + ": cannot be opened";
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() != size) {
-        error = label + ": could not be read whole";
-        return std::nullopt;
-    }
-    return bytes;
+    return std::vector<uint8_t>(file.Text.begin(), file.Text.end());
 }
 
 } // namespace engine

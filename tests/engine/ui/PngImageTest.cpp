@@ -1,5 +1,6 @@
 #include "engine/ui/PngImage.h"
 
+#include "support/PlantedPipe.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,16 @@ TEST(PngImageTest, ReadingAMissingOrOversizedFileNamesIt) {
     }
     EXPECT_FALSE(PngImage::ReadBytes(big, "ads/big.png", error));
     EXPECT_EQ(error, "ads/big.png: larger than 16 MiB");
+}
+
+TEST(PngImageTest, APipeInPlaceOfAPictureIsRefusedWithoutWaiting) {
+    testing_support::TempFolder folder;
+    testing_support::PlantedPipe pipe(folder.Path() / "Meadow.png");
+    ASSERT_TRUE(pipe.Made());
+    std::string error;
+    EXPECT_FALSE(PngImage::ReadBytes(folder.Path() / "Meadow.png", "ads/Meadow.png", error));
+    EXPECT_FALSE(pipe.ReaderWasBlocked()) << "the read waited on the pipe";
+    EXPECT_EQ(error.rfind("ads/Meadow.png: cannot be read (it ", 0), 0u) << error;
 }
 
 } // namespace
