@@ -42,12 +42,32 @@ void Button::ApplyState(bool instant) {
 void Button::RefreshState() {
     if (!IsActiveAndEnabled()) return;
     const bool usable = IsInteractable();
+    MarkUsable(usable);
     if (!usable) m_Pressed = false;
     ApplyState(!usable);
 }
 
+void Button::MarkUsable(bool usable) {
+    if (usable && !m_Usable) m_UsableFrame = GetGameObject().GetEngine().GetTime().FrameCount();
+    m_Usable = usable;
+}
+
+bool Button::UsableBefore(uint64_t frame) {
+    // Usable now without having been told when it became so (a canvas group
+    // above switched off, say): nothing says it just appeared.
+    if (!m_Usable) {
+        m_Usable = true;
+        m_UsableFrame = 0;
+    }
+    return m_UsableFrame < frame;
+}
+
 void Button::OnPointerDown(const PointerEvent& /*e*/) {
-    if (!IsActiveAndEnabled() || !IsInteractable()) return; // still swallows the touch
+    // UiInput hands a touch over in the first frame after it came down: a
+    // button that appeared or became usable in this frame was not there when
+    // the finger landed. Swallowed, not taken, in every such case.
+    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    if (!UsableBefore(GetGameObject().GetEngine().GetTime().FrameCount())) return;
     m_Pressed = true;
     m_Inside = true;
     ApplyState(false);
@@ -76,11 +96,14 @@ void Button::OnPointerCancel() {
 void Button::OnEnable() {
     m_Pressed = false;
     m_HasState = false;
+    m_Usable = false;
+    MarkUsable(IsInteractable());
     ApplyState(true);
 }
 
 void Button::OnDisable() {
     m_Pressed = false;
+    m_Usable = false;
     m_State = State::Normal;
     m_HasState = false;
     OnVisualStateChanged(State::Normal, true);

@@ -8,12 +8,17 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 namespace engine {
 
 class Graphic;
 
 // A tappable interface object. OnClick fires on a release over the button
-// after a press that began on it. Its look follows its state: Normal,
+// after a press that began on it while it was shown and could be used: a
+// press whose touch came down before the button appeared or became usable
+// (it opened in that very frame, under a finger meant for what was there
+// before) is swallowed, never a click. Its look follows its state: Normal,
 // Pressed (held with the pointer over it), Highlighted (held, but the
 // pointer has slid off: releasing there will not click), Disabled (not
 // interactable, itself or through a canvas group above). A subclass decides
@@ -71,7 +76,16 @@ private:
     void ApplyState(bool instant);
     void TintTo(const glm::vec4& tint, bool instant);
 
+    // Whether it could be used when last told (shown, interactable), and
+    // the frame from which it could: a touch handed over in that frame came
+    // down before the button was there.
+    void MarkUsable(bool usable);
+    // Usable from a frame before `frame` (the press's); call only while usable.
+    bool UsableBefore(uint64_t frame);
+
     bool m_Interactable = true;
+    bool m_Usable = false;
+    uint64_t m_UsableFrame = 0;
     bool m_Pressed = false;
     bool m_Inside = false;
     bool m_HasState = false;
