@@ -48,10 +48,12 @@ uint64_t VIPBonusController::RewardFor(uint64_t base, float factor) {
 }
 
 uint64_t VIPBonusController::Reward() const {
+    if (m_Reward) return *m_Reward;
     UpgradeSystem* upgrades = UpgradeSystem::Instance();
     const uint64_t base =
         upgrades ? upgrades->MostExpensiveUpgradeLastBought() : UpgradeSystem::DefaultMostExpensiveUpgrade;
-    return RewardFor(base, engine::Random::Current().Range(RewardFactorMin, RewardFactorMax));
+    m_Reward = RewardFor(base, engine::Random::Current().Range(RewardFactorMin, RewardFactorMax));
+    return *m_Reward;
 }
 
 void VIPBonusController::OnAwake() {
@@ -73,6 +75,7 @@ void VIPBonusController::Update() {
 
 void VIPBonusController::Show() {
     m_Claimed = false;
+    m_Reward.reset(); // a new visit, a new bag
     if (engine::Transform* bag = m_Bag.Get()) {
         bag->SetLocalScale(BagShownScale);
         bag->SetLocalPosition(m_BagStartPosition);

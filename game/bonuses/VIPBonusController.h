@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <optional>
 
 namespace engine {
 class Animator;
@@ -62,7 +63,9 @@ public:
     // an ad off-stage or walks out.
     bool Shown() const;
 
-    // The bag's value; every read draws a new factor.
+    // The bag's value on this visit: drawn at its first read after Show
+    // (the panel's label), so the label, the payout and whatever reports
+    // the bag all see the one amount.
     uint64_t Reward() const;
 
     // Makes the character appear and walk in (BonusKing calls this only while
@@ -111,6 +114,8 @@ private:
     // Set by a claim until the next appearance: a walk-in cut short by it
     // never starts the countdown.
     bool m_Claimed = false;
+    // The visit's bag, once drawn.
+    mutable std::optional<uint64_t> m_Reward;
     engine::Subscription m_Click;
 };
 

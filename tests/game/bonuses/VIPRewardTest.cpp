@@ -8,6 +8,15 @@ namespace {
 using vip_tests::VIPTest;
 using game::VIPBonusController;
 
+// The bag of one visit of the VIP, without playing it out.
+uint64_t DrawOneVisit() {
+    VIPBonusController& vip = *VIPBonusController::Instance();
+    vip.Show();
+    const uint64_t reward = vip.Reward();
+    vip.Hide();
+    return reward;
+}
+
 TEST(VIPRewardTest, TheBaseTimesTheFactorInSinglePrecisionCutTowardsZero) {
     struct Case {
         uint64_t base;
@@ -24,7 +33,7 @@ TEST_F(VIPTest, OverManySeedsABagOfTenHolds21Or22And22OnlyAtTheVeryTop) {
     int top = 0;
     for (uint64_t seed = 1; seed <= 2000; ++seed) {
         engine::Random::Current().Seed(seed);
-        const uint64_t reward = VIP().Reward();
+        const uint64_t reward = DrawOneVisit();
         ASSERT_TRUE(reward == 21 || reward == 22) << "seed " << seed << ": " << reward;
         if (reward == 22) ++top;
     }
@@ -36,7 +45,7 @@ TEST_F(VIPTest, OverManySeedsTheFactorSpreadsOverTheWholeRangeOfTheDearestUpgrad
     uint64_t low = UINT64_MAX, high = 0;
     for (uint64_t seed = 1; seed <= 2000; ++seed) {
         engine::Random::Current().Seed(seed);
-        const uint64_t reward = VIP().Reward();
+        const uint64_t reward = DrawOneVisit();
         ASSERT_GE(reward, 2100000u) << "seed " << seed;
         ASSERT_LE(reward, 2200000u) << "seed " << seed;
         low = std::min(low, reward);
@@ -46,26 +55,45 @@ TEST_F(VIPTest, OverManySeedsTheFactorSpreadsOverTheWholeRangeOfTheDearestUpgrad
     EXPECT_GT(high, 2195000u);
 }
 
-TEST_F(VIPTest, ThePanelShowsTheBagWithTheCoinDrawnAnewOnEveryOpening) {
+// The amount is drawn once a visit: every opening of the panel shows it, and
+// the claim pays exactly it; the next visit draws again.
+TEST_F(VIPTest, ThePanelShowsOneBagAVisitOnEveryOpeningAndTheClaimPaysIt) {
     Upgrades().Current().MostExpensiveUpgradeLastBought = 100;
-    ShowAndWaitForArrival();
-    std::set<std::string> seen;
-    for (int i = 0; i < 12; ++i) {
-        Finger().Tap(Tap());
-        ASSERT_TRUE(PanelOpen());
-        Backend().Step(); // the panel listens to its buttons from its first frame on
+    const std::string suffix = " <sprite=0>";
+    auto amountShown = [&]() -> uint64_t {
         const std::string text = RewardText().GetText();
-        const std::string suffix = " <sprite=0>";
-        ASSERT_GT(text.size(), suffix.size());
+        EXPECT_GT(text.size(), suffix.size());
         EXPECT_EQ(text.substr(text.size() - suffix.size()), suffix);
-        const unsigned long amount = std::stoul(text.substr(0, text.size() - suffix.size()));
-        EXPECT_GE(amount, 210u);
-        EXPECT_LE(amount, 220u);
-        seen.insert(text);
-        Finger().Tap(PanelButton("Close"));
-        EXPECT_FALSE(PanelOpen());
+        return std::stoull(text.substr(0, text.size() - suffix.size()));
+    };
+    std::set<uint64_t> visits;
+    for (int visit = 0; visit < 6; ++visit) {
+        SCOPED_TRACE(visit);
+        ShowAndWaitForArrival();
+        std::set<uint64_t> seen;
+        for (int i = 0; i < 5; ++i) {
+            Finger().Tap(Tap());
+            ASSERT_TRUE(PanelOpen());
+            Backend().Step(); // the panel listens to its buttons from its first frame on
+            seen.insert(amountShown());
+            Finger().Tap(PanelButton("Close"));
+            EXPECT_FALSE(PanelOpen());
+        }
+        ASSERT_EQ(seen.size(), 1u) << "one bag, one amount, however often the panel opens";
+        const uint64_t shown = *seen.begin();
+        EXPECT_GE(shown, 210u);
+        EXPECT_LE(shown, 220u);
+        EXPECT_EQ(VIP().Reward(), shown);
+
+        const uint64_t before = Coins().Coins();
+        ClaimThroughTheAd();
+        EXPECT_EQ(amountShown(), shown);
+        ASSERT_TRUE(Backend().RunUntil([&] { return Coins().Coins() != before; }, 10));
+        EXPECT_EQ(Coins().Coins(), before + shown) << "the claim pays what the panel showed";
+        ASSERT_TRUE(Backend().RunUntil([] { return !VIP().Shown(); }, 10));
+        visits.insert(shown);
     }
-    EXPECT_GE(seen.size(), 3u);
+    EXPECT_GE(visits.size(), 2u) << "each visit draws its own bag";
 }
 
 } // namespace
