@@ -3,6 +3,7 @@
 #include "app/BuildInfo.h"
 #include "app/QuietLog.h"
 #include "app/RunFolder.h"
+#include "app/StopSignals.h"
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
@@ -226,7 +227,7 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
     const auto wallStart = std::chrono::steady_clock::now();
     bool changing = false;
     double lastProgress = 0;
-    while (m_Totals.Levels < m_Line.AutoplayLevels) {
+    while (m_Totals.Levels < m_Line.AutoplayLevels && !StopSignals::Caught()) {
         if (!stage->Frame()) break;
         const double now = engine.GetTime().Now();
         m_Now = now;
@@ -255,6 +256,11 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
     Summarise(wall, engine.GetTime().Now());
     engine.SendApplicationQuit(); // saves, as closing the game does
     stage->Finished(m_Out);
+    if (StopSignals::Caught()) {
+        m_Err << "piecework: " << StopSignals::Name() << ": progress saved, stopped after " << m_Totals.Levels
+              << " of " << m_Line.AutoplayLevels << " levels\n";
+        return StopSignals::ExitCode();
+    }
     return 0;
 }
 
@@ -399,6 +405,10 @@ void Autoplay::Shop(double now) {
     const Upgrades after = LevelsOf(upgrades);
     const int level = pick->Name == Policy::Speed ? after.Speed : pick->Name == Policy::Workers ? after.Workers : after.Strength;
     m_Level.PurchaseLog.push_back({now, pick->Key, level, pick->Price, game::CoinsSystem::Instance()->Coins()});
+    // As it happens, so whoever watches the run (the kill test) knows what the
+    // save must hold from now on.
+    if (!m_Line.Json)
+        m_Out << "  bought " << pick->Key << " level " << level << " in " << m_Level.World << "\n";
 }
 
 void Autoplay::Report(const Level& level, double seconds) {

@@ -1,6 +1,7 @@
 #include "app/HeadlessGame.h"
 
 #include "app/BuildInfo.h"
+#include "app/StopSignals.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Log.h"
 #include "game/core/GameController.h"
@@ -60,10 +61,15 @@ int RunHeadlessGame(const CommandLine& line, const std::filesystem::path& conten
     });
 
     const int frames = engine::HeadlessBackend::FramesIn(line.Seconds, options.FrameSeconds);
-    for (int i = 0; i < frames && !backend.GetPlatform().QuitRequested(); ++i) backend.Step();
+    for (int i = 0; i < frames && !backend.GetPlatform().QuitRequested() && !StopSignals::Caught(); ++i)
+        backend.Step();
     engine.SendApplicationQuit(); // saves, as closing the game does
     std::cout << stamp() << " stopped; balance " << game::LongExtensions::FormatNumber(coins->Coins()) << ", "
               << levels->LevelCount << " levels started in all\n";
+    if (StopSignals::Caught()) {
+        std::cerr << "piecework: " << StopSignals::Name() << ": progress saved, stopped\n";
+        return StopSignals::ExitCode();
+    }
     return 0;
 }
 

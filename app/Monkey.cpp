@@ -2,6 +2,7 @@
 
 #include "app/QuietLog.h"
 #include "app/RunFolder.h"
+#include "app/StopSignals.h"
 
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
@@ -117,6 +118,7 @@ int Monkey::Play(const std::filesystem::path& contentFolder, const std::filesyst
         const double gameSeconds = m_GameSecondsBefore + m_Session->Engine().GetTime().Now();
         if (gameSeconds >= m_Line.Seconds) break;
         if (m_Line.WallSeconds && Elapsed() >= *m_Line.WallSeconds) break;
+        if (StopSignals::Caught()) break;
 
         // A tap is down one frame and up the next; nothing else meanwhile.
         if (m_Release) {
@@ -154,6 +156,10 @@ int Monkey::Play(const std::filesystem::path& contentFolder, const std::filesyst
         return 1;
     }
     Summarise(Elapsed());
+    if (StopSignals::Caught()) {
+        m_Err << "piecework: " << StopSignals::Name() << ": progress saved, stopped\n";
+        return StopSignals::ExitCode();
+    }
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Autoplay.h"
 #include "app/BuildInfo.h"
+#include "app/StopSignals.h"
 #include "engine/backend/sdl_gles/PngFile.h"
 #include "engine/backend/sdl_gles/ResidentMemory.h"
 #include "engine/backend/sdl_gles/SdlBackend.h"
@@ -199,6 +200,8 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
 
     engine::FrameTimes frameTimes;
     backend->Run([&] {
+        // The next frame ends with the quit, which saves.
+        if (StopSignals::Caught()) backend->GetPlatform().Quit();
         if (!line.Stats) return;
         frameTimes.Add(backend->LastFrameSeconds());
         if (backend->FramesDrawn() != 1) return;
@@ -212,6 +215,10 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
         std::cout << "piecework: " << backend->FramesDrawn() << " frames, " << backend->Samples()
                   << " samples a pixel; resident memory " << engine::ResidentMemory::OfThisProcess().Describe()
                   << "\npiecework: frame times " << frameTimes.Describe() << " (events, step, draw and swap)\n";
+    if (StopSignals::Caught()) {
+        std::cerr << "piecework: " << StopSignals::Name() << ": progress saved, stopped\n";
+        return StopSignals::ExitCode();
+    }
     return 0;
 }
 
@@ -247,10 +254,16 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
     int frames = 0;
     double firstFrame = -1;
     double firstFrameSinceStart = -1;
-    while (frames < line.Frames && backend->Frame(SimulatedFrame)) {
+    while (frames < line.Frames && !StopSignals::Caught() && backend->Frame(SimulatedFrame)) {
         if (++frames > 1) continue;
         firstFrame = SecondsSince(mainStarted);
         firstFrameSinceStart = SecondsSinceProcessStart();
+    }
+    if (StopSignals::Caught()) {
+        engine.SendApplicationQuit();
+        std::cerr << "piecework: " << StopSignals::Name() << " after " << frames << " of " << line.Frames
+                  << " frames: no screenshot\n";
+        return StopSignals::ExitCode();
     }
     if (frames < line.Frames) {
         std::cerr << "piecework: the game quit after " << frames << " of " << line.Frames << " frames\n";

@@ -4,6 +4,7 @@
 #include "app/ContentLocation.h"
 #include "app/HeadlessGame.h"
 #include "app/Monkey.h"
+#include "app/StopSignals.h"
 #ifdef PIECEWORK_HAS_CLIENT
 #include "app/WindowedGame.h"
 #endif
@@ -13,6 +14,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    app::StopSignals::Install();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto line = app::CommandLine::Parse(args, error);

@@ -16,6 +16,7 @@
 #include "game/crew/Boosts.h"
 #include "game/crew/Prorab.h"
 #include "game/economy/CoinsSystem.h"
+#include "game/economy/SaveSystem.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/structure/DestroyedObject.h"
 
@@ -138,6 +139,7 @@ const engine::Template& SquadBonusController::GetPrefab() {
 void SquadBonusController::OnPiecesDelivered(SquadBonusDemontajnik* guy, int count) {
     // The squad's pieces pay as the crew's do.
     Prorab::PayForPieces(guy, count);
+    SaveSystem::SaveSoonIfRunning(); // a bonus's pay must outlive a crash
     if (guy && guy->FreeHands()) guy->GoToExit();
 }
 

@@ -1,5 +1,6 @@
 #include "game/economy/SaveSystem.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 #include "engine/platform/Platform.h"
@@ -205,7 +206,25 @@ void SaveSystem::WriteLocalSave(const std::string& jsonText) {
     if (engine::Engine::HasCurrent() && engine::Engine::Get().HasPlatform()) engine::Platform::Current().Prefs().Save();
 }
 
-void SaveSystem::SaveGame() { WriteLocalSave(Serialize()); }
+void SaveSystem::SaveGame() {
+    m_SavePending = false;
+    if (engine::Engine::HasCurrent()) m_LastWriteAt = engine::Engine::Get().GetTime().RealNow();
+    WriteLocalSave(Serialize());
+}
+
+void SaveSystem::SaveSoon() { m_SavePending = true; }
+
+void SaveSystem::SaveSoonIfRunning() {
+    if (SaveSystem* save = Instance()) save->SaveSoon();
+}
+
+void SaveSystem::Update() {
+    if (!m_SavePending) return;
+    const double now = GetGameObject().GetEngine().GetTime().RealNow();
+    if (m_LastWriteAt && now - *m_LastWriteAt < SaveSpacingSeconds - engine::Time::Tolerance(SaveSpacingSeconds))
+        return;
+    SaveGame();
+}
 
 void SaveSystem::ClearSaveableData() { m_Layout.Clear(); }
 

@@ -32,8 +32,20 @@ public:
 
     const SaveLayout& Layout() const { return m_Layout; }
 
+    // Saves wanted soon (SaveSoon) are this far apart at least, in real time.
+    static constexpr double SaveSpacingSeconds = 2.0;
+
     void SaveGame();
     void LoadGame();
+    // A change a player would miss if the process died now (a purchase, a
+    // reward credited, a bonus's pay): saved at the start of the next frame,
+    // or, when the last write is less than SaveSpacingSeconds old, on the
+    // first frame that many real seconds after it. So a burst of changes is
+    // one write, and none waits longer than the spacing.
+    void SaveSoon();
+    // The same, on the running game's save service, when there is one.
+    static void SaveSoonIfRunning();
+    bool SavePending() const { return m_SavePending; }
 
     // JSON text of a new save document from the services' current state.
     std::string Serialize() const;
@@ -58,6 +70,7 @@ protected:
     // Takes the place of the common wake-up: registers, then loads, before
     // any other service's start-up runs.
     void Awake() override;
+    void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -76,6 +89,8 @@ private:
     const SaveLayout& m_Layout;
     bool m_PrimaryKnownGood = false;
     bool m_HoldBackup = false;
+    bool m_SavePending = false;
+    std::optional<double> m_LastWriteAt; // real time of the last write asked for
     std::string m_LastLoadProblem;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "game/core/WorldsController.h"
 #include "game/economy/CoinsSystem.h"
+#include "game/economy/SaveSystem.h"
 
 #include <algorithm>
 #include <cassert>
@@ -138,6 +139,7 @@ bool UpgradeSystem::TryUpgrade(Track track, bool free) {
     state.*members.Step = next;
 
     (this->*members.Upgraded).Raise();
+    SaveSystem::SaveSoonIfRunning(); // a purchase must outlive a crash
 
     const auto now = static_cast<float>(engine::Time::Current().Now());
     SetInRow(track, now - this->*members.LastTime < InRowSeconds ? this->*members.InRow + 1 : 1);

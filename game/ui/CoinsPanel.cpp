@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/LongExtensions.h"
+#include "game/economy/SaveSystem.h"
 
 namespace game {
 
@@ -67,6 +68,7 @@ void CoinsPanel::AddCoins(uint64_t count) {
             engine::tween::Scale(r->GetTransform(), 0.0f, LabelMoveSeconds);
             engine::tween::AnchorMove(*r, LabelEndPosition, LabelMoveSeconds).OnComplete([count] {
                 if (CoinsSystem* coins = CoinsSystem::Instance()) coins->Credit(count);
+                SaveSystem::SaveSoonIfRunning(); // a reward must outlive a crash
             });
         },
         &rect);

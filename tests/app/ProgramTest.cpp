@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #ifndef PIECEWORK_APP
 #error "the test needs the game's path (PIECEWORK_APP)"
@@ -88,6 +95,93 @@ TEST_F(ProgramTest, ANumberOutOfRangeIsRefusedBeforeAnythingRuns) {
             << ran.Err;
         EXPECT_EQ(ran.Out, "");
         EXPECT_FALSE(fs::exists(m_Folder.Path() / "data")) << "nothing ran";
+    }
+}
+
+// Which file stands at `path`: a save writes a new one and renames it over.
+std::string FileIdentity(const fs::path& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return "none";
+    return std::to_string(info.st_ino) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec) + ":" + std::to_string(info.st_size);
+}
+
+// The game started in the background with its output in a file, to be
+// stopped by a signal the way a session's end or a service manager stops it.
+class Background {
+public:
+    Background(const std::vector<std::string>& arguments, const fs::path& out) {
+        std::vector<std::string> line{PIECEWORK_APP};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : line) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        if (posix_spawn(&m_Pid, PIECEWORK_APP, &files, nullptr, argv.data(), environ) != 0) m_Pid = -1;
+        posix_spawn_file_actions_destroy(&files);
+    }
+    ~Background() {
+        if (m_Pid > 0 && !m_Reaped) {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, nullptr, 0);
+        }
+    }
+    bool Started() const { return m_Pid > 0; }
+    void Signal(int signal) const { kill(m_Pid, signal); }
+    // The wait status once it has ended.
+    int Wait() {
+        int status = 0;
+        waitpid(m_Pid, &status, 0);
+        m_Reaped = true;
+        return status;
+    }
+
+private:
+    pid_t m_Pid = -1;
+    bool m_Reaped = false;
+};
+
+// SIGTERM, SIGINT and SIGHUP in every mode: the game saves, as a quit does,
+// and exits with 128 + the signal (it used to die at once, its progress since
+// the last level start unsaved).
+TEST_F(ProgramTest, AStopSignalSavesAndExitsWithItsNumberInEveryMode) {
+    const struct {
+        std::vector<std::string> Mode;
+        int Signal;
+    } cases[] = {
+        {{"--headless", "--seconds", "100000"}, SIGTERM},
+        {{"--headless", "--seconds", "100000"}, SIGINT},
+        {{"--headless", "--seconds", "100000"}, SIGHUP},
+        {{"--autoplay", "--levels", "1000"}, SIGTERM},
+        {{"--monkey", "--seconds", "100000"}, SIGINT},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        const fs::path data = m_Folder.Path() / ("data" + std::to_string(++round));
+        const fs::path out = m_Folder.Path() / ("run" + std::to_string(round) + ".txt");
+        SCOPED_TRACE(c.Mode.front() + " " + strsignal(c.Signal));
+        std::vector<std::string> arguments = c.Mode;
+        arguments.insert(arguments.end(), {"--data-dir", data.string(), "--seed", "5"});
+        Background game(arguments, out);
+        ASSERT_TRUE(game.Started());
+        // Playing once the first level's start is saved.
+        for (int tries = 0; tries < 600 && !fs::exists(data / "gorvane"); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(fs::exists(data / "gorvane")) << ReadAll(out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // well into play
+        const std::string before = FileIdentity(data / "gorvane");
+        game.Signal(c.Signal);
+        const int status = game.Wait();
+        const std::string said = ReadAll(out);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself: " << said;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.Signal) << said;
+        EXPECT_NE(said.find(std::string("piecework: SIG") + sigabbrev_np(c.Signal)), std::string::npos) << said;
+        ASSERT_TRUE(fs::is_regular_file(data / "gorvane")) << said;
+        EXPECT_NE(FileIdentity(data / "gorvane"), before) << "saved on the way out";
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
+#include "game/economy/SaveSystem.h"
 #include "game/ui/CoinsPanel.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -92,6 +95,23 @@ TEST_F(CoinsPanelTest, AddingNothingPlaysTheShowAndCreditsNothing) {
     Backend().RunFrames(20);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(balance->GetText(), "50");
+}
+
+// Every reward (the win's, the tripled one, the VIP's bag, offline income)
+// comes through the panel: once credited it is on disk by the next frame,
+// with no quit or pause in between.
+TEST_F(CoinsPanelTest, ACreditedRewardIsOnDiskByTheNextFrame) {
+    Backend().RunFor(game::SaveSystem::SaveSpacingSeconds); // past the level start's write
+    auto coinsOnDisk = [this]() -> uint64_t {
+        std::string problem;
+        const auto json = game::SaveSystem::DecodeFile(Backend().GetPlatform().DataFolder() / "gorvane", problem);
+        return json ? nlohmann::json::parse(*json)["CoinsSystem"].value("Coins", uint64_t{0}) : 0;
+    };
+    panel->AddCoins(1500);
+    ASSERT_TRUE(Backend().RunUntil([] { return Coins().Coins() == 1550u; }, 2));
+    EXPECT_NE(coinsOnDisk(), 1550u);
+    Backend().Step();
+    EXPECT_EQ(coinsOnDisk(), 1550u);
 }
 
 } // namespace
