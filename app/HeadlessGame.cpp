@@ -1,8 +1,10 @@
 #include "app/HeadlessGame.h"
 
 #include "app/BuildInfo.h"
+#include "app/DataFolderClaim.h"
 #include "app/StopSignals.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/core/Log.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelsSystem.h"
@@ -25,9 +27,14 @@ int RunHeadlessGame(const CommandLine& line, const std::filesystem::path& conten
         return 1;
     }
 
+    // Locked before the platform opens it: even reading the preferences
+    // tidies the folder, which is the other game's while it holds it.
+    const std::filesystem::path folder = engine::DataFolder::For(line.DataFolder);
+    const auto lock = DataFolderClaim::Take(folder, std::cerr);
+    if (!lock) return 1;
     engine::HeadlessBackend::Options options;
     options.FrameSeconds = 1.0 / 60.0;
-    options.DataFolder = line.DataFolder;
+    options.DataFolder = folder;
     options.Version = std::string(build::Version);
     if (line.Seed) options.Seed = *line.Seed;
     engine::HeadlessBackend backend(options);
@@ -66,10 +73,7 @@ int RunHeadlessGame(const CommandLine& line, const std::filesystem::path& conten
     engine.SendApplicationQuit(); // saves, as closing the game does
     std::cout << stamp() << " stopped; balance " << game::LongExtensions::FormatNumber(coins->Coins()) << ", "
               << levels->LevelCount << " levels started in all\n";
-    if (StopSignals::Caught()) {
-        std::cerr << "piecework: " << StopSignals::Name() << ": progress saved, stopped\n";
-        return StopSignals::ExitCode();
-    }
+    if (StopSignals::Caught()) return StopSignals::Stopped(std::cerr);
     return 0;
 }
 

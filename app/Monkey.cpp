@@ -156,10 +156,7 @@ int Monkey::Play(const std::filesystem::path& contentFolder, const std::filesyst
         return 1;
     }
     Summarise(Elapsed());
-    if (StopSignals::Caught()) {
-        m_Err << "piecework: " << StopSignals::Name() << ": progress saved, stopped\n";
-        return StopSignals::ExitCode();
-    }
+    if (StopSignals::Caught()) return StopSignals::Stopped(m_Err);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "app/RunFolder.h"
 
 #include "app/CommandLine.h"
+#include "app/DataFolderClaim.h"
 #include "engine/platform/ScratchFolder.h"
 
 #include <ostream>
@@ -10,14 +11,18 @@ namespace app {
 
 int RunFolder::Use(const CommandLine& line, std::string_view mode, std::ostream& err,
                    const std::function<int(const std::filesystem::path&)>& play) {
-    if (!line.DataFolder.empty()) return play(line.DataFolder);
+    auto claimed = [&](const std::filesystem::path& folder) {
+        const auto lock = DataFolderClaim::Take(folder, err);
+        return lock ? play(folder) : 1;
+    };
+    if (!line.DataFolder.empty()) return claimed(line.DataFolder);
     engine::ScratchFolder scratch("piecework-" + std::string(mode));
     if (scratch.Path().empty()) {
         err << "piecework: --" << mode << " could not make a folder for its game in "
             << std::filesystem::temp_directory_path().string() << "; pass --data-dir DIR\n";
         return 1;
     }
-    return play(scratch.Path());
+    return claimed(scratch.Path());
 }
 
 } // namespace app

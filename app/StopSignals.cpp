@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <initializer_list>
+#include <ostream>
 
 namespace app {
 
@@ -24,6 +25,11 @@ void StopSignals::Install() {
 int StopSignals::Caught() { return g_Caught; }
 
 int StopSignals::ExitCode() { return 128 + g_Caught; }
+
+int StopSignals::Stopped(std::ostream& err, const std::string& detail) {
+    err << "piecework: " << Name() << ": progress saved, stopped" << detail << "\n";
+    return ExitCode();
+}
 
 const char* StopSignals::Name() {
     switch (g_Caught) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <iosfwd>
+#include <string>
+
 namespace app {
 
 // SIGTERM, SIGINT and SIGHUP ask the game to stop, in every mode: the
@@ -18,6 +21,9 @@ public:
     static int ExitCode();
     // "SIGTERM", "SIGINT", "SIGHUP".
     static const char* Name();
+    // Once the game has saved: says so on `err` in one line ("piecework:
+    // SIGTERM: progress saved, stopped" and `detail`) and gives ExitCode().
+    static int Stopped(std::ostream& err, const std::string& detail = {});
 };
 
 } // namespace app

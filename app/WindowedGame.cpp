@@ -2,10 +2,12 @@
 
 #include "app/Autoplay.h"
 #include "app/BuildInfo.h"
+#include "app/DataFolderClaim.h"
 #include "app/StopSignals.h"
 #include "engine/backend/sdl_gles/PngFile.h"
 #include "engine/backend/sdl_gles/ResidentMemory.h"
 #include "engine/backend/sdl_gles/SdlBackend.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/platform/FrameTimes.h"
 #include "engine/platform/ProcessMemory.h"
 #include "engine/platform/ScratchFolder.h"
@@ -185,6 +187,16 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
         std::cout << "piecework: " << why << "; running the game headless.\n";
         return std::nullopt;
     }
+    // Locked before the window's platform opens the folder (reading the
+    // preferences tidies it); let go again if the game falls back to headless,
+    // which takes it itself.
+    std::string why;
+    const auto lock = DataFolderClaim::Take(engine::DataFolder::For(line.DataFolder), std::cerr, &why);
+    if (!lock) {
+        why[0] = 'A'; // the same sentence, begun as one
+        engine::SdlBackend::ShowError("Piecework is already running", why + ".");
+        return 1;
+    }
     Opening opening = Open(line, false, contentFolder);
     if (!*opening.Content) {
         std::cerr << "piecework: the game's content is broken:\n" << opening.Content->Message() << "\n";
@@ -215,10 +227,7 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
         std::cout << "piecework: " << backend->FramesDrawn() << " frames, " << backend->Samples()
                   << " samples a pixel; resident memory " << engine::ResidentMemory::OfThisProcess().Describe()
                   << "\npiecework: frame times " << frameTimes.Describe() << " (events, step, draw and swap)\n";
-    if (StopSignals::Caught()) {
-        std::cerr << "piecework: " << StopSignals::Name() << ": progress saved, stopped\n";
-        return StopSignals::ExitCode();
-    }
+    if (StopSignals::Caught()) return StopSignals::Stopped(std::cerr);
     return 0;
 }
 
@@ -237,6 +246,8 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
         }
         shot.DataFolder = scratch.Path();
     }
+    const auto lock = DataFolderClaim::Take(shot.DataFolder, std::cerr);
+    if (!lock) return 1;
     Opening opening = Open(shot, true, contentFolder);
     if (!*opening.Content) {
         std::cerr << "piecework: the game's content is broken:\n" << opening.Content->Message() << "\n";
@@ -260,10 +271,9 @@ int RunScreenshot(const CommandLine& line, const std::filesystem::path& contentF
         firstFrameSinceStart = SecondsSinceProcessStart();
     }
     if (StopSignals::Caught()) {
-        engine.SendApplicationQuit();
-        std::cerr << "piecework: " << StopSignals::Name() << " after " << frames << " of " << line.Frames
-                  << " frames: no screenshot\n";
-        return StopSignals::ExitCode();
+        backend->Lifecycle().Quit();
+        return StopSignals::Stopped(std::cerr, " after " + std::to_string(frames) + " of " +
+                                                   std::to_string(line.Frames) + " frames, with no screenshot");
     }
     if (frames < line.Frames) {
         std::cerr << "piecework: the game quit after " << frames << " of " << line.Frames << " frames\n";

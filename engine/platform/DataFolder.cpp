@@ -38,6 +38,13 @@ std::filesystem::path DataFolder::Resolve(std::string_view appName) {
     return fallback;
 }
 
+std::filesystem::path DataFolder::For(const std::filesystem::path& configured) {
+    if (configured.empty()) return Resolve();
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(configured, error);
+    return error ? configured : absolute;
+}
+
 bool DataFolder::Ensure(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     if (folder.empty()) {

@@ -18,13 +18,6 @@ namespace {
 
 constexpr size_t MaxURLLength = 2048;
 
-std::filesystem::path ChooseDataFolder(const std::filesystem::path& configured) {
-    if (configured.empty()) return DataFolder::Resolve();
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(configured, error);
-    return error ? configured : absolute;
-}
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -91,7 +84,7 @@ std::string Printable(std::string_view url) {
 } // namespace
 
 Platform::Platform(Config config)
-    : m_DataFolder(ChooseDataFolder(config.DataFolder)), m_Prefs(m_DataFolder / Preferences::FileName),
+    : m_DataFolder(DataFolder::For(config.DataFolder)), m_Prefs(m_DataFolder / Preferences::FileName),
       m_Version(std::move(config.Version)), m_ScreenSize(config.ScreenSize) {
     DataFolder::Ensure(m_DataFolder);
     m_Prefs.Load();

@@ -131,6 +131,7 @@ public:
         }
     }
     bool Started() const { return m_Pid > 0; }
+    pid_t Pid() const { return m_Pid; }
     void Signal(int signal) const { kill(m_Pid, signal); }
     // The wait status once it has ended.
     int Wait() {
@@ -183,6 +184,43 @@ TEST_F(ProgramTest, AStopSignalSavesAndExitsWithItsNumberInEveryMode) {
         ASSERT_TRUE(fs::is_regular_file(data / "gorvane")) << said;
         EXPECT_NE(FileIdentity(data / "gorvane"), before) << "saved on the way out";
     }
+}
+
+// Two games on one data folder wrote over each other's saves: the second
+// one now says who has it and exits 1, whatever its mode; runs in folders
+// of their own are not in the way.
+TEST_F(ProgramTest, ASecondGameOnTheSameDataFolderIsRefusedNamingTheFirst) {
+    const fs::path data = m_Folder.Path() / "data";
+    Background first({"--headless", "--seconds", "100000", "--data-dir", data.string()}, m_Folder.Path() / "first.txt");
+    ASSERT_TRUE(first.Started());
+    for (int tries = 0; tries < 600 && !fs::exists(data / "gorvane"); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(data / "gorvane"));
+    const std::string before = FileIdentity(data / "gorvane");
+    // What the first game's preferences write would leave for a moment: a
+    // game starting on the folder tidies such files away, so a refused one
+    // must never get that far.
+    std::ofstream(data / "prefs.json.tmp") << "a write in flight";
+
+    const std::string taken = "piecework: another game is using the data folder " + data.string() + " (process " +
+                              std::to_string(first.Pid()) + "); close that one first, or give this one a folder " +
+                              "of its own with --data-dir\n";
+    for (const char* mode : {"--headless --seconds 1", "--monkey --seconds 1", "--autoplay --levels 1"}) {
+        SCOPED_TRACE(mode);
+        const Ran second = Run(std::string(mode) + " --data-dir \"" + data.string() + "\"");
+        EXPECT_EQ(second.Status, 1) << second.Out << second.Err;
+        EXPECT_EQ(second.Err, taken);
+    }
+    EXPECT_EQ(FileIdentity(data / "gorvane"), before) << "the refused ones wrote nothing there";
+    EXPECT_TRUE(fs::exists(data / "prefs.json.tmp")) << "nor tidied anything away";
+
+    const Ran elsewhere = Run("--monkey --seconds 1");
+    EXPECT_EQ(elsewhere.Status, 0) << "a scratch folder of its own: " << elsewhere.Err;
+
+    first.Signal(SIGTERM);
+    first.Wait();
+    const Ran after = Run("--headless --seconds 1 --data-dir \"" + data.string() + "\"");
+    EXPECT_EQ(after.Status, 0) << "free once the first has gone: " << after.Err;
 }
 
 TEST_F(ProgramTest, FindsItsContentFromWhereItIsAndKeepsDataWhereItIsTold) {

@@ -305,6 +305,11 @@ bool SdlBackend::RenewContext(std::string& error) {
     return RebuildOnCurrentContext(error);
 }
 
+void SdlBackend::ShowError(const std::string& title, const std::string& message) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) != 0)
+        Log::Warning("no message box: ", SDL_GetError());
+}
+
 int SdlBackend::LastDrawCalls() const { return m_Renderer ? m_Renderer->LastFrame().DrawCalls : 0; }
 
 std::vector<uint8_t> SdlBackend::ReadPixels() {

@@ -113,6 +113,11 @@ public:
     const DrawList& LastDrawList() const { return m_DrawList; }
     int LastDrawCalls() const;
 
+    // A message box of its own, for what the player must know when the game
+    // closes before its window opens (the terminal may be nowhere in sight).
+    // Needs no backend; where no display answers, the text is only logged.
+    static void ShowError(const std::string& title, const std::string& message);
+
 private:
     SdlBackend() = default;
     bool Open(const Options& options, std::string& error);
