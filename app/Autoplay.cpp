@@ -8,6 +8,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
@@ -37,6 +38,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <iomanip>
 #include <optional>
 #include <ostream>
@@ -256,11 +258,9 @@ int Autoplay::Play(const std::filesystem::path& contentFolder, const std::filesy
     Summarise(wall, engine.GetTime().Now());
     engine.SendApplicationQuit(); // saves, as closing the game does
     stage->Finished(m_Out);
-    if (StopSignals::Caught()) {
-        m_Err << "piecework: " << StopSignals::Name() << ": progress saved, stopped after " << m_Totals.Levels
-              << " of " << m_Line.AutoplayLevels << " levels\n";
-        return StopSignals::ExitCode();
-    }
+    if (StopSignals::Caught())
+        return StopSignals::Stopped(m_Err, " after " + std::to_string(m_Totals.Levels) + " of " +
+                                               std::to_string(m_Line.AutoplayLevels) + " levels");
     return 0;
 }
 
@@ -405,10 +405,15 @@ void Autoplay::Shop(double now) {
     const Upgrades after = LevelsOf(upgrades);
     const int level = pick->Name == Policy::Speed ? after.Speed : pick->Name == Policy::Workers ? after.Workers : after.Strength;
     m_Level.PurchaseLog.push_back({now, pick->Key, level, pick->Price, game::CoinsSystem::Instance()->Coins()});
-    // As it happens, so whoever watches the run (the kill test) knows what the
-    // save must hold from now on.
-    if (!m_Line.Json)
-        m_Out << "  bought " << pick->Key << " level " << level << " in " << m_Level.World << "\n";
+    // As it happens, on the real-time clock the save's spacing counts in, so
+    // whoever watches the run (the kill test) knows what the save must hold
+    // two seconds on.
+    if (!m_Line.Json) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%.3f", engine::Time::Current().RealNow());
+        m_Out << "  bought " << pick->Key << " level " << level << " in " << m_Level.World << " at " << at
+              << " s real time\n";
+    }
 }
 
 void Autoplay::Report(const Level& level, double seconds) {
