@@ -59,6 +59,33 @@ TEST_F(RoutineTest, RealTimeWaitIgnoresTimeScaleZeroAndGameWaitStalls) {
     EXPECT_EQ(game.size(), 2u);
 }
 
+// Game and real time apart (half a second of slow motion first): a wait
+// counts on its own clock from where that clock stands when it starts.
+TEST(RoutineClocksTest, AWaitStartedAfterTheClocksDriftedLastsItsOwnSeconds) {
+    struct Case {
+        const char* What;
+        bool Real;
+        float ScaleDuring;
+        uint64_t Frames; // from its start to its end, at 0.1 s a frame
+    };
+    for (const Case c : {Case{"game time at full speed", false, 1.0f, 3}, Case{"game time at half speed", false, 0.5f, 6},
+                         Case{"real time at half speed", true, 0.5f, 3}, Case{"real time at double speed", true, 2.0f, 3}}) {
+        SCOPED_TRACE(c.What);
+        HeadlessBackend drifted{0.1};
+        Host& owner = drifted.GetEngine().CreateObject("host").AddComponent<Host>();
+        drifted.GetEngine().GetTime().SetTimeScale(0.5f);
+        drifted.RunFrames(10);
+        ASSERT_NEAR(drifted.GetEngine().GetTime().RealNow() - drifted.GetEngine().GetTime().Now(), 0.5, 1e-9);
+        drifted.GetEngine().GetTime().SetTimeScale(c.ScaleDuring);
+        std::vector<uint64_t> frames;
+        owner.StartRoutine(Steps(frames, 0.3f, c.Real));
+        drifted.RunFrames(static_cast<int>(c.Frames) - 1);
+        EXPECT_EQ(frames.size(), 1u) << "not a frame early";
+        drifted.Step();
+        EXPECT_EQ(frames, (std::vector<uint64_t>{10, 10 + c.Frames}));
+    }
+}
+
 Routine Forever(int* destroyed, int* resumes) {
     Witness witness(destroyed);
     for (;;) {

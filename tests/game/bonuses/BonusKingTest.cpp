@@ -166,6 +166,16 @@ TEST_F(BonusKingTest, VIPMomentsComeOncePerWindowAndLevel) {
     }
     EXPECT_TRUE(king.VIPPending());
 
+    // Each window's edges, each met first on a fresh level: progress 4 is
+    // still the first moment even when no 0 came before it.
+    for (const Case c : {Case{4, 1}, Case{5, 0}, Case{30, 0}, Case{31, 1}, Case{39, 1}, Case{40, 0}, Case{65, 0},
+                         Case{66, 1}, Case{74, 1}, Case{75, 0}}) {
+        SCOPED_TRACE(c.progress);
+        king.ResetVIP();
+        king.OnLevelProgressChanged(c.progress);
+        EXPECT_EQ(king.VIPMomentsUsed(), c.used);
+    }
+
     // A level resumed half-built never sees the windows it is past; the
     // first moment waits for a progress of 4 or less.
     king.ResetVIP();

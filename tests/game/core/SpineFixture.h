@@ -158,6 +158,14 @@ protected:
     static game::SceneLoader& Loader() { return *game::SceneLoader::Instance(); }
     static game::DestroyedObject& Structure() { return *Levels().CurrentLevelInstance(); }
 
+    // Builds the level to its win, which saves.
+    void WinLevel() {
+        bool won = false;
+        engine::Subscription passed = Controller().LevelPassed.Subscribe([&] { won = true; });
+        BuildAll();
+        ASSERT_TRUE(Backend().RunUntil([&] { return won; }, 5));
+    }
+
     // Takes and places every piece left, as the crew would, and counts down.
     void BuildAll() {
         while (game::Piece* piece = Structure().GetPiece()) {

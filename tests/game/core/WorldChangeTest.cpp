@@ -88,7 +88,12 @@ TEST_F(WorldChangeTest, UnlockNeedsACompletedWorldUnlessForcedAndSurvivesARestar
     EXPECT_EQ(Worlds().CurrentWorldIndex(), 0) << "the player stays until a world change";
     EXPECT_EQ(Worlds().NextData(), nullptr);
     EXPECT_FALSE(Worlds().CanUnlockNextWorld());
-    Restart(); // unlocking saved at once: the game resumes in the new world
+    // The process dies here, with no quit or pause to save it: the unlock
+    // was written at once, so the game resumes in the new world.
+    m_Backend.reset();
+    m_Backend = Make();
+    Register();
+    Boot();
     Backend().Step();
     EXPECT_EQ(Worlds().CurrentWorldIndex(), 1);
     EXPECT_TRUE(Engine().Scenes().IsLoaded("Desert"));

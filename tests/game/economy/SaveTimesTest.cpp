@@ -38,14 +38,6 @@ protected:
         RunUntilLevelStarted();
     }
 
-    // Builds the level to its win, which saves.
-    void WinLevel() {
-        bool won = false;
-        engine::Subscription passed = Controller().LevelPassed.Subscribe([&] { won = true; });
-        BuildAll();
-        ASSERT_TRUE(Backend().RunUntil([&] { return won; }, 5));
-    }
-
     nlohmann::json Saved() {
         std::string problem;
         const auto json = game::SaveSystem::DecodeFile(Folder() / "gorvane", problem);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,11 +90,29 @@ TEST_F(AdSystemTest, StartsTheSdkWithItsKeyAndLoadsNothingBeforeItReportsIn) {
     EXPECT_EQ(rewards, 0);
 }
 
-TEST_F(AdSystemTest, FailedLoadsWaitTwoToSixtyFourSecondsAndOneSuccessStartsOver) {
-    Script = [](Fakes& f) {
-        for (int i = 0; i < 8; ++i) f.Ads->QueueLoad(Format::Interstitial, {false, 0});
-        f.Ads->QueueLoad(Format::Interstitial, {true, 0});
-        f.Ads->SetDefaultLoad(Format::Interstitial, {false, 0});
+// The same retry rule for each format, each with its own count of failures.
+struct RetryCase {
+    const char* Name;
+    Format Kind;
+    const char* Load;      // the SDK call that loads it
+    const char* OtherLoad; // the other format's
+    int (game::AdSystem::*Attempts)() const;
+    int (game::AdSystem::*OtherAttempts)() const;
+    bool (game::AdSystem::*Ready)() const;
+    void (*Show)(game::AdSystem&);
+};
+
+// Test names and failures name the format, not the case's bytes.
+void PrintTo(const RetryCase& c, std::ostream* out) { *out << c.Name; }
+
+class AdRetryTest : public AdSystemTest, public ::testing::WithParamInterface<RetryCase> {};
+
+TEST_P(AdRetryTest, FailedLoadsWaitTwoToSixtyFourSecondsAndOneSuccessStartsOver) {
+    const RetryCase& c = GetParam();
+    Script = [&c](Fakes& f) {
+        for (int i = 0; i < 8; ++i) f.Ads->QueueLoad(c.Kind, {false, 0});
+        f.Ads->QueueLoad(c.Kind, {true, 0});
+        f.Ads->SetDefaultLoad(c.Kind, {false, 0});
     };
     Boot();
     // Each failure answers a frame after its load; the retry follows after
@@ -102,24 +121,38 @@ TEST_F(AdSystemTest, FailedLoadsWaitTwoToSixtyFourSecondsAndOneSuccessStartsOver
     double end = 0.25;
     for (double d : retryAfter) end += Frame + d;
     RunUntilClock(end + Frame);
-    std::vector<double> loads = CallTimes("LoadInterstitial");
+    std::vector<double> loads = CallTimes(c.Load);
     ASSERT_EQ(loads.size(), 9u);
     EXPECT_DOUBLE_EQ(loads[0], 0.25) << "the first load comes with the SDK's start";
     for (size_t i = 0; i < retryAfter.size(); ++i)
         EXPECT_DOUBLE_EQ(loads[i + 1] - loads[i], Frame + retryAfter[i]) << "after failure " << i + 1;
-    EXPECT_TRUE(Ads().IsInterstitialReady());
-    EXPECT_EQ(Ads().LoadInterstitialRetryAttempt(), 0);
-    EXPECT_EQ(Ads().LoadRewardedRetryAttempt(), 0) << "each format counts its own failures";
-    EXPECT_EQ(sdks.Ads->CallsNamed("LoadRewardedAd").size(), 1u);
+    EXPECT_TRUE((Ads().*c.Ready)());
+    EXPECT_EQ((Ads().*c.Attempts)(), 0);
+    EXPECT_EQ((Ads().*c.OtherAttempts)(), 0) << "each format counts its own failures";
+    EXPECT_EQ(sdks.Ads->CallsNamed(c.OtherLoad).size(), 1u);
 
-    // Shown and closed: the next load fails and is retried after 2 s again.
-    ASSERT_TRUE(Ads().ShowInterstitial("after_level"));
+    // Shown and closed: the next load fails and is retried after 2 s again,
+    // not after the 64 s the failures before the fill had reached.
+    c.Show(Ads());
     sdks.Ads->CloseEarly();
     Backend().RunFrames(1 + 1 + 8 + 1);
-    loads = CallTimes("LoadInterstitial");
+    loads = CallTimes(c.Load);
     ASSERT_EQ(loads.size(), 11u);
     EXPECT_DOUBLE_EQ(loads[10] - loads[9], Frame + 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, AdRetryTest,
+    ::testing::Values(
+        RetryCase{"Interstitial", Format::Interstitial, "LoadInterstitial", "LoadRewardedAd",
+                  &game::AdSystem::LoadInterstitialRetryAttempt, &game::AdSystem::LoadRewardedRetryAttempt,
+                  &game::AdSystem::IsInterstitialReady,
+                  [](game::AdSystem& ads) { ASSERT_TRUE(ads.ShowInterstitial("after_level")); }},
+        RetryCase{"Rewarded", Format::Rewarded, "LoadRewardedAd", "LoadInterstitial",
+                  &game::AdSystem::LoadRewardedRetryAttempt, &game::AdSystem::LoadInterstitialRetryAttempt,
+                  &game::AdSystem::IsRewardedReady,
+                  [](game::AdSystem& ads) { ads.ShowRewarded("vip_bonus", [] {}); }}),
+    [](const ::testing::TestParamInfo<RetryCase>& c) { return std::string(c.param.Name); });
 
 TEST_F(AdSystemTest, FirstStartShowsNoInterstitialForTwoMinutesAndSaysNothing) {
     Boot();

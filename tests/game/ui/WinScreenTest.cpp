@@ -1,7 +1,11 @@
 #include "PlayScreenFixture.h"
 
+#include "engine/core/Random.h"
 #include "engine/ui/Sprite.h"
 #include "game/economy/LongExtensions.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -83,6 +87,26 @@ TEST_F(WinScreenTest, TheTripledOfferShowsItsAmountAloneWithTheCoinAndAnX3TagBes
     EXPECT_LE(icon[2].x, back[2].x);
     const auto corner = box(tag->GetGameObject());
     EXPECT_GT(corner[2].y, back[2].y) << "the tag sits over the button's top edge";
+}
+
+// At a base of a million the bounds show (at 10, 1.0 and 1.05 round alike):
+// over many seeds every reward lies within 1.05 and 1.1 times it, and the
+// draws reach near both ends.
+TEST_F(WinScreenTest, OverManySeedsTheRewardStaysWithinItsBoundsAtALargeBase) {
+    Upgrades().Current().MostExpensiveUpgradeLastBought = 1'000'000;
+    uint64_t low = UINT64_MAX, high = 0;
+    for (uint64_t seed = 1; seed <= 2000; ++seed) {
+        engine::Random::Current().Seed(seed);
+        screen.Win->UpdateView();
+        const uint64_t reward = screen.Win->LastReward();
+        ASSERT_GE(reward, 1'050'000u) << "seed " << seed;
+        ASSERT_LE(reward, 1'100'000u) << "seed " << seed;
+        low = std::min(low, reward);
+        high = std::max(high, reward);
+        ASSERT_EQ(X3().Reward(), 3 * reward);
+    }
+    EXPECT_LT(low, 1'052'500u);
+    EXPECT_GT(high, 1'097'500u);
 }
 
 TEST_F(WinScreenTest, ThePlainButtonPaysTheShownRewardThenTheBarFillsThenTheNextLevelStarts) {
