@@ -112,7 +112,8 @@ Tween TweenSystem::Start(Request&& request) {
     switch (request.Kind) {
     case TweenKind::ShakePosition:
     case TweenKind::ShakeRotation:
-    case TweenKind::ShakeScale: {
+    case TweenKind::ShakeScale:
+    case TweenKind::ShakeVec2: {
         // Key offsets, alternating along the strength, turned by up to
         // `Randomness` degrees, fading to zero; the last key is the start.
         const int segments = std::max(2, static_cast<int>(std::lround(static_cast<float>(request.Vibrato) * duration)));
@@ -212,6 +213,15 @@ void TweenSystem::Apply(Hot& hot, Cold& cold, float t) {
         if (hot.Kind == TweenKind::ShakePosition) hot.Target3D->SetLocalPosition(glm::vec3(hot.From) + offset);
         else if (hot.Kind == TweenKind::ShakeScale) hot.Target3D->SetLocalScale(glm::vec3(hot.From) + offset);
         else hot.Target3D->SetLocalRotation(t >= 1 ? ToQuat(cold.From) : ToQuat(cold.From) * glm::quat(glm::radians(offset)));
+        break;
+    }
+    case TweenKind::ShakeVec2: {
+        const size_t segments = cold.Points.size() - 1;
+        const float at = t * static_cast<float>(segments);
+        const size_t k = std::min(static_cast<size_t>(at), segments - 1);
+        const glm::vec3 offset =
+            t >= 1 ? glm::vec3(0.0f) : glm::mix(cold.Points[k], cold.Points[k + 1], at - static_cast<float>(k));
+        if (cold.SetVec2) cold.SetVec2(glm::vec2(hot.From) + glm::vec2(offset));
         break;
     }
     case TweenKind::PathWorld: {

@@ -26,6 +26,7 @@ enum class TweenKind : uint8_t {
     ShakePosition,
     ShakeRotation,
     ShakeScale,
+    ShakeVec2,
     PathWorld,
     Float,
     Vec2,

@@ -119,6 +119,21 @@ Tween ShakeScale(Transform& t, float duration, const glm::vec3& strength, int vi
     return Shake(TweenKind::ShakeScale, t, glm::vec4(t.LocalScale(), 0), duration, strength, vibrato, randomness, fadeOut);
 }
 
+Tween ShakeVec2(const glm::vec2& from, float duration, const glm::vec2& strength, std::function<void(glm::vec2)> setter,
+                const Object* target, int vibrato, float randomness, bool fadeOut) {
+    TweenSystem::Request request;
+    request.Kind = TweenKind::ShakeVec2;
+    request.Duration = duration;
+    request.Target = IdOf(target);
+    request.From = glm::vec4(from, 0, 0);
+    request.Strength = glm::vec3(strength, 0.0f);
+    request.Vibrato = vibrato;
+    request.Randomness = randomness;
+    request.FadeOut = fadeOut;
+    request.SetVec2 = std::move(setter);
+    return TweenSystem::Current().Start(std::move(request));
+}
+
 Tween Path(Transform& t, std::span<const glm::vec3> waypoints, float duration, PathType type, int resolution) {
     auto request = TransformRequest(TweenKind::PathWorld, t, duration);
     request.From = glm::vec4(t.Position(), 0);

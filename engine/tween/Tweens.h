@@ -63,6 +63,10 @@ Tween Vec3(const glm::vec3& from, const glm::vec3& to, float duration, std::func
            const Object* target = nullptr);
 Tween Int64(int64_t from, int64_t to, float duration, std::function<void(int64_t)> setter,
             const Object* target = nullptr);
+// A two-number property shaken about `from` as ShakePosition shakes a
+// position (z of the strength unused); ends on `from`.
+Tween ShakeVec2(const glm::vec2& from, float duration, const glm::vec2& strength, std::function<void(glm::vec2)> setter,
+                const Object* target = nullptr, int vibrato = 10, float randomness = 90, bool fadeOut = true);
 // Any float property of a target, from its current value.
 Tween Fade(const Object& target, float current, float to, float duration, std::function<void(float)> setter);
 
@@ -76,6 +80,21 @@ template <class Rect> Tween AnchorMoveX(Rect& rect, float x, float duration) {
     const glm::vec2 start = rect.AnchoredPosition();
     return Float(start.x, x, duration,
                  [r](float v) { r->SetAnchoredPosition({v, r->AnchoredPosition().y}); }, &rect);
+}
+
+// Shakes a rectangle's anchored position about where it is now, on the axes
+// `strength` names only (a slide of the other axis may run alongside).
+template <class Rect> Tween AnchorShake(Rect& rect, float duration, const glm::vec2& strength, int vibrato = 10,
+                                        float randomness = 90, bool fadeOut = true) {
+    Rect* r = &rect;
+    const bool x = strength.x != 0.0f, y = strength.y != 0.0f;
+    return ShakeVec2(
+        rect.AnchoredPosition(), duration, strength,
+        [r, x, y](glm::vec2 v) {
+            const glm::vec2 now = r->AnchoredPosition();
+            r->SetAnchoredPosition({x ? v.x : now.x, y ? v.y : now.y});
+        },
+        &rect, vibrato, randomness, fadeOut);
 }
 
 // Delayed calls, in game time or in real time.

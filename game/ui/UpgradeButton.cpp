@@ -176,32 +176,15 @@ void UpgradeButton::Upgrade() {
 }
 
 void UpgradeButton::Shake() {
-    // The canvas draws a rect where its anchored position puts it, so a shake
-    // of the Transform alone would never be seen.
-    engine::Transform* probe = m_ShakeProbe.Get();
-    if (!probe) {
-        probe = &GetGameObject().GetEngine().CreateObject("ShakeProbe", &GetTransform()).GetTransform();
-        m_ShakeProbe = probe;
-    }
+    // The canvas draws a rect where its anchored position puts it, so that
+    // is what shakes; a shake over a shake starts again from the rest place.
     engine::RectTransform& rect = Rect();
-    if (!m_Shake.IsRunning()) m_ShakeFromX = rect.AnchoredPosition().x;
-    engine::tween::KillAll(*probe);
-    probe->SetLocalPosition(glm::vec3(0.0f));
-    engine::tween::ShakePosition(*probe, ShakeSeconds, ShakeStrength, 50, 0.0f, true);
-    // Started after the shake, so each frame it reads the shake's new offset.
-    engine::Ref<engine::Transform> offset(probe);
-    engine::Ref<engine::RectTransform> target(&rect);
-    const float fromX = m_ShakeFromX;
-    auto place = [offset, target, fromX](float) {
-        engine::RectTransform* r = target.Get();
-        const engine::Transform* o = offset.Get();
-        if (r && o) r->SetAnchoredPosition({fromX + o->LocalPosition().x, r->AnchoredPosition().y});
-    };
-    m_Shake.Kill();
-    m_Shake = engine::tween::Float(0.0f, 1.0f, ShakeSeconds, place, probe);
-    m_Shake.OnComplete([target, fromX] {
-        if (engine::RectTransform* r = target.Get()) r->SetAnchoredPosition({fromX, r->AnchoredPosition().y});
-    });
+    if (m_Shake.IsRunning()) {
+        m_Shake.Kill();
+        rect.SetAnchoredPosition({m_ShakeFromX, rect.AnchoredPosition().y});
+    }
+    m_ShakeFromX = rect.AnchoredPosition().x;
+    m_Shake = engine::tween::AnchorShake(rect, ShakeSeconds, ShakeStrength, 50, 0.0f, true);
 }
 
 void UpgradeButton::OnAdRewarded() {

@@ -42,7 +42,7 @@ public:
     static constexpr float SlideSeconds = 0.5f;
     static constexpr float AwayFactor = -2.75f;
     static constexpr float ShakeSeconds = 0.1f;
-    static constexpr glm::vec3 ShakeStrength{30.0f, 0.0f, 0.0f};
+    static constexpr glm::vec2 ShakeStrength{30.0f, 0.0f};
 
     // The authored parts, set before the button starts. Sprites are names in
     // `atlas` (the interface's own when null). The effect may be null.
@@ -123,9 +123,7 @@ private:
         friend bool operator==(const Shown&, const Shown&) = default;
     };
     std::optional<Shown> m_Shown;
-    // The shake moves the rect (what the canvas draws by) by what a plain
-    // object shaken beside it does, from where the rect stood before.
-    engine::Ref<engine::Transform> m_ShakeProbe;
+    // The refused-purchase shake of the rect's anchored x, and where it rests.
     engine::Tween m_Shake;
     float m_ShakeFromX = 0.0f;
     std::vector<engine::Subscription> m_Subscriptions;

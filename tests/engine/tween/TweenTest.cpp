@@ -1,5 +1,6 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
 
 #include <glm/gtc/epsilon.hpp>
 #include <gmock/gmock.h>
@@ -108,6 +109,30 @@ TEST_F(TweenTest, PunchAndShakeMoveAwayBeforeReturning) {
     EXPECT_GT(farthest, 5.0f);
     backend.Step();
     EXPECT_EQ(t.LocalPosition(), glm::vec3(0.0f));
+}
+
+TEST_F(TweenTest, AnchorShakeMovesOnlyTheNamedAxisAlongsideASlideAndEndsWhereItRested) {
+    RectTransform& rect = RectTransform::Of(object);
+    rect.SetAnchoredPosition({100, 50});
+    tween::Float(
+        50, 150, 1.0f,
+        [&](float y) {
+            rect.SetAnchoredPosition({rect.AnchoredPosition().x, y});
+        },
+        &rect);
+    Tween shake = tween::AnchorShake(rect, 1.0f, {30, 0}, 10, 0, true);
+    float farthest = 0;
+    for (int i = 0; i < 9; ++i) {
+        backend.Step();
+        const float off = std::fabs(rect.AnchoredPosition().x - 100.0f);
+        EXPECT_LE(off, 30.0f);
+        farthest = std::max(farthest, off);
+    }
+    EXPECT_GT(farthest, 5.0f);
+    EXPECT_GT(rect.AnchoredPosition().y, 50.0f) << "the slide of y runs on under the shake";
+    backend.Step();
+    EXPECT_FALSE(shake.IsRunning());
+    EXPECT_EQ(rect.AnchoredPosition(), glm::vec2(100, 150));
 }
 
 TEST_F(TweenTest, LinearPathPassesThroughItsWaypoints) {
