@@ -49,24 +49,23 @@ engine::Text& Lettering(engine::GameObject& object, const std::shared_ptr<const 
 }
 
 // One side button: the coloured back, its picture and caption, the ad icon
-// with the loading ring in its place, and (for the timed offers) the offer
-// countdown as a bar along its foot. It starts where it hides.
+// with the loading ring in its place (the RewardedAdButton under
+// `placement`), and (for the timed offers) the offer countdown as a bar along
+// its foot. It starts where it hides.
 struct SideButton {
     engine::GameObject* Object = nullptr;
     engine::Image* OfferFill = nullptr;
     engine::GameObject* Picture = nullptr;
-    engine::GameObject* Loading = nullptr;
-    engine::GameObject* Ad = nullptr;
 };
 
 SideButton BuildSideButton(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font, const char* name,
                            bool leftEdge, float hidedX, glm::vec4 color, const char* icon, const char* caption,
-                           bool countdown) {
+                           bool countdown, const char* placement) {
     SideButton out;
     const glm::vec2 anchor(leftEdge ? 0.0f : 1.0f, 0.0f);
     engine::GameObject& object =
         Look::Place(root.GetTransform(), name, anchor, {hidedX, PlayArea::SideRowBottom}, ButtonSize);
-    Look::Sprite(object, ActiveBack, color);
+    engine::Image& back = Look::Sprite(object, ActiveBack, color);
     object.AddComponent<ScalableButton>();
     engine::GameObject& picture = Look::Place(object.GetTransform(), "Icon", {0.5f, 1.0f}, {0, -18}, {100, 100});
     Look::Sprite(picture, icon).SetRaycastTarget(false);
@@ -79,8 +78,16 @@ SideButton BuildSideButton(engine::GameObject& root, const std::shared_ptr<const
     Look::Sprite(loading, "ring", Look::Ink).SetRaycastTarget(false);
     engine::GameObject& ad = Look::Place(object.GetTransform(), "Ad", corner, inset, {64, 64});
     Look::Sprite(ad, "ad").SetRaycastTarget(false);
-    out.Loading = &loading;
-    out.Ad = &ad;
+    RewardedAdButton::Look look;
+    look.Back = &back;
+    look.ActiveSprite = ActiveBack;
+    look.InactiveSprite = InactiveBack;
+    look.Loading = &loading;
+    look.Ad = &ad;
+    look.AdOnlyWhenReady = false;
+    auto& rewarded = object.AddComponent<RewardedAdButton>();
+    rewarded.SetLook(look);
+    rewarded.ChangePlacement(placement);
     if (countdown) {
         engine::GameObject& bar = Look::Place(object.GetTransform(), "OfferTrack", {0.5f, 0.0f}, {0, 14}, {170, 20});
         Look::Sprite(bar, "bar", Track).SetRaycastTarget(false);
@@ -90,16 +97,6 @@ SideButton BuildSideButton(engine::GameObject& root, const std::shared_ptr<const
     }
     out.Object = &object;
     return out;
-}
-
-template <class Bonus> void SetLook(Bonus& bonus, const SideButton& button, const char* placement) {
-    typename Bonus::Look look;
-    look.Placement = placement;
-    look.Loading = button.Loading;
-    look.Ad = button.Ad;
-    look.ActiveBack = ActiveBack;
-    look.InactiveBack = InactiveBack;
-    bonus.SetLook(look);
 }
 
 // The countdown of a running bonus: its picture in a disc with a ring that
@@ -232,31 +229,31 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Sett
     // Double profit: from the left edge, offered until taken.
     {
         SideButton button =
-            BuildSideButton(root, font, "DoubleProfit", true, -300, Look::Gold, "coin", "x2 Coins", false);
+            BuildSideButton(root, font, "DoubleProfit", true, -300, Look::Gold, "coin", "x2 Coins", false,
+                            ProfitPlacement);
         Timer timer = BuildTimer(root, font, "DoubleProfitTimer", true, Look::Gold, "coin");
         auto& profit = button.Object->AddComponent<DoubleProfitBonusController>();
         timer.Label->SetParts(timer.Seconds, [&profit] { return profit.SecondsLeft(); });
-        SetLook(profit, button, ProfitPlacement);
         profit.SetParts({timer.Fill, timer.Object});
         out.Profit = &profit;
     }
     // Double speed and the squad take turns in one place on the right edge.
     {
-        SideButton button = BuildSideButton(root, font, "DoubleSpeed", false, 300, Look::Sun, "bolt", "x2 Speed", true);
+        SideButton button = BuildSideButton(root, font, "DoubleSpeed", false, 300, Look::Sun, "bolt", "x2 Speed", true,
+                            SpeedPlacement);
         Timer timer = BuildTimer(root, font, "DoubleSpeedTimer", false, Look::Sun, "bolt");
         auto& speed = button.Object->AddComponent<DoubleSpeedBonusController>();
         timer.Label->SetParts(timer.Seconds, [&speed] { return speed.SecondsLeft(); });
-        SetLook(speed, button, SpeedPlacement);
         speed.SetParts({button.OfferFill, timer.Fill, timer.Object});
         out.Speed = &speed;
     }
     {
-        SideButton button = BuildSideButton(root, font, "Squad", false, 300, Look::Violet, "worker", "Squad", true);
+        SideButton button = BuildSideButton(root, font, "Squad", false, 300, Look::Violet, "worker", "Squad", true,
+                            SquadPlacement);
         engine::Text& size =
             Lettering(Look::Place(button.Picture->GetTransform(), "SquadSize", {1.0f, 0.0f}, {30, -10}, {100, 60}),
                       font, "+" + std::to_string(SquadBonusController::MinSquadSize), 48, Look::Sun);
         auto& squad = button.Object->AddComponent<SquadBonusController>();
-        SetLook(squad, button, SquadPlacement);
         engine::Transform& spawn = Point(engine, "SquadSpawnPoint", setting.SquadSpawn);
         engine::Transform& exit = Point(engine, "SquadExitPoint", setting.SquadExit);
         engine::ParticleSystem& fx = WorkerTemplates::BuildEffect(engine, setting.SpawnEffect, "SquadSpawnFX", spawn);

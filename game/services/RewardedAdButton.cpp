@@ -7,13 +7,26 @@
 
 namespace game {
 
+void RewardedAdButton::SetLook(const Look& look) {
+    m_ButtonBack = look.Back;
+    m_Active = look.Active;
+    m_Inactive = look.Inactive;
+    m_ActiveSprite = look.ActiveSprite;
+    m_InactiveSprite = look.InactiveSprite;
+    m_Loading = look.Loading;
+    m_Ad = look.Ad;
+    m_AdOnlyWhenReady = look.AdOnlyWhenReady;
+}
+
 void RewardedAdButton::SetLook(engine::Image* buttonBack, const glm::vec4& active, const glm::vec4& inactive,
                                engine::GameObject* loading, engine::GameObject* ad) {
-    m_ButtonBack = buttonBack;
-    m_Active = active;
-    m_Inactive = inactive;
-    m_Loading = loading;
-    m_Ad = ad;
+    Look look;
+    look.Back = buttonBack;
+    look.Active = active;
+    look.Inactive = inactive;
+    look.Loading = loading;
+    look.Ad = ad;
+    SetLook(look);
 }
 
 void RewardedAdButton::Start() {
@@ -35,9 +48,15 @@ void RewardedAdButton::Update() {
 void RewardedAdButton::SetIsAdReady(bool ready) {
     if (ready == m_IsAdReady) return;
     m_IsAdReady = ready;
-    if (engine::Image* back = m_ButtonBack.Get()) back->SetColor(ready ? m_Active : m_Inactive);
+    if (engine::Image* back = m_ButtonBack.Get()) {
+        if (m_ActiveSprite.empty())
+            back->SetColor(ready ? m_Active : m_Inactive);
+        else
+            back->SetSprite(ready ? m_ActiveSprite : m_InactiveSprite);
+    }
     if (engine::GameObject* loading = m_Loading.Get()) loading->SetActive(!ready);
-    if (engine::GameObject* ad = m_Ad.Get()) ad->SetActive(ready);
+    if (engine::GameObject* ad = m_Ad.Get(); ad && m_AdOnlyWhenReady) ad->SetActive(ready);
+    m_ReadyChanged.Raise(ready);
 }
 
 void RewardedAdButton::Click() {

@@ -17,14 +17,28 @@ class Image;
 namespace game {
 
 // The behaviour of a button that pays by a rewarded ad. It shows whether an
-// ad is ready (the background colour, a loading indicator or the ad icon),
-// asks AdSystem for an ad under its placement when clicked, and raises
-// Rewarded once the reward came. Lives beside a Button on the same object;
-// derived buttons pay their own reward in OnRewarded.
+// ad is ready (the background's colour or sprite, a loading indicator, the
+// ad icon), asks AdSystem for an ad under its placement when clicked, and
+// raises Rewarded once the reward came. Lives beside a Button on the same
+// object; derived buttons pay their own reward in OnRewarded, other
+// components (the bonus side buttons) follow Rewarded and ReadyChanged.
 class RewardedAdButton : public engine::Component {
 public:
-    // Authored look: the background and its two colours, the loading
-    // indicator and the ad icon. Set before the button starts.
+    // Authored look, set before the button starts.
+    struct Look {
+        engine::Image* Back = nullptr;
+        // The back's colours while an ad is ready and while none is...
+        glm::vec4 Active{1.0f};
+        glm::vec4 Inactive{0.6f, 0.6f, 0.6f, 1.0f};
+        // ... or, when these are named, its sprites (its colour kept).
+        std::string ActiveSprite;
+        std::string InactiveSprite;
+        engine::GameObject* Loading = nullptr; // shown while no ad is ready
+        engine::GameObject* Ad = nullptr;      // the ad icon
+        bool AdOnlyWhenReady = true;           // false: the icon stays beside the loading indicator
+    };
+    void SetLook(const Look& look);
+    // The back's two colours, the loading indicator and the ad icon.
     void SetLook(engine::Image* buttonBack, const glm::vec4& active, const glm::vec4& inactive,
                  engine::GameObject* loading, engine::GameObject* ad);
 
@@ -39,6 +53,8 @@ public:
     void Click();
 
     engine::Event<> Rewarded{m_Rewarded};
+    // With the new readiness, when it changes.
+    engine::Event<bool> ReadyChanged{m_ReadyChanged};
 
 protected:
     // The reward of this button; runs before Rewarded is raised.
@@ -49,13 +65,17 @@ protected:
 
 private:
     engine::Signal<> m_Rewarded;
+    engine::Signal<bool> m_ReadyChanged;
 
     std::string m_Placement;
     engine::Ref<engine::Image> m_ButtonBack;
     glm::vec4 m_Active{1.0f};
     glm::vec4 m_Inactive{0.6f, 0.6f, 0.6f, 1.0f};
+    std::string m_ActiveSprite;
+    std::string m_InactiveSprite;
     engine::Ref<engine::GameObject> m_Loading;
     engine::Ref<engine::GameObject> m_Ad;
+    bool m_AdOnlyWhenReady = true;
     bool m_IsAdReady = true;
     engine::Subscription m_Click;
 };
