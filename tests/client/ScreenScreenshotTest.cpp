@@ -4,6 +4,8 @@
 // map opened with its button. Each picture is checked where the engine says
 // its parts are, and kept (in PIECEWORK_SCREENSHOT_DIR when that is set) to
 // be looked at.
+#include "GameWindow.h"
+
 #include "engine/backend/sdl_gles/PngFile.h"
 #include "engine/backend/sdl_gles/SdlBackend.h"
 #include "engine/core/Engine.h"
@@ -48,44 +50,23 @@ using screenshot_harness::Chroma;
 using screenshot_harness::Picture;
 
 constexpr glm::ivec2 Size{540, 960};
-constexpr double Step = 1.0 / 30.0;
+constexpr double Step = testing_support::GameWindow::Step;
 
 // The real game in a hidden window, stepped and drawn frame by frame.
 class Session {
 public:
     Session(const std::filesystem::path& data, const std::filesystem::path& pictures, glm::ivec2 size = Size)
-        : m_Pictures(pictures) {
-        engine::SdlBackend::Options options;
-        options.WindowSize = size;
-        options.Hidden = true;
-        options.DataFolder = data;
-        options.Seed = 7;
-        std::string error;
-        m_Backend = engine::SdlBackend::Create(options, error);
-        EXPECT_TRUE(m_Backend) << "no window: " << error;
-        if (!m_Backend) return;
-        auto content = game::GameScenes::Load(PIECEWORK_CONTENT_DIR);
-        EXPECT_TRUE(content) << content.Message();
-        if (!content) return;
-        game::GameScenes::Register(Engine(), content.Value());
-        game::GameScenes::Start(Engine());
-        m_Started = true;
-    }
-    ~Session() {
-        if (m_Backend) m_Backend->Lifecycle().Quit();
-    }
+        : m_Window(data, size), m_Pictures(pictures) {}
 
-    bool Ready() const { return m_Started; }
-    engine::Engine& Engine() { return m_Backend->GetEngine(); }
+    bool Ready() const { return m_Window.Ready(); }
+    engine::Engine& Engine() { return m_Window.Engine(); }
+    void Frames(int count) { m_Window.Frames(count); }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) ASSERT_TRUE(m_Backend->Frame(Step)) << "the game quit";
-    }
     // Frames until `done` holds, for at most `seconds` of game time.
     bool RunUntil(const std::function<bool()>& done, double seconds) {
         for (double t = 0; t < seconds; t += Step) {
             if (done()) return true;
-            if (!m_Backend->Frame(Step)) return false;
+            if (!m_Window.Backend().Frame(Step)) return false;
         }
         return done();
     }
@@ -93,11 +74,12 @@ public:
     // The picture drawn last, kept as a PNG file.
     Picture Shot(const std::string& name) {
         Picture picture;
-        picture.W = m_Backend->DrawSize().x;
-        picture.H = m_Backend->DrawSize().y;
-        picture.Rgba = m_Backend->ReadPixels();
+        engine::SdlBackend& backend = m_Window.Backend();
+        picture.W = backend.DrawSize().x;
+        picture.H = backend.DrawSize().y;
+        picture.Rgba = backend.ReadPixels();
         std::string error;
-        EXPECT_TRUE(engine::PngFile::Write(m_Pictures / (name + ".png"), m_Backend->DrawSize(), picture.Rgba, error))
+        EXPECT_TRUE(engine::PngFile::Write(m_Pictures / (name + ".png"), backend.DrawSize(), picture.Rgba, error))
             << error;
         return picture;
     }
@@ -117,9 +99,8 @@ public:
     }
 
 private:
+    testing_support::GameWindow m_Window;
     std::filesystem::path m_Pictures;
-    std::unique_ptr<engine::SdlBackend> m_Backend;
-    bool m_Started = false;
 };
 
 struct ScreenBox {
