@@ -41,7 +41,8 @@ bool AtomicFile::IsTemporaryOf(const std::filesystem::path& path, std::string_vi
     return rest.substr(1).find_first_not_of(RandomAlphabet) == std::string_view::npos;
 }
 
-std::string AtomicFile::Replace(const std::filesystem::path& path, std::string_view text) noexcept {
+std::string AtomicFile::Replace(const std::filesystem::path& path, std::string_view text,
+                                const std::filesystem::path& temporaryOf) noexcept {
     try {
         std::filesystem::path folder = path.parent_path();
         if (folder.empty()) folder = ".";
@@ -52,7 +53,7 @@ std::string AtomicFile::Replace(const std::filesystem::path& path, std::string_v
         // open it. Eight characters of 62 make a clash all but impossible;
         // the bound only keeps a broken generator from spinning forever.
         for (int attempt = 0; attempt < 16 && !file.IsOpen(); ++attempt) {
-            temp = path;
+            temp = folder / (temporaryOf.empty() ? path : temporaryOf).filename();
             temp += std::string(Marker) + RandomSuffix();
             file = FileDescriptor(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
             if (!file.IsOpen() && errno != EEXIST) break;

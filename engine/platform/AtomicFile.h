@@ -22,7 +22,13 @@ public:
 
     // Empty on success, else what went wrong (the old content is still in
     // place and no temporary file is left). Never throws.
-    static std::string Replace(const std::filesystem::path& path, std::string_view text) noexcept;
+    //
+    // The temporary is named after `temporaryOf` (in the same folder; by
+    // default `path` itself), so that a file no start-up cleans after, such
+    // as a dated copy, leaves its crash remains where a cleaned file's
+    // strays are looked for.
+    static std::string Replace(const std::filesystem::path& path, std::string_view text,
+                               const std::filesystem::path& temporaryOf = {}) noexcept;
 
     // Removes what a crash or a full disk left of earlier writes to `path`:
     // files named "<name>.tmp" (older builds) or "<name>.tmp-XXXXXXXX". Links

@@ -177,7 +177,8 @@ void SaveSystem::HoldBackupFor(const std::vector<std::string>& missing) {
     m_HoldBackup = true;
     fs::path kept = BackupFilePath();
     kept += ".kept-" + FileStamp();
-    const std::string failure = engine::AtomicFile::Replace(kept, bytes);
+    // Its temporary counts among the backup's, which every start cleans.
+    const std::string failure = engine::AtomicFile::Replace(kept, bytes, BackupFilePath());
     engine::Log::Warning("the backup save holds ", JoinNames(held), ", which the save lacks: it stays as it is",
                          failure.empty() ? "; a copy is kept as " + kept.filename().string()
                                          : " (no copy kept: " + failure + ")");

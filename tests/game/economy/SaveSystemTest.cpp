@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/economy/SaveFileCodec.h"
+#include "engine/platform/AtomicFile.h"
+#include "support/FolderCreations.h"
 #include "support/PlantedPipe.h"
 #include "support/TempFolder.h"
 
@@ -418,8 +420,18 @@ TEST_P(MissingRecordsTest, LoadFreshButNeverCostTheBackup) {
     ASSERT_TRUE(game::SaveFileCodec::WriteFile(m_Data.Path() / "gorvane",
                                                game::SaveFileCodec::Encode(GetParam().Document)));
     engine::LogCapture log;
+    testing_support::FolderCreations created(m_Data.Path());
+    ASSERT_TRUE(created.Watching());
     StartAgain();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, GetParam().Named)) << "the warning names what is missing";
+    // A crash while the copy is written leaves its temporary; only the
+    // backup's own temporaries are cleaned by the next start.
+    for (const std::string& name : created.Take()) {
+        if (fs::exists(Folder() / name)) continue;
+        EXPECT_TRUE(engine::AtomicFile::IsTemporaryOf(Backup(), name) ||
+                    engine::AtomicFile::IsTemporaryOf(Primary(), name))
+            << name << " was written and gone, and the next start would not clean it after a crash";
+    }
     EXPECT_TRUE(SetAside().empty()) << "absent records are not damage";
     Save().SaveGame();
     Save().SaveGame();
