@@ -1,10 +1,10 @@
 #include "game/scene/ContentWriter.h"
 
 #include "engine/core/FloatText.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace game {
@@ -90,25 +90,10 @@ std::string ContentWriter::Format(const Json& json) {
 }
 
 bool ContentWriter::WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code renamed;
-    std::filesystem::rename(temporary, path, renamed);
-    if (renamed) {
-        error = "cannot replace " + path.string() + ": " + renamed.message();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+    // Through an exclusive temporary of unpredictable name: a content folder
+    // is often shared, and a fixed name could be a planted link.
+    if (const std::string failure = engine::AtomicFile::Replace(path, text); !failure.empty()) {
+        error = "cannot write " + path.string() + ": " + failure;
         return false;
     }
     return true;

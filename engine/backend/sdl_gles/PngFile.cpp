@@ -1,10 +1,12 @@
 #include "engine/backend/sdl_gles/PngFile.h"
 
+#include "engine/platform/AtomicFile.h"
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include <system_error>
+#include <string>
 
 namespace engine {
 
@@ -14,19 +16,18 @@ bool PngFile::Write(const std::filesystem::path& path, glm::ivec2 size, const st
         error = "the picture's size does not match its pixels";
         return false;
     }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    if (!stbi_write_png(temporary.string().c_str(), size.x, size.y, 4, rgba.data(), size.x * 4)) {
-        error = "cannot write " + temporary.string();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+    std::string encoded;
+    const auto append = [](void* context, void* data, int length) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(length));
+    };
+    if (!stbi_write_png_to_func(append, &encoded, size.x, size.y, 4, rgba.data(), size.x * 4)) {
+        error = "cannot encode the picture for " + path.string();
         return false;
     }
-    std::error_code failed;
-    std::filesystem::rename(temporary, path, failed);
-    if (failed) {
-        error = "cannot move the picture to " + path.string() + ": " + failed.message();
-        std::filesystem::remove(temporary, failed);
+    // Replaced whole, so a crash never leaves half a picture, and never
+    // written through a link planted at a temporary's name.
+    if (const std::string failure = AtomicFile::Replace(path, encoded); !failure.empty()) {
+        error = "cannot write " + path.string() + ": " + failure;
         return false;
     }
     return true;

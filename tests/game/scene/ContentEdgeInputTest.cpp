@@ -100,3 +100,27 @@ TEST(ContentEdgeInputTest, AnObjectOfFarMoreKeysThanContentIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+// The baking tools write into content folders that may be shared: a link
+// planted at the old fixed temporary name must not redirect the write.
+TEST(ContentWriterFileTest, ALinkAtTheTemporaryNameIsNeverWrittenThrough) {
+    const testing_support::TempFolder folder;
+    const testing_support::TempFolder outside;
+    const std::filesystem::path victim = outside.Path() / "victim";
+    std::ofstream(victim) << "precious";
+    const std::filesystem::path target = folder.Path() / "level.json";
+    std::filesystem::create_symlink(victim, folder.Path() / "level.json.tmp");
+
+    std::string error;
+    ASSERT_TRUE(ContentWriter::WriteFile(target, "{}\n", error)) << error;
+
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "precious");
+    EXPECT_EQ(std::filesystem::symlink_status(target).type(), std::filesystem::file_type::regular);
+    std::ifstream written(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "{}\n");
+}
+
+} // namespace
