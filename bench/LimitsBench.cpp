@@ -72,12 +72,18 @@ void BM_PreferencesWithManyKeys(benchmark::State& state) {
     const std::string text = "{\"version\":1,\"entries\":{},\"extra\":" + ManyKeys(state.range(0)) + "}";
     for (auto _ : state) {
         state.PauseTiming();
+        // Each round meets the same folder: a refused file is set aside, and
+        // once the set-aside names run out it would stay in place and read
+        // as accepted.
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            std::filesystem::remove(entry.path());
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         state.ResumeTiming();
         engine::Preferences prefs(file);
         prefs.Load();
         benchmark::DoNotOptimize(prefs.IsDirty());
     }
+    // A refused file has been set aside; an accepted one stays.
     std::error_code ec;
     state.counters["accepted"] = std::filesystem::exists(file, ec) ? 1 : 0;
     state.counters["bytes"] = static_cast<double>(text.size());
