@@ -1,7 +1,7 @@
 // stage.json and the scenery files place everything around the level. The
 // loader reads them from a content folder, so each input is written into a
 // scratch folder as one of the two (the first byte says which; the other
-// file is a good one) and loaded as the game loads it: refused with
+// file is the shipped one) and loaded as the game loads it: refused with
 // messages naming the file, or accepted whole.
 #include "engine/platform/ScratchFolder.h"
 #include "game/scene/StageLayout.h"
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,19 +20,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view GoodStage = R"({
-  "Truck": {"position": [-2.3, 0.9, 4.2], "rotation": [0, 0, 0],
-            "model": [{"name": "Bed", "mesh": {"shape": "box", "size": [1.3, 0.3, 2.2]}, "color": "#E0A030",
-                       "position": [0, -0.15, 0.3], "rotation": [0, 0, 0], "scale": [1, 1, 1]}]},
-  "Gate": {"position": [-1.4, 0, 2.4]},
-  "SpawnPoint": {"position": [-3, 0, 3]},
-  "Camera": {"position": [0, 12, -14], "rotation": [38, 0, 0], "fieldOfView": 30},
-  "Sun": {"rotation": [50, -40, 0], "color": "#FFF4E0", "intensity": 1.1}
-})";
+// The other file is the shipped one, read once, so the good half never falls
+// behind what the loader asks of a stage.
+const fs::path Content = fs::path(__FILE__).parent_path().parent_path() / "content";
 
-constexpr std::string_view GoodScenery = R"({"props": [
-  {"name": "Ground", "mesh": {"shape": "box", "size": [90, 0.2, 90]}, "color": "#8BC34A",
-   "position": [1, -0.1, 10], "rotation": [0, 0, 0], "scale": [1, 1, 1]}]})";
+std::string ReadShipped(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.empty()) std::abort();
+    return text;
+}
+
+const std::string& GoodStage() {
+    static const std::string text = ReadShipped(Content / "stage.json");
+    return text;
+}
+
+const std::string& GoodScenery() {
+    static const std::string text = ReadShipped(Content / "scenery" / "Meadow.json");
+    return text;
+}
 
 // Made once, removed at exit (TMPDIR=/dev/shm keeps the writes in memory).
 const fs::path& Folder() {
@@ -52,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const bool intoScenery = (data[0] & 1) != 0;
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    Write(Folder() / "stage.json", intoScenery ? GoodStage : text);
-    Write(Folder() / "scenery" / "Fuzz.json", intoScenery ? text : GoodScenery);
+    Write(Folder() / "stage.json", intoScenery ? std::string_view(GoodStage()) : text);
+    Write(Folder() / "scenery" / "Fuzz.json", intoScenery ? text : std::string_view(GoodScenery()));
 
     const auto stage = game::StageLayout::Load(Folder(), {"Fuzz"});
     const std::string named = Folder().filename().string() + (intoScenery ? "/scenery/Fuzz.json" : "/stage.json");
