@@ -92,6 +92,9 @@ std::string PageProbe::State() const {
     engine::Engine& engine = m_Backend.GetEngine();
     Json state;
     state["framesDrawn"] = m_Backend.FramesDrawn();
+    state["realSeconds"] = engine.GetTime().RealNow(); // how far the game has stepped
+    state["held"] = m_Backend.Held();
+    state["paused"] = m_Backend.Lifecycle().Paused();
     state["firstFrameMs"] = m_FirstFrameMs;
     state["framesPerSecond"] = m_FramesPerSecond;
     state["drawCalls"] = m_Backend.LastDrawCalls();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr uintmax_t AnalyticsFileBytes = 256u << 10;
 std::unique_ptr<engine::WebBackend> s_Backend;
 std::unique_ptr<web::PageProbe> s_Probe;
 std::string s_State;
+std::vector<uint8_t> s_Picture;
 
 // clang-format off
 EM_JS(void, piecework_show_failure, (const char* text), { Module.pieceworkPage.failed(UTF8ToString(text)); });
@@ -87,6 +89,21 @@ EMSCRIPTEN_KEEPALIVE void piecework_fast_forward(double seconds) {
     if (!s_Backend) return;
     const int frames = static_cast<int>(std::clamp(seconds, 0.0, 600.0) * 60.0);
     for (int i = 0; i < frames; ++i) s_Backend->Frame(1.0 / 60.0, false);
+}
+
+// Stops (non-zero) or restarts the game's own clock: held, the page draws
+// the same moment again (fast-forwarding still plays on).
+EMSCRIPTEN_KEEPALIVE void piecework_hold(int held) {
+    if (s_Backend) s_Backend->SetHeld(held != 0);
+}
+
+// The present moment drawn now, read back as RGBA rows from the top; its
+// size in bytes goes to `bytes` (0 while the context is lost). The pixels
+// live until the next call.
+EMSCRIPTEN_KEEPALIVE const uint8_t* piecework_picture(int* bytes) {
+    s_Picture = s_Backend ? s_Backend->DrawPicture() : std::vector<uint8_t>();
+    *bytes = static_cast<int>(s_Picture.size());
+    return s_Picture.data();
 }
 
 } // extern "C"

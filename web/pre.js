@@ -146,10 +146,26 @@ Module.pieceworkAudio = {
 
 // For the page's console and its tests: `piecework.state()`,
 // `piecework.analytics()` (the analytics events as the JSON lines stored
-// for them), `piecework.fastForward(seconds)`.
+// for them), `piecework.fastForward(seconds)`, `piecework.hold(true|false)`
+// (the game's clock stopped or going) and `piecework.picture()` (the
+// present moment drawn and read back: { width, height, pixels } with RGBA
+// rows from the top, or null while the context is lost).
 Module.piecework = {
   state: () => JSON.parse(UTF8ToString(_piecework_state())),
   fastForward: (seconds) => _piecework_fast_forward(seconds),
+  hold: (held) => _piecework_hold(held ? 1 : 0),
+  picture() {
+    const size = _malloc(4);
+    try {
+      const at = _piecework_picture(size);
+      const bytes = HEAP32[size >> 2];
+      if (!bytes) return null;
+      const [width, height] = Module.piecework.state().drawSize;
+      return { width, height, pixels: HEAPU8.slice(at, at + bytes) };
+    } finally {
+      _free(size);
+    }
+  },
   analytics() {
     const lines = [];
     for (const name of ['analytics.1.jsonl', 'analytics.jsonl']) {

@@ -129,13 +129,17 @@ async function playDesktopSave(browser, url) {
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
     document.dispatchEvent(new Event('visibilitychange'));
     const after = localStorage.getItem(key);
+    const pausedHidden = window.piecework.state().paused;
     delete document.hidden;
     delete document.visibilityState;
     document.dispatchEvent(new Event('visibilitychange'));
-    return { before, after };
+    return { before, after, pausedHidden, pausedShown: window.piecework.state().paused };
   });
   if (hidden.after === null || hidden.after === hidden.before)
     fail('hiding the page did not store a new save before its event returned');
+  if (!hidden.pausedHidden || hidden.pausedShown)
+    fail(`the hidden page's game was ${hidden.pausedHidden ? '' : 'not '}paused, and shown again ` +
+         `${hidden.pausedShown ? 'still paused' : 'resumed'}`);
   const browserSave = path.join(shotsDir, 'gorvane-from-the-browser');
   fs.writeFileSync(browserSave, Buffer.from(hidden.after, 'base64'));
   const check = execFileSync(saveTool, ['check', browserSave], { encoding: 'utf8' });
@@ -153,28 +157,56 @@ async function playDesktopSave(browser, url) {
               `stored a save the desktop reads with ${coins(browserDocument)} coins and the same levels and upgrades`);
 
   // The WebGL context taken away and given back, as a browser does under
-  // memory pressure or a GPU reset: the game steps on undrawn meanwhile, and
-  // draws the same scene again on a context it filled from the sources.
+  // memory pressure or a GPU reset. The game's clock is held across it, so
+  // the moment before and the moment after are the same: the renderer,
+  // built again on the context it got back with every mesh and atlas
+  // uploaded again from its source, must draw the same picture.
+  await page.evaluate(() => window.piecework.hold(true));
   const drawn = await state(page);
   await page.evaluate(() => {
+    window.pieceworkTestBefore = window.piecework.picture();
     window.pieceworkTestLoser = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
     window.pieceworkTestLoser.loseContext();
   });
   await until('the lost context', async () => (await state(page)).contextLost, 30);
-  await page.evaluate(() => window.piecework.fastForward(1));
+  if (await page.evaluate(() => window.piecework.picture() !== null)) fail('a picture was drawn on the lost context');
   await page.evaluate(() => window.pieceworkTestLoser.restoreContext());
   const restored = await until('frames on the restored context', async () => {
     const now = await state(page);
     return !now.contextLost && now.contextsMade === drawn.contextsMade + 1 && now.framesDrawn > drawn.framesDrawn + 2 ? now : null;
   }, 60);
-  // The crew moves on meanwhile, so a draw or two may come and go; a
-  // renderer that lost its meshes or atlases draws far fewer.
-  if (Math.abs(restored.drawCalls - drawn.drawCalls) > 2)
-    fail(`after the context came back the frame takes ${restored.drawCalls} draws, not about ${drawn.drawCalls}`);
+  const compared = await page.evaluate(() => {
+    const before = window.pieceworkTestBefore;
+    const after = window.piecework.picture();
+    if (!after || after.width !== before.width || after.height !== before.height)
+      return { size: `${before.width}x${before.height} -> ${after ? `${after.width}x${after.height}` : 'nothing'}` };
+    let differing = 0;
+    let largest = 0;
+    for (let i = 0; i < before.pixels.length; i += 4) {
+      let pixel = 0;
+      for (let c = 0; c < 4; c++) pixel = Math.max(pixel, Math.abs(before.pixels[i + c] - after.pixels[i + c]));
+      if (pixel) differing++;
+      largest = Math.max(largest, pixel);
+    }
+    return { differing, largest, pixels: before.pixels.length / 4 };
+  });
+  if (compared.size) fail(`the picture changed size over the lost context: ${compared.size}`);
+  // The same moment on the same software rasteriser: the same bytes.
+  if (compared.differing !== 0)
+    fail(`after the context came back ${compared.differing} of ${compared.pixels} pixels differ ` +
+         `(by up to ${compared.largest} of 255) from the picture before`);
+  if (restored.realSeconds !== drawn.realSeconds)
+    fail(`the held game stepped from ${drawn.realSeconds} s to ${restored.realSeconds} s across the lost context`);
+  if (restored.drawCalls !== drawn.drawCalls)
+    fail(`after the context came back the frame takes ${restored.drawCalls} draws, not ${drawn.drawCalls}`);
   const glError = await page.evaluate(() => document.getElementById('canvas').getContext('webgl2').getError());
   if (glError !== 0) fail(`WebGL reports error ${glError} after the context came back`);
+  // Let go, the game plays on from the same moment.
+  await page.evaluate(() => window.piecework.hold(false));
+  await until('the game stepping again', async () => (await state(page)).realSeconds > restored.realSeconds + 0.5, 60);
   await page.screenshot({ path: path.join(shotsDir, 'web-context-restored.png') });
-  console.log(`the WebGL context was lost and restored: ${restored.drawCalls} draws a frame again, no WebGL error`);
+  console.log(`the WebGL context was lost and restored: the same picture (${compared.pixels} pixels, none differ), ` +
+              `${restored.drawCalls} draws a frame, no WebGL error`);
   if (errors.length) fail(`the page reported errors: ${errors.join(' | ')}`);
   await context.close();
 }

@@ -68,7 +68,10 @@ bool WebBackend::Open(const Options& options, std::string& error) {
     m_Storage = std::make_unique<WebStorage>(m_Platform->DataFolder());
     m_Engine = std::make_unique<Engine>(options.Seed);
     m_Engine->SetPlatform(m_Platform.get());
-    if (!MakeRenderer(error)) return false;
+    m_Lifecycle = std::make_unique<AppLifecycle>(*m_Engine);
+    m_Renderer = std::make_unique<GlRenderer>();
+    if (!m_Renderer->Initialize(error)) return false;
+    m_ContextsMade = 1;
 
     emscripten_set_touchstart_callback(canvas, this, EM_TRUE, &WebBackend::OnTouch);
     emscripten_set_touchmove_callback(canvas, this, EM_TRUE, &WebBackend::OnTouch);
@@ -80,6 +83,8 @@ bool WebBackend::Open(const Options& options, std::string& error) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebBackend::OnKey);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebBackend::OnResize);
     emscripten_set_visibilitychange_callback(this, EM_FALSE, &WebBackend::OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebBackend::OnFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebBackend::OnFocus);
     emscripten_set_webglcontextlost_callback(canvas, this, EM_FALSE, &WebBackend::OnContextLost);
     emscripten_set_webglcontextrestored_callback(canvas, this, EM_FALSE, &WebBackend::OnContextRestored);
     s_Backend = this;
@@ -88,18 +93,9 @@ bool WebBackend::Open(const Options& options, std::string& error) {
     return true;
 }
 
-bool WebBackend::MakeRenderer(std::string& error) {
-    m_Renderer = std::make_unique<GlRenderer>();
-    if (!m_Renderer->Initialize(error)) {
-        m_Renderer.reset();
-        return false;
-    }
-    ++m_ContextsMade;
-    return true;
-}
-
 WebBackend::~WebBackend() {
     s_Backend = nullptr;
+    m_Lifecycle.reset();
     m_Engine.reset();
     m_Platform.reset();
     m_DrawList.Clear();
@@ -136,40 +132,51 @@ glm::vec2 WebBackend::FromPage(double x, double y) const {
     return {static_cast<float>(x) * scale.x, static_cast<float>(m_DrawSize.y) - static_cast<float>(y) * scale.y};
 }
 
-void WebBackend::SetPaused(bool paused) {
-    if (m_Paused == paused) return;
-    m_Paused = paused;
-    m_Engine->SendApplicationPause(paused);
-    // The pause saved the game: it leaves for storage before the page can go.
-    if (paused) m_Storage->Persist();
+void WebBackend::EnterBackground() {
+    // The pause saved the game; the save leaves for storage before the page can go.
+    m_Lifecycle->EnterBackground();
+    m_Storage->Persist();
     m_LastFrameMs = -1; // the time away is not a frame
 }
 
-void WebBackend::PageLeaving() {
-    SetPaused(true);
-    m_Storage->Persist();
-}
+void WebBackend::PageLeaving() { EnterBackground(); }
 
 void WebBackend::Frame(double seconds, bool draw) {
-    if (m_Quit) return;
+    if (m_Lifecycle->QuitSent()) return;
     if (m_SizeChanged) UpdateSizes();
     m_Engine->Step(seconds);
     if (m_Platform->QuitRequested()) {
         // A page cannot close itself; the game stops and keeps what it saved.
-        m_Quit = true;
-        m_Engine->SendApplicationQuit();
+        m_Lifecycle->Quit();
         m_Storage->Persist();
         return;
     }
     UpdateSizes(); // cameras the frame created see the right screen
-    if (draw && !m_ContextLost && m_Renderer) Draw();
+    if (draw) Draw();
     m_Storage->PersistIfChanged();
 }
 
 void WebBackend::Draw() {
+    if (m_ContextLost) return;
     m_Builder.Build(*m_Engine, glm::vec2(m_DrawSize), m_DrawList);
     m_Renderer->Render(m_DrawList, 0, m_DrawSize);
     ++m_FramesDrawn;
+}
+
+std::vector<uint8_t> WebBackend::DrawPicture() {
+    if (m_ContextLost) return {};
+    Draw();
+    // The canvas is read before the browser shows it (and may clear it).
+    const size_t stride = static_cast<size_t>(m_DrawSize.x) * 4;
+    std::vector<uint8_t> bottomUp(stride * static_cast<size_t>(m_DrawSize.y));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_DrawSize.x, m_DrawSize.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> rows(bottomUp.size());
+    for (int y = 0; y < m_DrawSize.y; ++y)
+        std::copy_n(bottomUp.data() + static_cast<size_t>(m_DrawSize.y - 1 - y) * stride, stride,
+                    rows.data() + static_cast<size_t>(y) * stride);
+    return rows;
 }
 
 void WebBackend::Run(std::function<void()> afterFrame) {
@@ -179,13 +186,18 @@ void WebBackend::Run(std::function<void()> afterFrame) {
 
 EM_BOOL WebBackend::OnAnimationFrame(double milliseconds, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
-    if (backend->m_Quit) return EM_FALSE;
+    if (backend->m_Lifecycle->QuitSent()) return EM_FALSE;
     const double seconds =
         backend->m_LastFrameMs < 0 ? 1.0 / 60.0 : std::clamp((milliseconds - backend->m_LastFrameMs) / 1000.0, 0.0, LongestStep);
     backend->m_LastFrameMs = milliseconds;
-    backend->Frame(seconds);
+    if (backend->m_Held) {
+        if (backend->m_SizeChanged) backend->UpdateSizes();
+        backend->Draw();
+    } else {
+        backend->Frame(seconds);
+    }
     if (backend->m_AfterFrame) backend->m_AfterFrame();
-    return backend->m_Quit ? EM_FALSE : EM_TRUE;
+    return backend->m_Lifecycle->QuitSent() ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL WebBackend::OnTouch(int type, const EmscriptenTouchEvent* event, void* self) {
@@ -254,20 +266,30 @@ EM_BOOL WebBackend::OnResize(int, const EmscriptenUiEvent*, void* self) {
 }
 
 EM_BOOL WebBackend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
-    // Inside the browser's event: the pause (and its save) is done before
-    // the page can be frozen.
-    static_cast<WebBackend*>(self)->SetPaused(event->hidden != 0);
+    auto* backend = static_cast<WebBackend*>(self);
+    // A hidden page may be frozen or closed next without another event, as a
+    // phone ends an app in the background: the save is stored by the time
+    // this returns.
+    if (event->hidden != 0)
+        backend->EnterBackground();
+    else
+        backend->m_Lifecycle->SetPaused(false);
+    return EM_FALSE;
+}
+
+EM_BOOL WebBackend::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
+    // As a desktop window's focus: the game pauses (and saves) while another
+    // window or the browser's own bar has the keys. The page stays in sight.
+    static_cast<WebBackend*>(self)->m_Lifecycle->SetPaused(type == EMSCRIPTEN_EVENT_BLUR);
     return EM_FALSE;
 }
 
 EM_BOOL WebBackend::OnContextLost(int, const void*, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
     backend->m_ContextLost = true;
-    // Its objects die with the context. Let go of them now, while the
-    // browser ignores every call: deleting them once a new context is there
-    // would be an error in it.
-    backend->m_DrawList.Clear();
-    backend->m_Renderer.reset();
+    // Every GL name died with the context; the renderer forgets them (the
+    // browser would refuse to delete them in the context it gives back).
+    backend->m_Renderer->ContextLost();
     Log::Info("the WebGL context was lost; the game goes on undrawn until it is back");
     // Returning true asks the browser to give the context back.
     return EM_TRUE;
@@ -276,15 +298,17 @@ EM_BOOL WebBackend::OnContextLost(int, const void*, void* self) {
 EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
     emscripten_webgl_make_context_current(backend->m_Context);
-    // Every mesh, atlas and program is made again from its source by a new renderer.
+    // Programs and buffers are built now; meshes and atlases upload again
+    // from their sources as they are next drawn.
     std::string error;
-    if (!backend->MakeRenderer(error)) {
+    if (!backend->m_Renderer->ContextRestored(error)) {
         Log::Error("the WebGL context came back but cannot draw: ", error);
         return EM_TRUE;
     }
+    ++backend->m_ContextsMade;
     backend->m_ContextLost = false;
     backend->m_SizeChanged = true;
-    Log::Info("the WebGL context is back; everything was uploaded again");
+    Log::Info("the WebGL context is back; everything on the GPU is built again");
     return EM_TRUE;
 }
 
