@@ -99,6 +99,8 @@ std::string PageProbe::State() const {
     state["framesPerSecond"] = m_FramesPerSecond;
     state["drawCalls"] = m_Backend.LastDrawCalls();
     state["drawSize"] = Json::array({m_Backend.DrawSize().x, m_Backend.DrawSize().y});
+    const engine::Platform::Insets& insets = engine.GetPlatform().SafeAreaInsets();
+    state["safeArea"] = Json::array({insets.Top, insets.Right, insets.Bottom, insets.Left}); // drawn pixels
     state["contextLost"] = m_Backend.ContextLost();
     state["contextsMade"] = m_Backend.ContextsMade();
     if (game::CoinsSystem* coins = game::CoinsSystem::Instance()) state["coins"] = coins->Coins();

@@ -86,6 +86,22 @@ Module.preRun.push(() => {
   }
 });
 
+// The page's safe area in CSS pixels, [top, right, bottom, left]: the page
+// covers the whole screen (viewport-fit=cover), so a phone's notch and home
+// bar lie over it. Read from an unseen element padded by the insets.
+Module.pieceworkSafeArea = () => {
+  let probe = document.getElementById('piecework-safe-area');
+  if (!probe) {
+    probe = document.createElement('div');
+    probe.id = 'piecework-safe-area';
+    probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+      'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)';
+    document.body.appendChild(probe);
+  }
+  const style = getComputedStyle(probe);
+  return ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'].map((edge) => parseFloat(style[edge]) || 0);
+};
+
 // Sound: browsers start audio only inside a touch, click or key, so the
 // context is made (or resumed) on the first of them. The game's mixer fills
 // each block (engine::WebAudioDevice).

@@ -53,8 +53,11 @@ async function until(what, check, seconds) {
 
 const state = (page) => page.evaluate(() => (window.piecework ? window.piecework.state() : null));
 
-async function open(context, url, width, height, scale) {
+// `insets`: the phone's safe area in CSS pixels ({ top, right, bottom, left }), as a
+// notch and a home bar make it, for env(safe-area-inset-*).
+async function open(context, url, width, height, scale, insets) {
   const page = await context.newPage();
+  if (insets) await (await page.createCDPSession()).send('Emulation.setSafeAreaInsetsOverride', { insets });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => {
@@ -223,13 +226,20 @@ let code = 0;
 try {
   if (mode === 'tap') {
     console.log('download:', JSON.stringify(downloadFigures(siteDir)));
-    for (const [width, height, scale] of [[390, 844, 3], [540, 960, 1]]) {
+    // The phone has a notch and a home bar over the page.
+    const phoneInsets = { top: 47, right: 0, bottom: 34, left: 0 };
+    for (const [width, height, scale, insets] of [[390, 844, 3, phoneInsets], [540, 960, 1, null]]) {
       // Each size is a new visitor: its own storage.
       const context = await browser.createBrowserContext();
-      const { page, errors, first } = await open(context, url, width, height, scale);
+      const { page, errors, first } = await open(context, url, width, height, scale, insets);
       const [drawWidth, drawHeight] = first.drawSize;
       if (drawWidth !== width * scale || drawHeight !== height * scale)
         fail(`${width}x${height}: the game draws ${drawWidth}x${drawHeight}, not the window at its pixel ratio`);
+      const edges = insets || { top: 0, right: 0, bottom: 0, left: 0 };
+      const expected = [edges.top, edges.right, edges.bottom, edges.left].map((css) => css * scale);
+      if (JSON.stringify(first.safeArea) !== JSON.stringify(expected))
+        fail(`${width}x${height}: the game keeps clear of ${JSON.stringify(first.safeArea)} drawn pixels, ` +
+             `not the page's safe area ${JSON.stringify(expected)}`);
       await new Promise((resolve) => setTimeout(resolve, 3000));
       const before = await state(page);
       console.log(`${width}x${height}@${scale}: first frame ${first.firstFrameMs.toFixed(0)} ms after the page opened, ` +

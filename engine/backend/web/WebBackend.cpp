@@ -30,6 +30,13 @@ WebBackend* s_Backend = nullptr;
 EM_JS(void, piecework_listen_pagehide, (), {
     window.addEventListener("pagehide", () => Module._piecework_page_leaving());
 });
+// The page's safe area (a phone's notch, rounded corners, its home bar):
+// CSS pixels along each edge, top, right, bottom, left, as web/pre.js reads
+// them from the page's env(safe-area-inset-*).
+EM_JS(void, piecework_read_safe_area, (double* edges), {
+    const read = Module.pieceworkSafeArea();
+    for (let i = 0; i < 4; i++) HEAPF64[(edges >> 3) + i] = read[i];
+});
 // clang-format on
 
 } // namespace
@@ -113,6 +120,14 @@ void WebBackend::UpdateSizes() {
     if (cssWidth < 1 || cssHeight < 1) return;
     const glm::ivec2 pixels(std::max(1, static_cast<int>(std::lround(cssWidth * ratio))),
                             std::max(1, static_cast<int>(std::lround(cssHeight * ratio))));
+    if (m_SizeChanged) {
+        // The page lies under a phone's notch and home bar (its viewport
+        // covers the whole screen); the insets change as the phone turns.
+        double edges[4] = {0, 0, 0, 0};
+        piecework_read_safe_area(edges);
+        const auto px = [ratio](double css) { return static_cast<float>(css * ratio); };
+        m_Platform->SetSafeAreaInsets({px(edges[0]), px(edges[1]), px(edges[2]), px(edges[3])});
+    }
     m_CssSize = glm::vec2(static_cast<float>(cssWidth), static_cast<float>(cssHeight));
     if (pixels != m_DrawSize) {
         m_DrawSize = pixels;

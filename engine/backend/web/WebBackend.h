@@ -22,8 +22,9 @@ namespace engine {
 class GlRenderer;
 
 // Runs the engine in a browser page: a WebGL 2 context on a canvas that
-// fills the window at the device's pixel ratio and follows its resizes; the
-// page's touches, mouse and keys (Escape is back)
+// fills the window at the device's pixel ratio and follows its resizes,
+// with the page's safe area (a phone's notch, its home bar) as the
+// platform's insets; the page's touches, mouse and keys (Escape is back)
 // into the engine's input; frames paced by the browser's animation frames.
 // The page's comings and goings reach the game through AppLifecycle, as a
 // phone's do: the page going out of sight (hidden, or left) is the
