@@ -4,6 +4,7 @@
 #include "engine/backend/gl/GlRenderer.h"
 #include "engine/backend/sdl_gles/audio/DesktopSound.h"
 #include "engine/core/Log.h"
+#include "engine/platform/ReportedInsets.h"
 #include "engine/render/Camera.h"
 
 #include <GLES3/gl3.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -191,6 +193,10 @@ void SdlBackend::UpdateSizes() {
         SDL_GetWindowSize(m_Window, &points.x, &points.y);
         SDL_GL_GetDrawableSize(m_Window, &pixels.x, &pixels.y);
     }
+    // The phone's insets, as its activity last told them (never on a desktop,
+    // where the command line's stay).
+    if (const std::optional<Platform::Insets> insets = ReportedInsets::Device().TakeNew())
+        m_Platform->SetSafeAreaInsets(*insets);
     // A minimised window has no size; the game keeps the last real one.
     if (pixels.x < 1 || pixels.y < 1 || points.x < 1 || points.y < 1) return;
     m_Events.SetWindowSize(points, pixels);
