@@ -17,11 +17,18 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION ${CMAKE_INSTALL_DAT
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/com.piecework.game.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The software centres' entry. Its id is the desktop entry's name (and the
-# phone's application id); its screenshots are pictures in docs/, published
-# under the home page, each "file|caption", the first the default.
+# phone's application id); its screenshots are the gallery's pictures
+# (docs/gallery, drawn by the game itself), published under the home page,
+# each "file|caption", the first the default.
 set(PIECEWORK_HOMEPAGE "https://piecework.example"
     CACHE STRING "The game's home page; the AppStream screenshots are its docs/ pictures")
-set(PIECEWORK_METAINFO_PICTURES "docs/screenshot.png|The first level of the meadow, its crew at work")
+set(PIECEWORK_METAINFO_PICTURES
+    "docs/gallery/meadow_mid.png|The meadow's first build half done, its crew carrying pieces from the truck"
+    "docs/gallery/desert_mid.png|A build in the desert"
+    "docs/gallery/north_mid.png|A build in the north"
+    "docs/gallery/vip.png|A visitor in a top hat walks in with a bag of coins"
+    "docs/gallery/map.png|The world map: each world opens after the one before"
+    "docs/gallery/win.png|A build finished: its coins, or three times as many for watching an ad")
 set(PIECEWORK_METAINFO_SCREENSHOTS "")
 set(_screenshot_type default)
 foreach(_picture IN LISTS PIECEWORK_METAINFO_PICTURES)

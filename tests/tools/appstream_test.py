@@ -2,7 +2,8 @@
 """The software centres' entry as it is installed: the metainfo passes
 appstreamcli's checks (no network), alone and in a tree beside the desktop
 entry and the icons (which finds an entry whose id is not the desktop
-entry's name), and every screenshot it names is a picture in docs/."""
+entry's name), and every screenshot it names is a picture of the gallery
+(docs/gallery, drawn by the game itself, so the entry shows its look of today)."""
 import argparse
 import pathlib
 import shutil
@@ -61,7 +62,11 @@ def main():
         if not url.startswith(prefix):
             faults.append(f"screenshot {url} is not under the home page {prefix}")
             continue
-        picture = args.source / url[len(prefix):]
+        relative = url[len(prefix):]
+        if not relative.startswith("docs/gallery/"):
+            faults.append(f"screenshot {url} is not one of the gallery's pictures (docs/gallery/)")
+            continue
+        picture = args.source / relative
         if not picture.is_file() or picture.read_bytes()[:8] != b"\x89PNG\r\n\x1a\n":
             faults.append(f"screenshot {url} is no PNG picture in the source tree ({picture})")
 
