@@ -69,8 +69,7 @@ bool GlFrameTarget::Create(glm::ivec2 size, int samples, std::string& error) {
 }
 
 std::vector<uint8_t> GlFrameTarget::ReadPixels() {
-    std::vector<uint8_t> rows(static_cast<size_t>(m_Size.x) * m_Size.y * 4);
-    if (!m_DrawFramebuffer) return rows;
+    if (!m_DrawFramebuffer) return std::vector<uint8_t>(static_cast<size_t>(m_Size.x) * m_Size.y * 4);
     GLuint source = m_DrawFramebuffer;
     if (m_Samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_DrawFramebuffer);
@@ -78,15 +77,20 @@ std::vector<uint8_t> GlFrameTarget::ReadPixels() {
         glBlitFramebuffer(0, 0, m_Size.x, m_Size.y, 0, 0, m_Size.x, m_Size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         source = m_ResolveFramebuffer;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, source);
+    return ReadRows(source, m_Size);
+}
+
+std::vector<uint8_t> GlFrameTarget::ReadRows(GLuint framebuffer, glm::ivec2 size) {
+    const size_t stride = static_cast<size_t>(std::max(size.x, 0)) * 4;
+    const size_t height = static_cast<size_t>(std::max(size.y, 0));
+    std::vector<uint8_t> bottomUp(stride * height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    std::vector<uint8_t> bottomUp(rows.size());
-    glReadPixels(0, 0, m_Size.x, m_Size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    const size_t stride = static_cast<size_t>(m_Size.x) * 4;
-    for (int y = 0; y < m_Size.y; ++y)
-        std::copy_n(bottomUp.data() + static_cast<size_t>(m_Size.y - 1 - y) * stride, stride,
-                    rows.data() + static_cast<size_t>(y) * stride);
+    std::vector<uint8_t> rows(bottomUp.size());
+    for (size_t y = 0; y < height; ++y)
+        std::copy_n(bottomUp.data() + (height - 1 - y) * stride, stride, rows.data() + y * stride);
     return rows;
 }
 

@@ -28,6 +28,9 @@ public:
 
     // RGBA bytes, rows from the top, as picture files store them.
     std::vector<uint8_t> ReadPixels();
+    // The same of any single-sampled framebuffer (0: the window's, before it
+    // is shown) of `size` pixels.
+    static std::vector<uint8_t> ReadRows(GLuint framebuffer, glm::ivec2 size);
 
     // The context is gone: forget the buffers, deleting nothing; Create
     // makes them again in the new one.

@@ -1,6 +1,7 @@
 #include "engine/backend/web/WebBackend.h"
 
 #include "engine/audio/AudioDevice.h"
+#include "engine/backend/gl/GlFrameTarget.h"
 #include "engine/backend/gl/GlRenderer.h"
 #include "engine/backend/web/WebAudioDevice.h"
 #include "engine/backend/web/WebHaptics.h"
@@ -182,16 +183,7 @@ std::vector<uint8_t> WebBackend::DrawPicture() {
     if (m_ContextLost) return {};
     Draw();
     // The canvas is read before the browser shows it (and may clear it).
-    const size_t stride = static_cast<size_t>(m_DrawSize.x) * 4;
-    std::vector<uint8_t> bottomUp(stride * static_cast<size_t>(m_DrawSize.y));
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m_DrawSize.x, m_DrawSize.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<uint8_t> rows(bottomUp.size());
-    for (int y = 0; y < m_DrawSize.y; ++y)
-        std::copy_n(bottomUp.data() + static_cast<size_t>(m_DrawSize.y - 1 - y) * stride, stride,
-                    rows.data() + static_cast<size_t>(y) * stride);
-    return rows;
+    return GlFrameTarget::ReadRows(0, m_DrawSize);
 }
 
 void WebBackend::Run(std::function<void()> afterFrame) {
