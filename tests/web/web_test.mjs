@@ -7,8 +7,9 @@
 //   node web_test.mjs save SITE_DIR SHOTS_DIR SAVE_TOOL DESKTOP_SAVE
 //                                              a desktop save file played on in the
 //                                              page, saved at once when the page is
-//                                              hidden, and read back by the desktop's
-//                                              save tool
+//                                              hidden or left, and read back by the
+//                                              desktop's save tool; a lost WebGL
+//                                              context drawing the same picture again
 // It serves SITE_DIR on a loopback port of its own, prints the figures (first
 // frame, frames per second, download size) and saves screenshots in SHOTS_DIR.
 // Chromium: $PIECEWORK_CHROMIUM, else `chromium` on PATH.
@@ -143,6 +144,25 @@ async function playDesktopSave(browser, url) {
   if (!hidden.pausedHidden || hidden.pausedShown)
     fail(`the hidden page's game was ${hidden.pausedHidden ? '' : 'not '}paused, and shown again ` +
          `${hidden.pausedShown ? 'still paused' : 'resumed'}`);
+
+  // Left ("pagehide": the tab closed, or the page put in the browser's
+  // back-forward cache): paused, and the save in storage before the event
+  // returns. The stored copy is taken away first, so only this event's
+  // copy-out can put it back.
+  const left = await page.evaluate(() => {
+    const key = 'piecework:/data/gorvane';
+    localStorage.removeItem(key);
+    window.Module.pieceworkStorage.stored.delete('gorvane');
+    window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true }));
+    const stored = localStorage.getItem(key);
+    const paused = window.piecework.state().paused;
+    // Back from the cache: shown again.
+    document.dispatchEvent(new Event('visibilitychange'));
+    return { stored, paused, pausedShown: window.piecework.state().paused };
+  });
+  if (!left.paused) fail('leaving the page did not pause the game');
+  if (left.stored === null) fail('leaving the page did not store the save before its event returned');
+  if (left.pausedShown) fail('the page shown again after leaving stayed paused');
   const browserSave = path.join(shotsDir, 'gorvane-from-the-browser');
   fs.writeFileSync(browserSave, Buffer.from(hidden.after, 'base64'));
   const check = execFileSync(saveTool, ['check', browserSave], { encoding: 'utf8' });
