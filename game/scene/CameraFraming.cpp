@@ -60,6 +60,7 @@ CameraFraming::Lens LensOf(const Pinhole& pinhole, glm::vec2 screen) {
 void CameraFraming::SetShots(Shot nearShot, Shot farShot) {
     m_Near = std::move(nearShot);
     m_Far = std::move(farShot);
+    m_Fitted.reset();
     Frame();
 }
 
@@ -76,6 +77,9 @@ void CameraFraming::Frame() {
     if (!camera || m_Near.Boxes.empty()) return;
     const engine::Transform& rig = GetTransform();
     const engine::Platform::Area play = PlayArea::Current();
+    const Fitted now{rig.Position(), rig.Rotation(), play, camera->ScreenSize(),
+                     {camera->FieldOfView(), camera->LensShift()}};
+    if (m_Fitted && *m_Fitted == now) return;
     const std::optional<Pinhole> nearFit = FitPinhole(rig.Position(), rig.Rotation(), m_Near.Boxes, play);
     const std::optional<Pinhole> farFit =
         m_Far.Boxes.empty() ? nearFit : FitPinhole(rig.Position(), rig.Rotation(), m_Far.Boxes, play);
@@ -91,6 +95,9 @@ void CameraFraming::Frame() {
     const Lens lens = LensOf(blended, camera->ScreenSize());
     camera->SetFieldOfView(lens.FieldOfView);
     camera->SetLensShift(lens.Shift);
+    // Kept as the camera holds it, so a lens set from elsewhere is fitted again.
+    m_Fitted = Fitted{now.RigPosition, now.RigRotation, play, now.Screen,
+                      {camera->FieldOfView(), camera->LensShift()}};
 }
 
 void CameraFraming::Awake() {

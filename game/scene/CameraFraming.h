@@ -45,7 +45,10 @@ public:
                                    std::span<const engine::Aabb> boxes, glm::vec2 screen,
                                    const engine::Platform::Area& play);
 
-    // Fits the camera on this object now, for the rig where it stands.
+    // Fits the camera on this object now, for the rig where it stands. The
+    // same rig pose, play area, screen and lens as at the last fit are
+    // known to fit already: the fit is not taken again (the rig stands
+    // still most frames, and a fit projects every structure's box).
     void Frame();
 
 protected:
@@ -53,8 +56,19 @@ protected:
     void OnDestroy() override;
 
 private:
+    // What the last fit was taken for, and the lens it set.
+    struct Fitted {
+        glm::vec3 RigPosition;
+        glm::quat RigRotation;
+        engine::Platform::Area Play;
+        glm::vec2 Screen;
+        Lens Set;
+        friend bool operator==(const Fitted&, const Fitted&) = default;
+    };
+
     Shot m_Near;
     Shot m_Far;
+    std::optional<Fitted> m_Fitted;
     engine::Subscription m_FrameEnded;
 };
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -163,5 +164,77 @@ INSTANTIATE_TEST_SUITE_P(ScreenShapes, CameraFramingTest,
                              if (s.Insets != engine::Platform::Insets{}) name += "_inset";
                              return name;
                          });
+
+// The fit is skipped while nothing it depends on changed; each thing that
+// does change brings a fresh fit, the lens a fit taken from nothing gives.
+struct Change {
+    const char* Name;
+    std::function<void(engine::HeadlessBackend&, engine::GameObject& rig)> Apply;
+    bool MovesTheFit = true; // else the fit put back is the one before
+    friend void PrintTo(const Change& change, std::ostream* out) { *out << change.Name; }
+};
+
+class CameraFramingRefit : public ::testing::TestWithParam<Change> {};
+
+TEST_P(CameraFramingRefit, AChangeOfWhatTheFitDependsOnBringsAFreshFit) {
+    testing_support::TempFolder data;
+    engine::HeadlessBackend::Options options;
+    options.DataFolder = data.Path();
+    options.ScreenSize = {540, 960};
+    engine::HeadlessBackend backend(options);
+    engine::Engine& engine = backend.GetEngine();
+    engine::GameObject& rig = engine.CreateObject("Rig");
+    rig.GetTransform().SetPosition({0.0f, 6.0f, -12.0f});
+    rig.GetTransform().SetRotation(glm::quat(glm::radians(glm::vec3(20.0f, 0.0f, 0.0f))));
+    auto& camera = rig.AddComponent<engine::Camera>();
+    camera.SetScreenSize({540.0f, 960.0f});
+    const std::vector<engine::Aabb> boxes{{{-2.0f, 0.0f, -1.0f}, {2.0f, 3.0f, 1.0f}},
+                                          {{3.0f, 0.0f, 2.0f}, {4.0f, 1.0f, 3.0f}}};
+    auto& framing = rig.AddComponent<game::CameraFraming>();
+    framing.SetShots({rig.GetTransform().Position(), boxes}, {});
+    backend.Step();
+
+    auto lensNow = [&] { return game::CameraFraming::Lens{camera.FieldOfView(), camera.LensShift()}; };
+    auto freshFit = [&] {
+        return game::CameraFraming::Fit(rig.GetTransform().Position(), rig.GetTransform().Rotation(), boxes,
+                                        camera.ScreenSize(), game::PlayArea::Current());
+    };
+    ASSERT_TRUE(freshFit());
+    ASSERT_EQ(lensNow(), *freshFit());
+    const game::CameraFraming::Lens before = lensNow();
+
+    GetParam().Apply(backend, rig);
+    backend.Step();
+    ASSERT_TRUE(freshFit());
+    EXPECT_EQ(lensNow(), *freshFit());
+    if (GetParam().MovesTheFit) EXPECT_NE(lensNow(), before) << "the change should matter to the fit";
+    else EXPECT_EQ(lensNow(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CameraFramingRefit,
+    ::testing::Values(
+        Change{"RigMoved", [](auto&, engine::GameObject& rig) { rig.GetTransform().SetPosition({1.0f, 7.0f, -14.0f}); }},
+        Change{"RigTurned",
+               [](auto&, engine::GameObject& rig) {
+                   rig.GetTransform().SetRotation(glm::quat(glm::radians(glm::vec3(25.0f, 5.0f, 0.0f))));
+               }},
+        Change{"SafeAreaChanged",
+               [](engine::HeadlessBackend& backend, auto&) {
+                   backend.GetPlatform().SetSafeAreaInsets({80.0f, 0.0f, 40.0f, 0.0f});
+               }},
+        Change{"ScreenResized",
+               [](engine::HeadlessBackend& backend, engine::GameObject& rig) {
+                   backend.GetPlatform().SetScreenSize({540, 1170});
+                   rig.GetComponent<engine::Camera>()->SetScreenSize({540.0f, 1170.0f});
+               }},
+        Change{"LensSetElsewhere",
+               [](auto&, engine::GameObject& rig) {
+                   auto* camera = rig.GetComponent<engine::Camera>();
+                   camera->SetFieldOfView(70.0f);
+                   camera->SetLensShift({0.3f, -0.2f});
+               },
+               false}),
+    [](const ::testing::TestParamInfo<Change>& param) { return std::string(param.param.Name); });
 
 } // namespace
