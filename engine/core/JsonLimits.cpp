@@ -1,72 +1,77 @@
 #include "engine/core/JsonLimits.h"
 
-#include <nlohmann/json.hpp>
-
+#include <array>
 #include <vector>
 
 namespace engine {
 
 namespace {
 
-// Counts as the parser reads; returning false stops it there.
-class Counter final : public nlohmann::json_sax<nlohmann::json> {
-public:
-    explicit Counter(const JsonLimits& limits) : m_Limits(limits) {}
+// What a byte outside a string means to the count; everything else
+// (numbers, literals, commas, spaces) is passed over.
+enum class Byte : uint8_t { Other, Quote, Open, Close, Colon };
 
-    const std::string& Problem() const { return m_Problem; }
+constexpr std::array<Byte, 256> Kinds = [] {
+    std::array<Byte, 256> kinds{};
+    kinds['"'] = Byte::Quote;
+    kinds['{'] = Byte::Open;
+    kinds['['] = Byte::Open;
+    kinds['}'] = Byte::Close;
+    kinds[']'] = Byte::Close;
+    kinds[':'] = Byte::Colon;
+    return kinds;
+}();
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-
-    bool start_object(std::size_t) override { return Open(); }
-    bool start_array(std::size_t) override { return Open(); }
-    bool end_object() override { return Close(); }
-    bool end_array() override { return Close(); }
-
-    bool key(string_t&) override {
-        if (++m_Keys > m_Limits.MaxKeys)
-            return Refuse("holds more than " + std::to_string(m_Limits.MaxKeys) + " keys");
-        if (!m_KeysPerLevel.empty() && ++m_KeysPerLevel.back() > m_Limits.MaxKeysPerObject)
-            return Refuse("has an object of more than " + std::to_string(m_Limits.MaxKeysPerObject) + " keys");
-        return true;
-    }
-
-    // Not JSON: the real parse will say where and why.
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    bool Open() {
-        if (m_KeysPerLevel.size() >= m_Limits.MaxDepth)
-            return Refuse("nests objects and arrays more than " + std::to_string(m_Limits.MaxDepth) + " deep");
-        m_KeysPerLevel.push_back(0);
-        return true;
-    }
-    bool Close() {
-        if (!m_KeysPerLevel.empty()) m_KeysPerLevel.pop_back();
-        return true;
-    }
-    bool Refuse(std::string why) {
-        m_Problem = std::move(why);
-        return false;
-    }
-
-    const JsonLimits& m_Limits;
-    std::vector<size_t> m_KeysPerLevel;
-    size_t m_Keys = 0;
-    std::string m_Problem;
+// One object or array still open: its keys so far.
+struct Level {
+    size_t Keys = 0;
+    bool Object = false;
 };
 
 } // namespace
 
+// A byte scanner, not a parser: in JSON every key is followed by exactly one
+// colon outside a string, and only keys are, so counting colons inside
+// objects counts keys. It stops, passing the text, where the text shows it
+// is not JSON (a closing bracket that closes nothing or the wrong kind, a
+// colon outside an object, a string never closed, anything after the
+// outermost value), so what it refuses is refused for a limit passed, and
+// the parse that follows names any other fault.
 std::string JsonLimits::Check(std::string_view text) const {
-    Counter counter(*this);
-    nlohmann::json::sax_parse(text, &counter);
-    return counter.Problem();
+    std::vector<Level> open;
+    open.reserve(16);
+    size_t keys = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char c = *at++;
+        switch (Kinds[static_cast<uint8_t>(c)]) {
+        case Byte::Other: break;
+        case Byte::Quote:
+            // To the closing quote, an escaped character skipped whole.
+            while (at < end && *at != '"') at += *at == '\\' ? 2 : 1;
+            if (at >= end) return {};
+            ++at;
+            break;
+        case Byte::Open:
+            if (open.size() >= MaxDepth)
+                return "nests objects and arrays more than " + std::to_string(MaxDepth) + " deep";
+            open.push_back({0, c == '{'});
+            break;
+        case Byte::Close:
+            if (open.empty() || open.back().Object != (c == '}')) return {};
+            open.pop_back();
+            if (open.empty()) return {}; // the outermost value is whole
+            break;
+        case Byte::Colon:
+            if (open.empty() || !open.back().Object) return {};
+            if (++keys > MaxKeys) return "holds more than " + std::to_string(MaxKeys) + " keys";
+            if (++open.back().Keys > MaxKeysPerObject)
+                return "has an object of more than " + std::to_string(MaxKeysPerObject) + " keys";
+            break;
+        }
+    }
+    return {};
 }
 
 } // namespace engine

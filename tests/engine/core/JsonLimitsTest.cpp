@@ -44,7 +44,21 @@ INSTANTIATE_TEST_SUITE_P(
              "has an object of more than 3 keys"},
         // Not JSON: left to the parse that follows, which says where.
         Case{"NotJson", "{\"a\":", {.MaxKeys = 1}, ""},
-        Case{"BrokenAfterTheLimit", Keys(5) + "garbage", {.MaxKeys = 2}, "holds more than 2 keys"}),
+        Case{"BrokenAfterTheLimit", Keys(5) + "garbage", {.MaxKeys = 2}, "holds more than 2 keys"},
+        // Brackets, colons and escaped quotes inside strings are text, not structure.
+        Case{"StructureInStrings", R"({"a:{[":"}]:,","b\"{:":"\\","c":["[{\"::"]})",
+             {.MaxKeysPerObject = 3, .MaxKeys = 3, .MaxDepth = 2}, ""},
+        Case{"KeysCountedAfterAnEscapedQuote", R"({"x\"":1,"y":2,"z":3})", {.MaxKeys = 2}, "holds more than 2 keys"},
+        // Past the outermost value, or after a bracket that closes the wrong
+        // kind, nothing is counted: the parse refuses the text as not JSON.
+        Case{"MoreAfterTheValue", R"({"a":1} {"b":{"c":{"d":1}}})", {.MaxKeys = 1, .MaxDepth = 1}, ""},
+        Case{"WrongClosingBracket", R"({"a":[1}, "b":2, "c":3})", {.MaxKeys = 1}, ""},
+        Case{"StrayClosingBracket", "][[[[", {.MaxDepth = 1}, ""},
+        Case{"ColonInAnArray", R"([1:2, {"a":1}])", {.MaxKeys = 0}, ""},
+        Case{"StringNeverClosed", R"({"a":"[[[[)", {.MaxDepth = 1}, ""},
+        // Numbers, literals and the colons of a text that is whole are counted exactly.
+        Case{"ArraysOfScalars", R"({"n":[1,-2.5e3,true,false,null,"s"],"m":{}})", {.MaxKeysPerObject = 2, .MaxKeys = 2}, ""},
+        Case{"DepthCountsArraysAndObjectsAlike", R"({"a":[{"b":[[]]}]})", {.MaxDepth = 4}, "nests objects and arrays more than 4 deep"}),
     [](const auto& p) { return std::string(p.param.Name); });
 
 } // namespace
