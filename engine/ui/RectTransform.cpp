@@ -9,6 +9,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -27,15 +28,43 @@ struct Resolved {
     const Canvas* Root = nullptr;
 };
 
+// The chain from a transform up to the top of its tree, held on the stack:
+// a rect is resolved on every move of it, so the walk allocates nothing
+// (only a tree deeper than any interface spills to the heap).
+class Chain {
+public:
+    explicit Chain(const Transform& from) {
+        for (const Transform* t = &from; t; t = t->Parent()) {
+            if (m_Size < Inline) {
+                m_Inline[m_Size] = t;
+            } else {
+                if (m_Deep.empty()) m_Deep.assign(m_Inline.begin(), m_Inline.end());
+                m_Deep.push_back(t);
+            }
+            ++m_Size;
+        }
+    }
+    size_t Size() const { return m_Size; }
+    const Transform& operator[](size_t i) const { return *(m_Size <= Inline ? m_Inline[i] : m_Deep[i]); }
+
+private:
+    static constexpr size_t Inline = 48;
+    std::array<const Transform*, Inline> m_Inline;
+    std::vector<const Transform*> m_Deep;
+    size_t m_Size = 0;
+};
+
 // Walks from the root canvas (or the top of the tree) down to `target`,
 // placing each rect in its parent's: the same steps a canvas walk takes.
+// Without `WithMatrix` only the rects are worked out (ToOutput stays the
+// identity), which is all a move inside the parent needs.
+template <bool WithMatrix>
 Resolved Resolve(const Transform& target) {
-    std::vector<const Transform*> chain;
-    for (const Transform* t = &target; t; t = t->Parent()) chain.push_back(t);
-    size_t top = chain.size() - 1;
+    const Chain chain(target);
+    size_t top = chain.Size() - 1;
     const Canvas* root = nullptr;
-    for (size_t i = chain.size(); i-- > 0;) {
-        if (const Canvas* c = chain[i]->GetGameObject().GetComponent<Canvas>()) {
+    for (size_t i = chain.Size(); i-- > 0;) {
+        if (const Canvas* c = chain[i].GetGameObject().GetComponent<Canvas>()) {
             top = i;
             root = c;
             break;
@@ -44,28 +73,34 @@ Resolved Resolve(const Transform& target) {
 
     Resolved r;
     r.Root = root;
-    const Transform& topT = *chain[top];
+    const Transform& topT = chain[top];
     if (root) {
         r.Rect = root->RootRect();
-        r.ToOutput = root->CanvasToOutput();
+        if constexpr (WithMatrix) r.ToOutput = root->CanvasToOutput();
     } else {
-        if (const RectTransform* rt = topT.GetGameObject().GetComponent<RectTransform>()) r.Rect = rt->PlaceIn(UiRect{}).Rect;
-        r.ToOutput = topT.LocalToWorld();
+        if (const RectTransform* rt = topT.GetGameObject().GetComponent<RectTransform>()) r.Rect = rt->RectIn(UiRect{});
+        if constexpr (WithMatrix) r.ToOutput = topT.LocalToWorld();
     }
     for (size_t i = top; i-- > 0;) {
-        const Transform& t = *chain[i];
+        const Transform& t = chain[i];
         if (const RectTransform* rt = t.GetGameObject().GetComponent<RectTransform>()) {
-            const RectTransform::Placement placed = rt->PlaceIn(r.Rect);
-            r.Rect = placed.Rect;
-            r.ToOutput = r.ToOutput * placed.Local;
+            if constexpr (WithMatrix) {
+                const RectTransform::Placement placed = rt->PlaceIn(r.Rect);
+                r.Rect = placed.Rect;
+                r.ToOutput = r.ToOutput * placed.Local;
+            } else {
+                r.Rect = rt->RectIn(r.Rect);
+            }
         } else {
             // A plain object in the tree: its own placement, and no area for its children to fill.
             r.Rect = UiRect{};
-            r.ToOutput = r.ToOutput * LocalMatrix(t, t.LocalPosition());
+            if constexpr (WithMatrix) r.ToOutput = r.ToOutput * LocalMatrix(t, t.LocalPosition());
         }
     }
     return r;
 }
+
+UiRect ResolveRect(const Transform& target) { return Resolve<false>(target).Rect; }
 
 } // namespace
 
@@ -151,12 +186,12 @@ RectTransform::Placement RectTransform::PlaceIn(const UiRect& parentRect) const 
     return p;
 }
 
-UiRect RectTransform::Rect() const { return Resolve(GetTransform()).Rect; }
+UiRect RectTransform::Rect() const { return ResolveRect(GetTransform()); }
 
-glm::mat4 RectTransform::RectToWorld() const { return Resolve(GetTransform()).ToOutput; }
+glm::mat4 RectTransform::RectToWorld() const { return Resolve<true>(GetTransform()).ToOutput; }
 
 std::array<glm::vec3, 4> RectTransform::WorldCorners() const {
-    const Resolved r = Resolve(GetTransform());
+    const Resolved r = Resolve<true>(GetTransform());
     const glm::vec2 lo = r.Rect.Min;
     const glm::vec2 hi = r.Rect.Max();
     const glm::vec2 local[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
@@ -170,7 +205,7 @@ std::array<glm::vec3, 4> RectTransform::WorldCorners() const {
 }
 
 std::optional<glm::vec2> RectTransform::ScreenPointToLocal(glm::vec2 screenPoint) const {
-    const Resolved r = Resolve(GetTransform());
+    const Resolved r = Resolve<true>(GetTransform());
     const glm::vec3 origin(r.ToOutput[3]);
     const glm::vec3 axisX(r.ToOutput[0]);
     const glm::vec3 axisY(r.ToOutput[1]);
@@ -222,7 +257,7 @@ void RectTransform::ApplyOwnPosition() {
     const Transform* parent = GetTransform().Parent();
     UiRect parentRect;
     if (parent) {
-        if (parent->GetGameObject().GetComponent<RectTransform>()) parentRect = Resolve(*parent).Rect;
+        if (parent->GetGameObject().GetComponent<RectTransform>()) parentRect = ResolveRect(*parent);
     }
     Transform& t = GetTransform();
     const glm::vec2 pivot = PivotPositionIn(parentRect);
@@ -241,12 +276,12 @@ void RectTransform::ApplyChildren(Transform& parent, const UiRect& rect) {
 void RectTransform::ApplyLayout() {
     if (IsLayoutRoot()) {
         PlacedAsRoot();
-        ApplyChildren(GetTransform(), Resolve(GetTransform()).Rect);
+        ApplyChildren(GetTransform(), ResolveRect(GetTransform()));
         return;
     }
     UiRect parentRect;
     const Transform* parent = GetTransform().Parent();
-    if (parent && parent->GetGameObject().GetComponent<RectTransform>()) parentRect = Resolve(*parent).Rect;
+    if (parent && parent->GetGameObject().GetComponent<RectTransform>()) parentRect = ResolveRect(*parent);
     ApplyIn(parentRect);
 }
 

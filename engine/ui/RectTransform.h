@@ -82,6 +82,8 @@ public:
         glm::vec2 PivotPosition{0.0f}; // in the parent's space
     };
     Placement PlaceIn(const UiRect& parentRect) const;
+    // Its rect alone (PlaceIn's Rect), without the matrix.
+    UiRect RectIn(const UiRect& parentRect) const;
 
     // Writes the Transform's local x, y of this object and everything under it.
     void ApplyLayout();
@@ -103,7 +105,6 @@ private:
     void PlacedAsRoot();
     bool IsLayoutRoot() const;
     glm::vec2 PivotPositionIn(const UiRect& parentRect) const;
-    UiRect RectIn(const UiRect& parentRect) const;
 
     glm::vec2 m_AnchorMin{0.5f};
     glm::vec2 m_AnchorMax{0.5f};
