@@ -156,9 +156,16 @@ void HouseAdOverlay::UpdateAudience() {
     const WorldsController* worlds = WorldsController::Instance();
     if (!m_Network || !worlds || worlds->Worlds().empty()) return;
     const int current = worlds->CurrentWorldIndex();
-    std::vector<std::string> audience{worlds->CurrentData().Name};
-    if (current + 1 < static_cast<int>(worlds->Worlds().size()))
-        audience.push_back(worlds->Worlds()[static_cast<size_t>(current + 1)].Name);
+    const std::string& here = worlds->CurrentData().Name;
+    const std::string* next = current + 1 < static_cast<int>(worlds->Worlds().size())
+                                  ? &worlds->Worlds()[static_cast<size_t>(current + 1)].Name
+                                  : nullptr;
+    // Told only when it changes: a list of names built every frame is an
+    // allocation a frame for a world that changes a few times a game.
+    const std::vector<std::string>& told = m_Network->Audience();
+    if (told.size() == (next ? 2u : 1u) && told[0] == here && (!next || told[1] == *next)) return;
+    std::vector<std::string> audience{here};
+    if (next) audience.push_back(*next);
     m_Network->SetAudience(std::move(audience));
 }
 
@@ -172,11 +179,13 @@ void HouseAdOverlay::ShowPicture(engine::Image* image, const std::shared_ptr<con
 
 void HouseAdOverlay::Sync() {
     if (!m_Network) return;
-    const sdk::HouseAdNetwork::FullScreenAd ad = m_Network->FullScreen();
+    // The ads' state is asked for by copy only while it shows.
+    const bool fullShown = m_Network->FullScreenShown();
     if (engine::GameObject* full = m_FullScreen.Get()) {
-        if (full->ActiveSelf() != ad.Shown) full->SetActive(ad.Shown);
+        if (full->ActiveSelf() != fullShown) full->SetActive(fullShown);
     }
-    if (ad.Shown) {
+    if (fullShown) {
+        const sdk::HouseAdNetwork::FullScreenAd ad = m_Network->FullScreen();
         if (engine::Image* card = m_Card.Get()) card->SetColor(ad.Card.Color);
         if (engine::Text* headline = m_Headline.Get(); headline && headline->GetText() != ad.Card.Headline)
             headline->SetText(ad.Card.Headline);
@@ -191,15 +200,15 @@ void HouseAdOverlay::Sync() {
         }
         if (engine::Button* close = m_Close.Get()) close->GetGameObject().SetActive(ad.CloseAvailable);
     }
-    const sdk::HouseAdNetwork::BannerAd banner = m_Network->Banner();
+    const sdk::HouseAdCard* banner = m_Network->ShownBannerCard();
     if (engine::GameObject* object = m_Banner.Get()) {
-        if (object->ActiveSelf() != banner.Shown) object->SetActive(banner.Shown);
+        if (object->ActiveSelf() != (banner != nullptr)) object->SetActive(banner != nullptr);
     }
-    if (banner.Shown) {
-        if (engine::Image* card = m_BannerCard.Get()) card->SetColor(banner.Card.Color);
-        if (engine::Text* headline = m_BannerHeadline.Get(); headline && headline->GetText() != banner.Card.Headline)
-            headline->SetText(banner.Card.Headline);
-        ShowPicture(m_BannerEmblem.Get(), m_Emblems, banner.Card.Icon);
+    if (banner) {
+        if (engine::Image* card = m_BannerCard.Get()) card->SetColor(banner->Color);
+        if (engine::Text* headline = m_BannerHeadline.Get(); headline && headline->GetText() != banner->Headline)
+            headline->SetText(banner->Headline);
+        ShowPicture(m_BannerEmblem.Get(), m_Emblems, banner->Icon);
     }
 }
 

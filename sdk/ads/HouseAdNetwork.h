@@ -73,6 +73,11 @@ public:
     bool IsInitialized() const { return m_Initialized; }
     FullScreenAd FullScreen() const;
     BannerAd Banner() const;
+    // What an overlay asks every frame, without copying a card: whether a
+    // full-screen ad is up, and the banner's card while the banner shows
+    // (Banner().Card when Banner().Shown, else none).
+    bool FullScreenShown() const { return m_Showing.has_value(); }
+    const HouseAdCard* ShownBannerCard() const { return m_BannerShown && m_BannerCard ? &*m_BannerCard : nullptr; }
     // The player's tap on the close button; ignored while there is none.
     void CloseFullScreenAd();
     // The player's tap on the ad's call to action: counted, and once the

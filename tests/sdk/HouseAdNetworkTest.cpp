@@ -172,8 +172,10 @@ TEST_F(HouseAdNetworkTest, AnInterstitialCountsDownBeforeItCanBeClosed) {
     ad = network->FullScreen();
     EXPECT_EQ(ad.SecondsLeft, 0);
     EXPECT_TRUE(ad.CloseAvailable);
+    EXPECT_TRUE(network->FullScreenShown());
     network->CloseFullScreenAd();
     EXPECT_FALSE(network->FullScreen().Shown);
+    EXPECT_FALSE(network->FullScreenShown());
     backend.Step();
     EXPECT_EQ(journal.back(), "interstitial hidden " + Interstitial + " @6");
 }
@@ -233,13 +235,18 @@ TEST_F(HouseAdNetworkTest, TheBannerShowsOnceAskedAndLoadsANewCardEveryRefresh) 
     network->CreateBanner(Banner, sdk::AdNetwork::BannerPosition::BottomCenter);
     RunTo(3);
     EXPECT_FALSE(network->Banner().Shown) << "created, not shown";
+    EXPECT_EQ(network->ShownBannerCard(), nullptr);
     network->ShowBanner(Banner);
     RunTo(4);
     EXPECT_TRUE(network->Banner().Shown);
     EXPECT_EQ(network->Banner().Card.World, "Meadow");
+    ASSERT_NE(network->ShownBannerCard(), nullptr);
+    EXPECT_EQ(network->ShownBannerCard()->World, "Meadow");
     RunTo(65);
     EXPECT_EQ(journal, (std::vector<std::string>{"banner loaded " + Banner + " @4", "banner loaded " + Banner + " @35"}));
     EXPECT_EQ(network->Banner().Card.World, "Desert");
+    ASSERT_NE(network->ShownBannerCard(), nullptr);
+    EXPECT_EQ(network->ShownBannerCard()->World, "Desert");
 }
 
 struct SettingsCase {
