@@ -86,6 +86,7 @@ std::string Printable(std::string_view url) {
 Platform::Platform(Config config)
     : m_DataFolder(DataFolder::For(config.DataFolder)), m_Prefs(m_DataFolder / Preferences::FileName),
       m_Version(std::move(config.Version)), m_ScreenSize(config.ScreenSize) {
+    m_InterfaceArea = InterfaceAreaOf(glm::vec2(m_ScreenSize), m_SafeArea, m_MaxInterfaceAspect);
     DataFolder::Ensure(m_DataFolder);
     m_Prefs.Load();
 }
@@ -98,15 +99,20 @@ Platform& Platform::Current() { return Engine::Get().GetPlatform(); }
 void Platform::SetSafeAreaInsets(const Insets& insets) {
     const auto edge = [](float v) { return std::isfinite(v) && v > 0.0f ? v : 0.0f; };
     m_SafeArea = {edge(insets.Top), edge(insets.Right), edge(insets.Bottom), edge(insets.Left)};
+    m_InterfaceArea = InterfaceAreaOf(glm::vec2(m_ScreenSize), m_SafeArea, m_MaxInterfaceAspect);
 }
 
 void Platform::SetMaxInterfaceAspect(float widthOverHeight) {
     m_MaxInterfaceAspect = std::isfinite(widthOverHeight) && widthOverHeight > 0.0f ? widthOverHeight : 0.0f;
+    m_InterfaceArea = InterfaceAreaOf(glm::vec2(m_ScreenSize), m_SafeArea, m_MaxInterfaceAspect);
 }
 
-Platform::Area Platform::InterfaceArea() const {
-    return InterfaceAreaOf(glm::vec2(m_ScreenSize), m_SafeArea, m_MaxInterfaceAspect);
+void Platform::SetScreenSize(glm::ivec2 size) {
+    m_ScreenSize = size;
+    m_InterfaceArea = InterfaceAreaOf(glm::vec2(m_ScreenSize), m_SafeArea, m_MaxInterfaceAspect);
 }
+
+Platform::Area Platform::InterfaceArea() const { return m_InterfaceArea; }
 
 Platform::Area Platform::InterfaceAreaOf(glm::vec2 screen, const Insets& insets, float maxAspect) {
     screen = glm::max(screen, glm::vec2(1.0f));

@@ -41,7 +41,7 @@ public:
 
     const std::string& Version() const { return m_Version; }
     glm::ivec2 ScreenSize() const { return m_ScreenSize; }
-    void SetScreenSize(glm::ivec2 size) { m_ScreenSize = size; }
+    void SetScreenSize(glm::ivec2 size);
 
     // Pixels along each edge of the screen that the device keeps for itself
     // (a notch, rounded corners, a gesture bar): the backend reports them.
@@ -107,6 +107,9 @@ private:
     glm::ivec2 m_ScreenSize;
     Insets m_SafeArea;
     float m_MaxInterfaceAspect = 0.0f;
+    // InterfaceArea(), worked out again by each setter of what it depends
+    // on: the interface asks for it several times a frame.
+    Area m_InterfaceArea;
     std::unique_ptr<AudioDevice> m_Audio;
     std::unique_ptr<Haptics> m_Haptics;
     bool m_QuitRequested = false;

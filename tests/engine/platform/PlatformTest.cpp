@@ -219,3 +219,36 @@ TEST_F(PlatformTest, ARelativeDataFolderIsPinnedAtStartup) {
 }
 
 } // namespace
+
+namespace {
+
+// The interface area follows each of the three things it is made of, in
+// any order they change.
+TEST_F(PlatformTest, TheInterfaceAreaFollowsTheScreenTheInsetsAndTheWidestShape) {
+    Platform::Config config = MakeConfig();
+    config.ScreenSize = {1080, 1920};
+    HeadlessPlatform platform(config);
+    auto expect = [&](const char* after) {
+        const Platform::Area want =
+            Platform::InterfaceAreaOf(glm::vec2(platform.ScreenSize()), platform.SafeAreaInsets(), platform.MaxInterfaceAspect());
+        const Platform::Area got = platform.InterfaceArea();
+        EXPECT_EQ(got, want) << after << ": (" << got.Min.x << ", " << got.Min.y << ") " << got.Size.x << "x" << got.Size.y;
+    };
+    expect("made");
+    EXPECT_EQ(platform.InterfaceArea(), (Platform::Area{{0.0f, 0.0f}, {1080.0f, 1920.0f}}));
+    platform.SetSafeAreaInsets({100.0f, 0.0f, 50.0f, 0.0f});
+    expect("insets");
+    EXPECT_EQ(platform.InterfaceArea(), (Platform::Area{{0.0f, 50.0f}, {1080.0f, 1770.0f}}));
+    platform.SetScreenSize({2400, 1080});
+    expect("turned to landscape");
+    platform.SetMaxInterfaceAspect(9.0f / 16.0f);
+    expect("narrowed");
+    EXPECT_LT(platform.InterfaceArea().Size.x, 1000.0f);
+    platform.SetSafeAreaInsets({});
+    expect("insets gone");
+    platform.SetScreenSize({540, 960});
+    expect("resized");
+    EXPECT_EQ(platform.InterfaceArea(), (Platform::Area{{0.0f, 0.0f}, {540.0f, 960.0f}}));
+}
+
+} // namespace
