@@ -11,6 +11,22 @@
 
 namespace game {
 
+namespace {
+
+// The unit ids as the network takes them, made once: readiness is asked
+// every frame, and an id longer than a short string would be an
+// allocation each time.
+const std::string& RewardedUnit() {
+    static const std::string id(AdSystem::RewardedAdUnitId);
+    return id;
+}
+const std::string& InterstitialUnit() {
+    static const std::string id(AdSystem::InterstitialAdUnitId);
+    return id;
+}
+
+} // namespace
+
 double AdSystem::Now() { return engine::Time::Current().Now(); }
 
 double AdSystem::RetryDelay(int attempt) { return std::ldexp(1.0, std::clamp(attempt, 0, MaxRetryExponent)); }
@@ -71,17 +87,17 @@ void AdSystem::InitializeInterstitial() {
 }
 
 void AdSystem::LoadInterstitial() {
-    if (m_Network) m_Network->LoadInterstitial(std::string(InterstitialAdUnitId));
+    if (m_Network) m_Network->LoadInterstitial(InterstitialUnit());
 }
 
 void AdSystem::LoadRewardedAd() {
-    if (m_Network) m_Network->LoadRewardedAd(std::string(RewardedAdUnitId));
+    if (m_Network) m_Network->LoadRewardedAd(RewardedUnit());
 }
 
-bool AdSystem::IsRewardedReady() const { return m_Network && m_Network->IsRewardedAdReady(std::string(RewardedAdUnitId)); }
+bool AdSystem::IsRewardedReady() const { return m_Network && m_Network->IsRewardedAdReady(RewardedUnit()); }
 
 bool AdSystem::IsInterstitialReady() const {
-    return m_Network && m_Network->IsInterstitialReady(std::string(InterstitialAdUnitId));
+    return m_Network && m_Network->IsInterstitialReady(InterstitialUnit());
 }
 
 // Retries count real time, as a network does, and die with this object.
@@ -109,7 +125,7 @@ bool AdSystem::ShowInterstitial(const std::string& placement) {
         return false;
     }
     m_LastInterstitialPlacement = placement;
-    m_Network->ShowInterstitial(std::string(InterstitialAdUnitId));
+    m_Network->ShowInterstitial(InterstitialUnit());
     m_InterstitialRequested.Raise(placement, true);
     HoldInterstitialsFor(m_InterstitialPeriod);
     return true;
@@ -127,7 +143,7 @@ void AdSystem::ShowRewarded(const std::string& placement, std::function<void()> 
         m_ApplyRewardCallback = std::move(applyReward);
         m_LastRewardPlacement = placement;
         m_RewardedStarted.Raise(placement);
-        m_Network->ShowRewardedAd(std::string(RewardedAdUnitId));
+        m_Network->ShowRewardedAd(RewardedUnit());
         success = true;
     }
     m_RewardedRequested.Raise(placement, success);
