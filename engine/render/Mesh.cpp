@@ -104,7 +104,9 @@ void Mesh::AppendSubMesh(const Mesh& source, size_t subMesh, const glm::mat4& tr
 
     // Copy each used vertex once, in first-use order.
     constexpr uint32_t unmapped = std::numeric_limits<uint32_t>::max();
-    std::vector<uint32_t> remap(source.VertexCount(), unmapped);
+    // Kept between calls: small parts are merged this way every frame.
+    thread_local std::vector<uint32_t> remap;
+    remap.assign(source.VertexCount(), unmapped);
     const auto base = static_cast<uint32_t>(m_Positions.size());
     uint32_t added = 0;
     // Grown point by point: batching appends many pieces, a full rescan each time would be quadratic.

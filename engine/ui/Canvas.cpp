@@ -195,16 +195,29 @@ Canvas* Canvas::RootOf(const Transform& t) {
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> roots;
-    if (!Engine::HasCurrent()) return roots;
+    RootCanvasesInDrawOrder(roots);
+    return roots;
+}
+
+void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& roots) {
+    roots.clear();
+    if (!Engine::HasCurrent()) return;
     for (Component* listed : Engine::Get().EnabledOf<Canvas>()) {
         auto* c = static_cast<Canvas*>(listed);
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
-        if (a->IsOverlay() != b->IsOverlay()) return !a->IsOverlay();
-        return a->SortOrder() < b->SortOrder();
-    });
-    return roots;
+    // A handful of canvases: an insertion sort keeps the order of equals
+    // (as a stable sort does) without the stable sort's buffer.
+    for (size_t i = 1; i < roots.size(); ++i) {
+        Canvas* c = roots[i];
+        size_t j = i;
+        auto before = [](const Canvas* a, const Canvas* b) {
+            if (a->IsOverlay() != b->IsOverlay()) return !a->IsOverlay();
+            return a->SortOrder() < b->SortOrder();
+        };
+        for (; j > 0 && before(c, roots[j - 1]); --j) roots[j] = roots[j - 1];
+        roots[j] = c;
+    }
 }
 
 void Canvas::Walk(const std::function<void(const Visit&)>& visitor) const {
@@ -213,21 +226,35 @@ void Canvas::Walk(const std::function<void(const Visit&)>& visitor) const {
 }
 
 void Canvas::CollectDrawItems(std::vector<UiDrawItem>& out) const {
-    const bool overlay = IsOverlay();
-    Walk([&](const Visit& v) {
+    size_t count = out.size();
+    UiMesh scratch;
+    CollectDrawItems(out, count, scratch);
+    out.resize(count);
+}
+
+void Canvas::CollectDrawItems(std::vector<UiDrawItem>& out, size_t& count, UiMesh& scratch) const {
+    // One pointer captured: the visitor fits in the function's own storage.
+    struct Collecting {
+        const Canvas& Owner;
+        std::vector<UiDrawItem>& Out;
+        size_t& Count;
+        UiMesh& Mesh;
+        bool Overlay;
+    } collecting{*this, out, count, scratch, IsOverlay()};
+    Walk([c = &collecting](const Visit& v) {
         // Every vertex carries the graphic's colour: a clear one draws nothing, so it costs no draw.
         if (v.Alpha <= 0.0f || v.Target.DrawColor().a <= 0.0f) return;
-        UiMesh mesh;
-        v.Target.PopulateMesh(v.Rect, mesh);
+        c->Mesh.Clear();
+        v.Target.PopulateMesh(v.Rect, c->Mesh);
         bool clipped = false;
         glm::vec4 clip(0.0f);
-        if (overlay && !v.Masks.empty()) {
+        if (c->Overlay && !v.Masks.empty()) {
             glm::vec2 lo(-1e30f), hi(1e30f);
             for (const Corners& m : v.Masks) {
                 glm::vec2 mlo(m[0]), mhi(m[0]);
-                for (const glm::vec3& c : m) {
-                    mlo = glm::min(mlo, glm::vec2(c));
-                    mhi = glm::max(mhi, glm::vec2(c));
+                for (const glm::vec3& corner : m) {
+                    mlo = glm::min(mlo, glm::vec2(corner));
+                    mhi = glm::max(mhi, glm::vec2(corner));
                 }
                 lo = glm::max(lo, mlo);
                 hi = glm::min(hi, mhi);
@@ -235,22 +262,23 @@ void Canvas::CollectDrawItems(std::vector<UiDrawItem>& out) const {
             clipped = true;
             clip = glm::vec4(lo, glm::max(hi - lo, glm::vec2(0.0f)));
         }
-        for (UiMesh::Part& part : mesh.Parts) {
+        for (const UiMesh::Part& part : c->Mesh.Parts) {
             if (part.Indices.empty()) continue;
-            UiDrawItem item;
+            if (c->Count == c->Out.size()) c->Out.emplace_back();
+            UiDrawItem& item = c->Out[c->Count++];
             item.Source = &v.Target;
-            item.RootCanvas = this;
+            item.RootCanvas = &c->Owner;
             item.Texture = part.Texture;
-            item.Indices = std::move(part.Indices);
-            item.Vertices = std::move(part.Vertices);
+            // Copied into the item's own buffers, which keep their size from frame to frame.
+            item.Indices.assign(part.Indices.begin(), part.Indices.end());
+            item.Vertices.assign(part.Vertices.begin(), part.Vertices.end());
             for (UiVertex& vertex : item.Vertices) {
                 vertex.Position = glm::vec3(v.RectToOutput * glm::vec4(vertex.Position, 1.0f));
-                if (overlay) vertex.Position.z = 0.0f;
+                if (c->Overlay) vertex.Position.z = 0.0f;
                 vertex.Color.a *= v.Alpha;
             }
             item.Clipped = clipped;
             item.ClipRect = clip;
-            out.push_back(std::move(item));
         }
     });
 }

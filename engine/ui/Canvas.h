@@ -14,6 +14,8 @@
 
 namespace engine {
 
+struct UiMesh;
+
 class Camera;
 class Graphic;
 class RectTransform;
@@ -72,9 +74,16 @@ public:
     static Canvas* RootOf(const Transform& t);
     // Active, enabled root canvases in drawing order, back to front.
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
+    // The same into `out` (emptied first), for a caller asking every frame.
+    static void RootCanvasesInDrawOrder(std::vector<Canvas*>& out);
 
     // Every graphic of this tree that draws, in order, as draw items.
     void CollectDrawItems(std::vector<UiDrawItem>& out) const;
+    // The same for a caller that collects every frame: the items go to
+    // out[count...], `count` moving past them, and the items already there
+    // past `count` are filled again with their buffers kept; `scratch` is
+    // where each graphic's mesh is made. Once grown, nothing is allocated.
+    void CollectDrawItems(std::vector<UiDrawItem>& out, size_t& count, UiMesh& scratch) const;
     // All canvases' draw items, back to front.
     static std::vector<UiDrawItem> BuildDrawList();
 

@@ -76,7 +76,7 @@ void Image::PopulateMesh(const UiRect& rect, UiMesh& mesh) const {
         else Linear(rect, part, color);
         break;
     }
-    if (part.Indices.empty()) mesh.Parts.pop_back();
+    if (part.Indices.empty()) mesh.RemoveLastPart();
 }
 
 void Image::Simple(const UiRect& rect, UiMesh::Part& part, const glm::vec4& color) const {

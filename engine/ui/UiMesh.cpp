@@ -21,10 +21,35 @@ void UiMesh::Part::AddTriangle(const UiVertex& a, const UiVertex& b, const UiVer
 
 UiMesh::Part& UiMesh::PartFor(const AtlasBitmap* texture) {
     if (Parts.empty() || Parts.back().Texture != texture) {
-        Parts.emplace_back();
+        if (m_Spare.empty()) {
+            Parts.emplace_back();
+        } else {
+            Parts.push_back(std::move(m_Spare.back()));
+            m_Spare.pop_back();
+        }
         Parts.back().Texture = texture;
     }
     return Parts.back();
+}
+
+void UiMesh::RemoveLastPart() {
+    if (Parts.empty()) return;
+    Part& last = Parts.back();
+    last.Vertices.clear();
+    last.Indices.clear();
+    m_Spare.push_back(std::move(last));
+    Parts.pop_back();
+}
+
+void UiMesh::Clear() {
+    // Last part first, so the next fill takes them back in their order: a
+    // mesh made again in the same shape finds each buffer of the size it needs.
+    for (auto part = Parts.rbegin(); part != Parts.rend(); ++part) {
+        part->Vertices.clear();
+        part->Indices.clear();
+        m_Spare.push_back(std::move(*part));
+    }
+    Parts.clear();
 }
 
 size_t UiMesh::VertexCount() const {

@@ -29,7 +29,14 @@ struct UiMesh {
     Part& PartFor(const AtlasBitmap* texture);
     size_t VertexCount() const;
     size_t TriangleCount() const;
-    void Clear() { Parts.clear(); }
+    // Takes the last part away, its buffers kept for the parts to come.
+    void RemoveLastPart();
+    // Empties the mesh. The parts' buffers are kept for the parts to come, so
+    // a mesh filled again every frame allocates nothing once grown.
+    void Clear();
+
+private:
+    std::vector<Part> m_Spare; // emptied parts, their buffers kept
 };
 
 } // namespace engine

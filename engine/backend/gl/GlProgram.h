@@ -4,7 +4,8 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
+#include <map>
 
 namespace engine {
 
@@ -29,7 +30,8 @@ public:
 
 private:
     GLuint m_Program = 0;
-    std::unordered_map<std::string, GLint> m_Uniforms;
+    // Found by the name as given, without making a string of it each frame.
+    std::map<std::string, GLint, std::less<>> m_Uniforms;
 };
 
 } // namespace engine

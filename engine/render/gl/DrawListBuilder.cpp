@@ -426,9 +426,12 @@ void DrawListBuilder::AddTrail(const TrailRenderer& trail, DrawList& out) {
 }
 
 void DrawListBuilder::AddInterface(DrawList& out) {
-    m_UiItems.clear();
-    for (const Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) canvas->CollectDrawItems(m_UiItems);
-    for (const UiDrawItem& item : m_UiItems) {
+    // The items and their buffers are kept from frame to frame: only the first m_UiCount hold this frame's.
+    m_UiCount = 0;
+    Canvas::RootCanvasesInDrawOrder(m_UiRoots);
+    for (const Canvas* canvas : m_UiRoots) canvas->CollectDrawItems(m_UiItems, m_UiCount, m_UiScratch);
+    for (size_t at = 0; at < m_UiCount; ++at) {
+        const UiDrawItem& item = m_UiItems[at];
         if (item.Indices.empty()) continue;
         const bool overlay = !item.RootCanvas || item.RootCanvas->IsOverlay();
         if (!overlay && !out.HasCamera) continue; // a world canvas nobody sees

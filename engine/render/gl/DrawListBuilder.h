@@ -3,6 +3,7 @@
 #include "engine/render/gl/DrawList.h"
 #include "engine/render/gl/RigPose.h"
 #include "engine/ui/UiDrawItem.h"
+#include "engine/ui/UiMesh.h"
 
 #include <glm/glm.hpp>
 
@@ -13,6 +14,7 @@ namespace engine {
 
 class Animator;
 class Camera;
+class Canvas;
 class Component;
 class Engine;
 class LineRenderer;
@@ -98,7 +100,10 @@ private:
     // Posed transforms and their matrix index, sorted for lookup: rebuilt
     // each frame without allocating once it has grown.
     std::vector<std::pair<const Transform*, size_t>> m_Posed;
-    std::vector<UiDrawItem> m_UiItems;
+    std::vector<UiDrawItem> m_UiItems; // past m_UiCount: last frames' items, their buffers kept
+    size_t m_UiCount = 0;
+    std::vector<Canvas*> m_UiRoots;
+    UiMesh m_UiScratch;
     std::vector<glm::vec3> m_RibbonPoints;
     std::vector<float> m_RibbonWidths;
     std::vector<glm::vec4> m_RibbonColors;

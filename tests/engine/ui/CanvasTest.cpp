@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,90 @@ TEST_F(CanvasTest, GroupsAnswerForEverythingBelowThem) {
     EXPECT_EQ(group.Alpha(), 1.0f);
     group.SetEnabled(false);
     EXPECT_TRUE(CanvasGroup::InteractableAt(button));
+}
+
+} // namespace
+
+namespace {
+
+// Collected every frame into kept items: each frame holds exactly what a
+// fresh collection gives, fewer graphics leave the old items past the
+// count, and a frame like the last one fills the same buffers again.
+TEST_F(CanvasTest, CollectingIntoKeptItemsGivesWhatAFreshCollectionGivesInTheSameBuffers) {
+    Canvas& canvas = MakeCanvas("screen");
+    GameObject& panel = MakeImage("panel", canvas.GetTransform(), {0, 0}, {100, 100});
+    MakeImage("icon", panel.GetTransform(), {10, 0}, {10, 10});
+    MakeImage("badge", canvas.GetTransform(), {0, 40}, {20, 20});
+    std::vector<UiDrawItem> kept;
+    UiMesh scratch;
+    auto collect = [&] {
+        size_t count = 0;
+        canvas.CollectDrawItems(kept, count, scratch);
+        return count;
+    };
+    auto same = [](const std::vector<UiDrawItem>& fresh, const std::vector<UiDrawItem>& items, size_t count) {
+        if (fresh.size() != count) return false;
+        for (size_t i = 0; i < count; ++i) {
+            const UiDrawItem& a = fresh[i];
+            const UiDrawItem& b = items[i];
+            if (a.Source != b.Source || a.Texture != b.Texture || a.Indices != b.Indices || a.Clipped != b.Clipped ||
+                a.Vertices.size() != b.Vertices.size())
+                return false;
+            for (size_t v = 0; v < a.Vertices.size(); ++v)
+                if (a.Vertices[v].Position != b.Vertices[v].Position || a.Vertices[v].Color != b.Vertices[v].Color)
+                    return false;
+        }
+        return true;
+    };
+
+    size_t count = collect();
+    ASSERT_EQ(count, 3u);
+    EXPECT_TRUE(same(Canvas::BuildDrawList(), kept, count));
+    std::vector<const UiVertex*> buffers;
+    for (size_t i = 0; i < count; ++i) buffers.push_back(kept[i].Vertices.data());
+
+    panel.SetActive(false);
+    count = collect();
+    EXPECT_EQ(count, 1u);
+    EXPECT_TRUE(same(Canvas::BuildDrawList(), kept, count));
+    EXPECT_EQ(kept.size(), 3u) << "the items past the count stay for the frames to come";
+
+    panel.SetActive(true);
+    count = collect();
+    ASSERT_EQ(count, 3u);
+    EXPECT_TRUE(same(Canvas::BuildDrawList(), kept, count));
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(kept[i].Vertices.data(), buffers[i]) << "item " << i;
+}
+
+TEST(UiMesh, ClearedPartsLendTheirBuffersToTheNextFillInTheirOrder) {
+    UiMesh mesh;
+    auto fill = [&mesh] {
+        mesh.PartFor(nullptr).AddQuad({0, 0}, {1, 1}, {0, 0}, {1, 1}, glm::vec4(1));
+        mesh.PartFor(nullptr).AddQuad({1, 0}, {2, 1}, {0, 0}, {1, 1}, glm::vec4(1));
+        mesh.PartFor(reinterpret_cast<const AtlasBitmap*>(&mesh)).AddQuad({0, 0}, {1, 1}, {0, 0}, {1, 1}, glm::vec4(1));
+    };
+    fill();
+    ASSERT_EQ(mesh.Parts.size(), 2u);
+    const std::vector<const UiVertex*> before{mesh.Parts[0].Vertices.data(), mesh.Parts[1].Vertices.data()};
+    mesh.Clear();
+    EXPECT_TRUE(mesh.Parts.empty());
+    EXPECT_EQ(mesh.VertexCount(), 0u);
+    fill();
+    ASSERT_EQ(mesh.Parts.size(), 2u);
+    EXPECT_EQ(mesh.Parts[0].Texture, nullptr);
+    EXPECT_EQ(mesh.Parts[0].Vertices.size(), 8u);
+    EXPECT_EQ(mesh.Parts[1].Vertices.size(), 4u);
+    EXPECT_EQ(mesh.TriangleCount(), 6u);
+    const std::vector<const UiVertex*> after{mesh.Parts[0].Vertices.data(), mesh.Parts[1].Vertices.data()};
+    EXPECT_EQ(after, before) << "each part is made again in its own buffer";
+
+    // A part taken away (a graphic that drew nothing) lends its buffer too.
+    mesh.Clear();
+    mesh.PartFor(nullptr);
+    mesh.RemoveLastPart();
+    EXPECT_TRUE(mesh.Parts.empty());
+    fill();
+    EXPECT_EQ(mesh.Parts[0].Vertices.data(), before[0]);
 }
 
 } // namespace
