@@ -44,10 +44,20 @@ bool Aabb::Intersects(const Aabb& other) const {
 
 Aabb Aabb::Transformed(const glm::mat4& matrix) const {
     if (IsEmpty()) return Empty();
+    // The eight corners through the matrix, the box about them. A corner is
+    // (m0 x + m1 y) + (m2 z + m3), summed as the matrix product sums it, so
+    // each lands bit for bit where the product puts it; the six column
+    // products are made once instead of once a corner (every drawn part's
+    // bounds come through here every frame).
+    const glm::vec3 m0(matrix[0]), m1(matrix[1]), m2(matrix[2]), m3(matrix[3]);
+    const glm::vec3 xs[2] = {m0 * Min.x, m0 * Max.x};
+    const glm::vec3 ys[2] = {m1 * Min.y, m1 * Max.y};
+    const glm::vec3 zs[2] = {m2 * Min.z + m3, m2 * Max.z + m3};
     Aabb out = Empty();
     for (int i = 0; i < 8; ++i) {
-        const glm::vec3 corner((i & 1) ? Max.x : Min.x, (i & 2) ? Max.y : Min.y, (i & 4) ? Max.z : Min.z);
-        out.Encapsulate(glm::vec3(matrix * glm::vec4(corner, 1.0f)));
+        const glm::vec3 corner = (xs[i & 1] + ys[(i >> 1) & 1]) + zs[(i >> 2) & 1];
+        out.Min = glm::min(out.Min, corner);
+        out.Max = glm::max(out.Max, corner);
     }
     return out;
 }
