@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -486,6 +487,49 @@ TEST_F(DrawListBuilderTest, LoosePartsAreMergedIntoOneMeshPerLookWithTheirColour
             EXPECT_NEAR(batch.Source->Bounds().Center().x, plain->Source->Bounds().Center().x, 1e-5f);
         }
     EXPECT_EQ(loose, vertices);
+}
+
+} // namespace
+
+namespace {
+
+// A builder kept from frame to frame (which reuses last frame's order when
+// the same parts are in view) draws what a new builder draws, as parts
+// move, change look, go and come.
+TEST_F(DrawListBuilderTest, AKeptBuilderDrawsWhatANewOneDrawsAsPartsChange) {
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 12; ++i)
+        parts.push_back(&Part(i % 3 ? box : ramp, i % 2 ? wood : roof, {static_cast<float>(i % 4), 0.2f, 1.0f + i / 4}));
+    auto same = [](const DrawList& a, const DrawList& b) {
+        if (a.Opaque.size() != b.Opaque.size() || a.Instances.size() != b.Instances.size()) return false;
+        for (size_t i = 0; i < a.Opaque.size(); ++i) {
+            const auto& x = a.Opaque[i];
+            const auto& y = b.Opaque[i];
+            if (x.Source != y.Source || x.SubMesh != y.SubMesh || x.Color != y.Color || x.CastShadows != y.CastShadows ||
+                x.FirstInstance != y.FirstInstance || x.InstanceCount != y.InstanceCount)
+                return false;
+        }
+        for (size_t i = 0; i < a.Instances.size(); ++i)
+            if (a.Instances[i] != b.Instances[i]) return false;
+        return true;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> frames{
+        {"first", [] {}},
+        {"still", [] {}},
+        {"one moved", [&] { parts[5]->GetTransform().SetLocalPosition({2.5f, 0.4f, 1.5f}); }},
+        {"one in another material", [&] { parts[2]->GetComponent<MeshRenderer>()->SetMaterials({wood}); }},
+        {"one hidden", [&] { parts[7]->SetActive(false); }},
+        {"one more", [&] { parts.push_back(&Part(box, roof, {0.5f, 1.0f, 2.0f})); }},
+        {"shown again", [&] { parts[7]->SetActive(true); }},
+        {"still again", [] {}}};
+    for (const auto& [what, change] : frames) {
+        change();
+        builder.Build(engine, Screen, list);
+        DrawListBuilder fresh{DrawListBuilder::Options{.MergeLooseParts = false}};
+        DrawList expected;
+        fresh.Build(engine, Screen, expected);
+        EXPECT_TRUE(same(list, expected)) << what;
+    }
 }
 
 } // namespace

@@ -237,12 +237,7 @@ void DrawListBuilder::AddMeshes(DrawList& out) {
         }
     }
 
-    std::sort(m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.MeshKey != b.MeshKey) return std::less<const Mesh*>()(a.MeshKey, b.MeshKey);
-        if (a.SubMesh != b.SubMesh) return a.SubMesh < b.SubMesh;
-        if (a.MaterialKey != b.MaterialKey) return std::less<const Material*>()(a.MaterialKey, b.MaterialKey);
-        return a.CastShadows < b.CastShadows;
-    });
+    SortEntries();
     m_Loose.clear();
     const Entry* previous = nullptr;
     for (size_t i = 0; i < m_Entries.size(); ++i) {
@@ -296,6 +291,35 @@ void DrawListBuilder::AddMeshes(DrawList& out) {
 
     std::stable_sort(out.Transparent.begin(), out.Transparent.end(),
                      [](const DrawList::MeshBatch& a, const DrawList::MeshBatch& b) { return a.Depth > b.Depth; });
+}
+
+void DrawListBuilder::SortEntries() {
+    // By mesh, part, material and shadow, so that equal ones stand together
+    // as one batch; equals keep the order they were collected in.
+    const size_t count = m_Entries.size();
+    auto sameParts = [](const Entry& a, const Entry& b) {
+        return a.MeshKey == b.MeshKey && a.Renderer == b.Renderer && a.MaterialKey == b.MaterialKey &&
+               a.SubMesh == b.SubMesh && a.CastShadows == b.CastShadows;
+    };
+    const bool asLastFrame = m_LastCollected.size() == count &&
+                             std::equal(m_Entries.begin(), m_Entries.end(), m_LastCollected.begin(), sameParts);
+    if (!asLastFrame) {
+        m_LastCollected.assign(m_Entries.begin(), m_Entries.end());
+        m_SortOrder.resize(count);
+        for (size_t i = 0; i < count; ++i) m_SortOrder[i] = static_cast<uint32_t>(i);
+        std::sort(m_SortOrder.begin(), m_SortOrder.end(), [this](uint32_t ia, uint32_t ib) {
+            const Entry& a = m_Entries[ia];
+            const Entry& b = m_Entries[ib];
+            if (a.MeshKey != b.MeshKey) return std::less<const Mesh*>()(a.MeshKey, b.MeshKey);
+            if (a.SubMesh != b.SubMesh) return a.SubMesh < b.SubMesh;
+            if (a.MaterialKey != b.MaterialKey) return std::less<const Material*>()(a.MaterialKey, b.MaterialKey);
+            if (a.CastShadows != b.CastShadows) return a.CastShadows < b.CastShadows;
+            return ia < ib;
+        });
+    }
+    m_Sorted.resize(count);
+    for (size_t i = 0; i < count; ++i) m_Sorted[i] = m_Entries[m_SortOrder[i]];
+    m_Entries.swap(m_Sorted);
 }
 
 void DrawListBuilder::MergeLoose(DrawList& out) {

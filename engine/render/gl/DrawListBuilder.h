@@ -67,6 +67,7 @@ private:
     static void SetSky(const RenderSettings& settings, const Camera* camera, DrawList& out);
     void Collect(const Engine& engine);
     void PoseRigs();
+    void SortEntries();
     void PoseNode(const PoseTable& table, const Transform& node, const glm::mat4& world, const RigPose::Pose& pose);
     void AddMeshes(DrawList& out);
     void MergeLoose(DrawList& out);
@@ -85,6 +86,12 @@ private:
     std::vector<const LineRenderer*> m_Lines;
     std::vector<const TrailRenderer*> m_Trails;
     std::vector<Entry> m_Entries;
+    // Last frame's entries as collected (matrices aside) and the order they
+    // were sorted into: a frame with the same parts in view in the same
+    // order, as most are, takes that order instead of sorting again.
+    std::vector<Entry> m_LastCollected;
+    std::vector<uint32_t> m_SortOrder;
+    std::vector<Entry> m_Sorted;
     std::vector<const Entry*> m_Loose;
     // One mesh per look of loose parts, refilled every frame.
     struct LooseMesh {
