@@ -11,39 +11,31 @@
 
 namespace game {
 
-void BonusPopup::SetParts(const Parts& parts) {
-    m_Squad = parts.Squad;
-    m_SquadSize = parts.SquadSize;
-    m_Speed = parts.Speed;
-    m_Title = parts.Title;
-    m_Message = parts.Message;
-    m_RewardedButton = parts.RewardedButton;
-    m_Close = parts.Close;
-}
+void BonusPopup::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 void BonusPopup::Start() {
-    if (RewardedAdButton* button = m_RewardedButton.Get())
+    if (RewardedAdButton* button = m_Parts.RewardedButton.Get())
         m_Rewarded = button->Rewarded.Subscribe([this] { OnRewarded(); });
-    if (engine::Button* close = m_Close.Get()) m_CloseClick = close->OnClick.Subscribe([this] { Close(); });
+    if (engine::Button* close = m_Parts.Close.Get()) m_CloseClick = close->OnClick.Subscribe([this] { Close(); });
 }
 
 void BonusPopup::Show(bool isSpeed) {
     m_IsSpeed = isSpeed;
-    if (engine::GameObject* speed = m_Speed.Get()) speed->SetActive(isSpeed);
-    if (engine::GameObject* squad = m_Squad.Get()) squad->SetActive(!isSpeed);
+    if (engine::GameObject* speed = m_Parts.Speed.Get()) speed->SetActive(isSpeed);
+    if (engine::GameObject* squad = m_Parts.Squad.Get()) squad->SetActive(!isSpeed);
     const SquadBonusController* squadBonus = SquadBonusController::Instance();
-    if (engine::Text* size = m_SquadSize.Get())
+    if (engine::Text* size = m_Parts.SquadSize.Get())
         size->SetText("+" + std::to_string(squadBonus ? squadBonus->SquadSize() : SquadBonusController::MinSquadSize));
-    if (RewardedAdButton* button = m_RewardedButton.Get())
+    if (RewardedAdButton* button = m_Parts.RewardedButton.Get())
         button->ChangePlacement(isSpeed ? SpeedPlacement : SquadPlacement);
-    if (engine::Text* title = m_Title.Get()) title->SetText(isSpeed ? SpeedTitle : SquadTitle);
-    if (engine::Text* message = m_Message.Get()) message->SetText(isSpeed ? SpeedMessage : SquadMessage);
+    if (engine::Text* title = m_Parts.Title.Get()) title->SetText(isSpeed ? SpeedTitle : SquadTitle);
+    if (engine::Text* message = m_Parts.Message.Get()) message->SetText(isSpeed ? SpeedMessage : SquadMessage);
 
     // Opened again while open: the close button waits its full 3 s again.
     m_ShowClose.Kill();
-    if (engine::Button* close = m_Close.Get()) {
+    if (engine::Button* close = m_Parts.Close.Get()) {
         close->GetGameObject().SetActive(false);
-        engine::Ref<engine::Button> button = m_Close;
+        engine::Ref<engine::Button> button = m_Parts.Close;
         m_ShowClose = engine::tween::DelayReal(
             CloseDelaySeconds,
             [button] {

@@ -32,15 +32,15 @@ public:
 
     // The authored parts; set before the popup is first opened.
     struct Parts {
-        engine::GameObject* Squad = nullptr; // the squad picture
-        engine::Text* SquadSize = nullptr;
-        engine::GameObject* Speed = nullptr; // the double-speed picture
-        engine::Text* Title = nullptr;
-        engine::Text* Message = nullptr;
-        RewardedAdButton* RewardedButton = nullptr;
-        engine::Button* Close = nullptr;
+        engine::Ref<engine::GameObject> Squad; // the squad picture
+        engine::Ref<engine::Text> SquadSize;
+        engine::Ref<engine::GameObject> Speed; // the double-speed picture
+        engine::Ref<engine::Text> Title;
+        engine::Ref<engine::Text> Message;
+        engine::Ref<RewardedAdButton> RewardedButton;
+        engine::Ref<engine::Button> Close;
     };
-    void SetParts(const Parts& parts);
+    void SetParts(Parts parts);
 
     // Fills the popup for double speed or the squad and opens it.
     void Show(bool isSpeed);
@@ -56,13 +56,7 @@ protected:
 private:
     void OnRewarded();
 
-    engine::Ref<engine::GameObject> m_Squad;
-    engine::Ref<engine::Text> m_SquadSize;
-    engine::Ref<engine::GameObject> m_Speed;
-    engine::Ref<engine::Text> m_Title;
-    engine::Ref<engine::Text> m_Message;
-    engine::Ref<RewardedAdButton> m_RewardedButton;
-    engine::Ref<engine::Button> m_Close;
+    Parts m_Parts;
     bool m_IsSpeed = false;
     engine::Tween m_ShowClose;
     engine::Subscription m_Rewarded;

@@ -19,10 +19,10 @@ public:
     static constexpr float BonusSeconds = 60.0f;
 
     struct Parts {
-        engine::Image* TimerFill = nullptr;  // the bonus countdown
-        engine::GameObject* Canvas = nullptr; // holds it, shown while the bonus runs
+        engine::Ref<engine::Image> TimerFill;  // the bonus countdown
+        engine::Ref<engine::GameObject> Canvas; // holds it, shown while the bonus runs
     };
-    void SetParts(const Parts& parts);
+    void SetParts(Parts parts);
 
     float ShownX() const override { return 10.0f; }
     float HidedX() const override { return -300.0f; }
@@ -35,8 +35,7 @@ protected:
     void BoostChanged(bool active) override;
 
 private:
-    engine::Ref<engine::Image> m_TimerFill;
-    engine::Ref<engine::GameObject> m_Canvas;
+    Parts m_Parts;
     engine::Tween m_Bonus; // read for the seconds left, never stopped
 };
 

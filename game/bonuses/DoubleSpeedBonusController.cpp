@@ -6,15 +6,11 @@
 
 namespace game {
 
-void DoubleSpeedBonusController::SetParts(const Parts& parts) {
-    m_Fill = parts.Fill;
-    m_TimerFill = parts.TimerFill;
-    m_Timer = parts.Timer;
-}
+void DoubleSpeedBonusController::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 void DoubleSpeedBonusController::OnShow() {
     m_Show.Kill();
-    m_Show = Countdown(m_Fill.Get(), OfferSeconds, [this] {
+    m_Show = Countdown(m_Parts.Fill.Get(), OfferSeconds, [this] {
         // Also when the bonus was taken meanwhile: the button is already
         // away, and hiding it again shows nothing.
         Hide();
@@ -23,7 +19,7 @@ void DoubleSpeedBonusController::OnShow() {
 }
 
 void DoubleSpeedBonusController::AdReadyChanged(bool ready) {
-    if (engine::Image* fill = m_Fill.Get()) fill->GetGameObject().SetActive(ready);
+    if (engine::Image* fill = m_Parts.Fill.Get()) fill->GetGameObject().SetActive(ready);
 }
 
 void DoubleSpeedBonusController::BoostChanged(bool active) {
@@ -31,12 +27,12 @@ void DoubleSpeedBonusController::BoostChanged(bool active) {
 }
 
 void DoubleSpeedBonusController::ApplyBonus() {
-    if (engine::GameObject* timer = m_Timer.Get()) timer->SetActive(true);
-    if (engine::Image* fill = m_TimerFill.Get()) fill->SetFillAmount(1.0f);
+    if (engine::GameObject* timer = m_Parts.Timer.Get()) timer->SetActive(true);
+    if (engine::Image* fill = m_Parts.TimerFill.Get()) fill->SetFillAmount(1.0f);
     // Taken again while it runs: the 60 s start over, BonusActive stays on.
     m_Bonus.Kill();
-    m_Bonus = Countdown(m_TimerFill.Get(), BonusSeconds, [this] {
-        if (engine::GameObject* timer = m_Timer.Get()) timer->SetActive(false);
+    m_Bonus = Countdown(m_Parts.TimerFill.Get(), BonusSeconds, [this] {
+        if (engine::GameObject* timer = m_Parts.Timer.Get()) timer->SetActive(false);
         SetBonusActive(false);
         m_Bonus = {};
     });

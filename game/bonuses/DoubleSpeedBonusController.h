@@ -20,11 +20,11 @@ public:
     static constexpr float BonusSeconds = 60.0f;
 
     struct Parts {
-        engine::Image* Fill = nullptr;      // the offer countdown on the button
-        engine::Image* TimerFill = nullptr; // the bonus countdown
-        engine::GameObject* Timer = nullptr; // holds the bonus countdown, shown while the bonus runs
+        engine::Ref<engine::Image> Fill;      // the offer countdown on the button
+        engine::Ref<engine::Image> TimerFill; // the bonus countdown
+        engine::Ref<engine::GameObject> Timer; // holds the bonus countdown, shown while the bonus runs
     };
-    void SetParts(const Parts& parts);
+    void SetParts(Parts parts);
 
     float ShownX() const override { return -10.0f; }
     float HidedX() const override { return 300.0f; }
@@ -41,9 +41,7 @@ protected:
     void AdReadyChanged(bool ready) override;
 
 private:
-    engine::Ref<engine::Image> m_Fill;
-    engine::Ref<engine::Image> m_TimerFill;
-    engine::Ref<engine::GameObject> m_Timer;
+    Parts m_Parts;
     engine::Tween m_Show;
     engine::Tween m_Bonus;
 };

@@ -29,14 +29,7 @@ namespace game {
 
 void SquadBonusController::SetParts(Parts parts) {
     assert(!parts.Prefabs.empty() && "the squad needs at least one worker template");
-    m_Fill = parts.Fill;
-    m_SquadSizeText = parts.SquadSizeText;
-    m_Prefabs = std::move(parts.Prefabs);
-    m_Exit = parts.Exit;
-    m_Truck = parts.Truck;
-    m_Gate = parts.Gate;
-    m_SpawnPosition = parts.SpawnPosition;
-    m_SpawnFX = parts.SpawnFX;
+    m_Parts = std::move(parts);
 }
 
 void SquadBonusController::OnAwake() {
@@ -58,20 +51,20 @@ int SquadBonusController::SquadSizeFor(int workersLevel) {
 void SquadBonusController::UpdateSquadSize() {
     UpgradeSystem* upgrades = UpgradeSystem::Instance();
     m_SquadSize = SquadSizeFor(upgrades ? upgrades->WorkersLevel() : 1);
-    if (engine::Text* text = m_SquadSizeText.Get()) text->SetText("+" + std::to_string(m_SquadSize));
+    if (engine::Text* text = m_Parts.SquadSizeText.Get()) text->SetText("+" + std::to_string(m_SquadSize));
 }
 
 void SquadBonusController::OnShow() {
     UpdateSquadSize();
     m_Show.Kill();
-    m_Show = Countdown(m_Fill.Get(), OfferSeconds, [this] {
+    m_Show = Countdown(m_Parts.Fill.Get(), OfferSeconds, [this] {
         Hide();
         m_Show = {};
     });
 }
 
 void SquadBonusController::AdReadyChanged(bool ready) {
-    if (engine::Image* fill = m_Fill.Get()) fill->GetGameObject().SetActive(ready);
+    if (engine::Image* fill = m_Parts.Fill.Get()) fill->GetGameObject().SetActive(ready);
 }
 
 void SquadBonusController::ApplyBonus() {
@@ -96,7 +89,7 @@ engine::Routine SquadBonusController::SpawnGuys() {
             if (!structure || !structure->CanGetPiece() || !controller || !controller->LevelInProgress()) break;
 
             engine::Engine& engine = engine::Engine::Get();
-            const glm::vec3 at = m_SpawnPosition ? m_SpawnPosition->Position() : glm::vec3(0.0f);
+            const glm::vec3 at = m_Parts.SpawnPosition ? m_Parts.SpawnPosition->Position() : glm::vec3(0.0f);
             engine::GameObject& object = engine.Instantiate(GetPrefab(), at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
             auto* guy = object.GetComponent<SquadBonusDemontajnik>();
             assert(guy && "a squad template builds a SquadBonusDemontajnik on its root");
@@ -105,9 +98,9 @@ engine::Routine SquadBonusController::SpawnGuys() {
                 SetBonusActive(false);
                 co_return;
             }
-            guy->Init(m_Truck ? m_Truck->Position() : glm::vec3(0.0f), m_Gate ? m_Gate->Position() : glm::vec3(0.0f),
-                      m_Exit ? m_Exit->Position() : at);
-            if (engine::ParticleSystem* fx = m_SpawnFX.Get()) fx->Play(true);
+            guy->Init(m_Parts.Truck ? m_Parts.Truck->Position() : glm::vec3(0.0f),
+                      m_Parts.Gate ? m_Parts.Gate->Position() : glm::vec3(0.0f), m_Parts.Exit ? m_Parts.Exit->Position() : at);
+            if (engine::ParticleSystem* fx = m_Parts.SpawnFX.Get()) fx->Play(true);
             Links links;
             links.Delivered = guy->PiecesDelivered.Subscribe([this](Demontajnik* who, int count) {
                 OnPiecesDelivered(static_cast<SquadBonusDemontajnik*>(who), count);
@@ -127,13 +120,13 @@ engine::Routine SquadBonusController::SpawnGuys() {
 }
 
 const engine::Template& SquadBonusController::GetPrefab() {
-    assert(!m_Prefabs.empty() && "the squad needs at least one worker template");
-    const int count = static_cast<int>(m_Prefabs.size());
+    assert(!m_Parts.Prefabs.empty() && "the squad needs at least one worker template");
+    const int count = static_cast<int>(m_Parts.Prefabs.size());
     int r = engine::Random::Current().Range(0, count);
     // Never the same look twice in a row, when there is a choice.
     if (r == m_LastType) r = r + 1 < count ? r + 1 : 0;
     m_LastType = r;
-    return m_Prefabs[static_cast<size_t>(r)];
+    return m_Parts.Prefabs[static_cast<size_t>(r)];
 }
 
 void SquadBonusController::OnPiecesDelivered(SquadBonusDemontajnik* guy, int count) {

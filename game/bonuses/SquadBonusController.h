@@ -37,14 +37,14 @@ public:
     // looks (at least one worker template built on SquadBonusDemontajnik),
     // and where the squad comes in, works and leaves.
     struct Parts {
-        engine::Image* Fill = nullptr;
-        engine::Text* SquadSizeText = nullptr;
+        engine::Ref<engine::Image> Fill;
+        engine::Ref<engine::Text> SquadSizeText;
         std::vector<engine::Template> Prefabs;
-        engine::Transform* Exit = nullptr;
-        engine::Transform* Truck = nullptr;
-        engine::Transform* Gate = nullptr;
-        engine::Transform* SpawnPosition = nullptr;
-        engine::ParticleSystem* SpawnFX = nullptr;
+        engine::Ref<engine::Transform> Exit;
+        engine::Ref<engine::Transform> Truck;
+        engine::Ref<engine::Transform> Gate;
+        engine::Ref<engine::Transform> SpawnPosition;
+        engine::Ref<engine::ParticleSystem> SpawnFX;
     };
     void SetParts(Parts parts);
 
@@ -85,14 +85,7 @@ private:
     void OnWorldChanged();
     void ClearSquad();
 
-    engine::Ref<engine::Image> m_Fill;
-    engine::Ref<engine::Text> m_SquadSizeText;
-    std::vector<engine::Template> m_Prefabs;
-    engine::Ref<engine::Transform> m_Exit;
-    engine::Ref<engine::Transform> m_Truck;
-    engine::Ref<engine::Transform> m_Gate;
-    engine::Ref<engine::Transform> m_SpawnPosition;
-    engine::Ref<engine::ParticleSystem> m_SpawnFX;
+    Parts m_Parts;
 
     int m_SquadSize = MinSquadSize;
     int m_LastType = 0;

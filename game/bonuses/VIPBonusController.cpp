@@ -28,18 +28,7 @@ constexpr float FacingOut = -90.0f;
 
 } // namespace
 
-void VIPBonusController::SetParts(const Parts& parts) {
-    m_Animator = parts.Animator;
-    m_Bag = parts.Bag;
-    m_Truck = parts.Truck;
-    m_MoneyGatheringFX = parts.MoneyGatheringFX;
-    m_Fill = parts.Fill;
-    m_FillBack = parts.FillBack;
-    m_UI = parts.UI;
-    m_Button = parts.Button;
-    m_CoinsPanel = parts.Coins;
-    m_Overhead = parts.Overhead;
-}
+void VIPBonusController::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 bool VIPBonusController::Shown() const { return GetGameObject().ActiveSelf(); }
 
@@ -58,11 +47,11 @@ uint64_t VIPBonusController::Reward() const {
 
 void VIPBonusController::OnAwake() {
     GetGameObject().SetActive(false);
-    if (engine::Button* button = m_Button.Get())
+    if (engine::Button* button = m_Parts.Button.Get())
         m_Click = button->OnClick.Subscribe([this] { Click(); });
     else
         engine::Log::Warning("the VIP has no tap button: it can never be claimed");
-    if (engine::Transform* bag = m_Bag.Get()) {
+    if (engine::Transform* bag = m_Parts.Bag.Get()) {
         m_BagStartPosition = bag->LocalPosition();
         m_BagAnimator = bag->GetGameObject().GetComponent<engine::Animator>();
     }
@@ -76,13 +65,13 @@ void VIPBonusController::Update() {
 void VIPBonusController::Show() {
     m_Claimed = false;
     m_Reward.reset(); // a new visit, a new bag
-    if (engine::Transform* bag = m_Bag.Get()) {
+    if (engine::Transform* bag = m_Parts.Bag.Get()) {
         bag->SetLocalScale(BagShownScale);
         bag->SetLocalPosition(m_BagStartPosition);
         bag->GetGameObject().SetActive(true);
     }
     if (engine::Animator* bagAnimator = m_BagAnimator.Get()) bagAnimator->SetEnabled(true);
-    if (engine::Button* button = m_Button.Get()) button->GetGameObject().SetActive(true);
+    if (engine::Button* button = m_Parts.Button.Get()) button->GetGameObject().SetActive(true);
     GetGameObject().SetActive(true);
     PlayState("Walk");
     StartRoutine(DoShow());
@@ -98,8 +87,8 @@ engine::Routine VIPBonusController::DoShow() {
     PlayState("Idle");
     // A claim stopped the walk where it was; the bag's flight takes it from here.
     if (m_Claimed) co_return;
-    if (engine::GameObject* back = m_FillBack.Get()) back->SetActive(true);
-    engine::Ref<engine::Image> fill = m_Fill.Get();
+    if (engine::GameObject* back = m_Parts.FillBack.Get()) back->SetActive(true);
+    engine::Ref<engine::Image> fill = m_Parts.Fill.Get();
     m_Show = engine::tween::Float(
                  1.0f, 0.0f, WaitSeconds,
                  [fill](float amount) {
@@ -116,7 +105,7 @@ void VIPBonusController::Hide() {
     m_Show.Kill();
     m_Show = {};
     StopAllRoutines();
-    if (engine::GameObject* back = m_FillBack.Get()) back->SetActive(false);
+    if (engine::GameObject* back = m_Parts.FillBack.Get()) back->SetActive(false);
     // A walk-out already under way (the countdown ended while the bag flew)
     // gives way to this one, so two moves never pull at the character.
     engine::tween::KillAll(GetTransform());
@@ -127,16 +116,16 @@ void VIPBonusController::Hide() {
 
 void VIPBonusController::Click() {
     if (!m_IsAdReady) return;
-    if (engine::GameObject* ui = m_UI.Get()) ui->SetActive(true);
+    if (engine::GameObject* ui = m_Parts.UI.Get()) ui->SetActive(true);
 }
 
 void VIPBonusController::Claim() {
     m_Claimed = true;
     engine::tween::KillAll(GetTransform());
-    if (engine::Button* button = m_Button.Get()) button->GetGameObject().SetActive(false);
+    if (engine::Button* button = m_Parts.Button.Get()) button->GetGameObject().SetActive(false);
     if (engine::Animator* bagAnimator = m_BagAnimator.Get()) bagAnimator->SetEnabled(false);
 
-    engine::Ref<engine::ParticleSystem> fx = m_MoneyGatheringFX.Get();
+    engine::Ref<engine::ParticleSystem> fx = m_Parts.MoneyGatheringFX.Get();
     engine::tween::DelayReal(
         FXDelaySeconds,
         [fx] {
@@ -144,8 +133,8 @@ void VIPBonusController::Claim() {
         },
         this);
 
-    engine::Transform* bag = m_Bag.Get();
-    engine::Transform* truck = m_Truck.Get();
+    engine::Transform* bag = m_Parts.Bag.Get();
+    engine::Transform* truck = m_Parts.Truck.Get();
     if (!bag || !truck) {
         engine::Log::Error("the VIP has no bag or no truck to send it to; paying at once");
         Land();
@@ -158,18 +147,18 @@ void VIPBonusController::Claim() {
 }
 
 void VIPBonusController::Land() {
-    if (engine::Transform* bag = m_Bag.Get()) bag->GetGameObject().SetActive(false);
-    if (CoinsPanel* coins = m_CoinsPanel.Get()) coins->AddCoins(Reward());
+    if (engine::Transform* bag = m_Parts.Bag.Get()) bag->GetGameObject().SetActive(false);
+    if (CoinsPanel* coins = m_Parts.Coins.Get()) coins->AddCoins(Reward());
     else engine::Log::Error("the VIP has no coins panel to pay the bag through");
     Hide();
 }
 
 void VIPBonusController::PlayState(const char* state) {
-    if (engine::Animator* animator = m_Animator.Get()) animator->Play(state);
+    if (engine::Animator* animator = m_Parts.Animator.Get()) animator->Play(state);
 }
 
 void VIPBonusController::Turn(float yDegrees) {
-    engine::Transform* overhead = m_Overhead.Get();
+    engine::Transform* overhead = m_Parts.Overhead.Get();
     const glm::quat facing = overhead ? overhead->Rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     GetTransform().SetRotation(glm::angleAxis(glm::radians(yDegrees), glm::vec3(0.0f, 1.0f, 0.0f)));
     if (overhead) overhead->SetRotation(facing);

@@ -44,20 +44,20 @@ public:
 
     // The authored parts of the character; set before the object wakes.
     struct Parts {
-        engine::Animator* Animator = nullptr;
-        engine::Transform* Bag = nullptr;
-        engine::Transform* Truck = nullptr;
-        engine::ParticleSystem* MoneyGatheringFX = nullptr;
-        engine::Image* Fill = nullptr;
-        engine::GameObject* FillBack = nullptr;
-        engine::GameObject* UI = nullptr;
-        engine::Button* Button = nullptr;
-        CoinsPanel* Coins = nullptr;
+        engine::Ref<engine::Animator> Animator;
+        engine::Ref<engine::Transform> Bag;
+        engine::Ref<engine::Transform> Truck;
+        engine::Ref<engine::ParticleSystem> MoneyGatheringFX;
+        engine::Ref<engine::Image> Fill;
+        engine::Ref<engine::GameObject> FillBack;
+        engine::Ref<engine::GameObject> UI;
+        engine::Ref<engine::Button> Button;
+        engine::Ref<CoinsPanel> Coins;
         // The world canvas above the character (countdown, tap area); it
         // keeps facing the camera whichever way the character turns.
-        engine::Transform* Overhead = nullptr;
+        engine::Ref<engine::Transform> Overhead;
     };
-    void SetParts(const Parts& parts);
+    void SetParts(Parts parts);
 
     // True while the character's object is active, also while it waits for
     // an ad off-stage or walks out.
@@ -97,20 +97,11 @@ private:
     void Turn(float yDegrees);
     void Land();
 
-    engine::Ref<engine::Animator> m_Animator;
-    engine::Ref<engine::Transform> m_Bag;
-    engine::Ref<engine::Transform> m_Truck;
-    engine::Ref<engine::ParticleSystem> m_MoneyGatheringFX;
-    engine::Ref<engine::Image> m_Fill;
-    engine::Ref<engine::GameObject> m_FillBack;
-    engine::Ref<engine::GameObject> m_UI;
-    engine::Ref<engine::Button> m_Button;
-    engine::Ref<CoinsPanel> m_CoinsPanel;
+    Parts m_Parts;
     bool m_IsAdReady = true;
     glm::vec3 m_BagStartPosition{0.0f};
     engine::Tween m_Show;
     engine::Ref<engine::Animator> m_BagAnimator;
-    engine::Ref<engine::Transform> m_Overhead;
     // Set by a claim until the next appearance: a walk-in cut short by it
     // never starts the countdown.
     bool m_Claimed = false;

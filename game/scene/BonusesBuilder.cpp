@@ -168,7 +168,8 @@ BonusPopup& BuildPopup(engine::Engine& engine, const std::shared_ptr<const engin
     Look::Sprite(adIcon, "ad").SetRaycastTarget(false);
     Lettering(Look::Place(take.GetTransform(), "Text", {1.0f, 0.5f}, {-50, 0}, {380, 120}), font, "Get it!", 76);
     auto& rewarded = take.AddComponent<RewardedAdButton>();
-    rewarded.SetLook(&takeBack, Look::Leaf, Look::Stone, &loading, &adIcon);
+    rewarded.SetLook(
+        {.Back = &takeBack, .Active = Look::Leaf, .Inactive = Look::Stone, .Loading = &loading, .Ad = &adIcon});
 
     ScalableButton& closeButton = Look::CloseButton(panel.GetTransform(), {40, 40}, Look::Coral);
 

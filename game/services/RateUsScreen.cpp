@@ -17,16 +17,12 @@ int64_t LocalNowTicks() { return engine::Platform::Current().Clock().NowTicks();
 
 } // namespace
 
-void RateUsScreen::SetButtons(engine::Button* close, engine::Button* notVery, engine::Button* excellent) {
-    m_Close = close;
-    m_NotVery = notVery;
-    m_Excellent = excellent;
-}
+void RateUsScreen::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 void RateUsScreen::Start() {
-    if (engine::Button* b = m_Close.Get()) m_Clicks.push_back(b->OnClick.Subscribe([this] { Close(false); }));
-    if (engine::Button* b = m_NotVery.Get()) m_Clicks.push_back(b->OnClick.Subscribe([this] { Close(false); }));
-    if (engine::Button* b = m_Excellent.Get()) m_Clicks.push_back(b->OnClick.Subscribe([this] { OpenStore(); }));
+    if (engine::Button* b = m_Parts.Close.Get()) m_Clicks.push_back(b->OnClick.Subscribe([this] { Close(false); }));
+    if (engine::Button* b = m_Parts.NotVery.Get()) m_Clicks.push_back(b->OnClick.Subscribe([this] { Close(false); }));
+    if (engine::Button* b = m_Parts.Excellent.Get()) m_Clicks.push_back(b->OnClick.Subscribe([this] { OpenStore(); }));
     GetGameObject().SetActive(false);
 }
 

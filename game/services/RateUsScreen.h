@@ -33,7 +33,12 @@ public:
     static constexpr int PostponeDays = 3;
 
     // Authored buttons, set before the screen starts.
-    void SetButtons(engine::Button* close, engine::Button* notVery, engine::Button* excellent);
+    struct Parts {
+        engine::Ref<engine::Button> Close;
+        engine::Ref<engine::Button> NotVery;
+        engine::Ref<engine::Button> Excellent;
+    };
+    void SetParts(Parts parts);
 
     bool CanShow() const;
     void Show();
@@ -57,9 +62,7 @@ protected:
 private:
     engine::Signal<bool> m_Rated;
 
-    engine::Ref<engine::Button> m_Close;
-    engine::Ref<engine::Button> m_NotVery;
-    engine::Ref<engine::Button> m_Excellent;
+    Parts m_Parts;
     int64_t m_Status = NeverAnswered;
     std::vector<engine::Subscription> m_Clicks;
 };

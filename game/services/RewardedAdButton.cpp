@@ -7,27 +7,7 @@
 
 namespace game {
 
-void RewardedAdButton::SetLook(const Look& look) {
-    m_ButtonBack = look.Back;
-    m_Active = look.Active;
-    m_Inactive = look.Inactive;
-    m_ActiveSprite = look.ActiveSprite;
-    m_InactiveSprite = look.InactiveSprite;
-    m_Loading = look.Loading;
-    m_Ad = look.Ad;
-    m_AdOnlyWhenReady = look.AdOnlyWhenReady;
-}
-
-void RewardedAdButton::SetLook(engine::Image* buttonBack, const glm::vec4& active, const glm::vec4& inactive,
-                               engine::GameObject* loading, engine::GameObject* ad) {
-    Look look;
-    look.Back = buttonBack;
-    look.Active = active;
-    look.Inactive = inactive;
-    look.Loading = loading;
-    look.Ad = ad;
-    SetLook(look);
-}
+void RewardedAdButton::SetLook(Look look) { m_Look = std::move(look); }
 
 void RewardedAdButton::Start() {
     if (auto* button = GetGameObject().GetComponent<engine::Button>())
@@ -37,7 +17,7 @@ void RewardedAdButton::Start() {
     // From the initial "ready" this applies the not-ready look; the icon
     // stays on beside the loading indicator until an ad is first ready.
     SetIsAdReady(false);
-    if (engine::GameObject* ad = m_Ad.Get()) ad->SetActive(true);
+    if (engine::GameObject* ad = m_Look.Ad.Get()) ad->SetActive(true);
 }
 
 void RewardedAdButton::Update() {
@@ -48,14 +28,14 @@ void RewardedAdButton::Update() {
 void RewardedAdButton::SetIsAdReady(bool ready) {
     if (ready == m_IsAdReady) return;
     m_IsAdReady = ready;
-    if (engine::Image* back = m_ButtonBack.Get()) {
-        if (m_ActiveSprite.empty())
-            back->SetColor(ready ? m_Active : m_Inactive);
+    if (engine::Image* back = m_Look.Back.Get()) {
+        if (m_Look.ActiveSprite.empty())
+            back->SetColor(ready ? m_Look.Active : m_Look.Inactive);
         else
-            back->SetSprite(ready ? m_ActiveSprite : m_InactiveSprite);
+            back->SetSprite(ready ? m_Look.ActiveSprite : m_Look.InactiveSprite);
     }
-    if (engine::GameObject* loading = m_Loading.Get()) loading->SetActive(!ready);
-    if (engine::GameObject* ad = m_Ad.Get(); ad && m_AdOnlyWhenReady) ad->SetActive(ready);
+    if (engine::GameObject* loading = m_Look.Loading.Get()) loading->SetActive(!ready);
+    if (engine::GameObject* ad = m_Look.Ad.Get(); ad && m_Look.AdOnlyWhenReady) ad->SetActive(ready);
     m_ReadyChanged.Raise(ready);
 }
 

@@ -26,21 +26,18 @@ class RewardedAdButton : public engine::Component {
 public:
     // Authored look, set before the button starts.
     struct Look {
-        engine::Image* Back = nullptr;
+        engine::Ref<engine::Image> Back{};
         // The back's colours while an ad is ready and while none is...
         glm::vec4 Active{1.0f};
         glm::vec4 Inactive{0.6f, 0.6f, 0.6f, 1.0f};
         // ... or, when these are named, its sprites (its colour kept).
-        std::string ActiveSprite;
-        std::string InactiveSprite;
-        engine::GameObject* Loading = nullptr; // shown while no ad is ready
-        engine::GameObject* Ad = nullptr;      // the ad icon
-        bool AdOnlyWhenReady = true;           // false: the icon stays beside the loading indicator
+        std::string ActiveSprite{};
+        std::string InactiveSprite{};
+        engine::Ref<engine::GameObject> Loading{}; // shown while no ad is ready
+        engine::Ref<engine::GameObject> Ad{};      // the ad icon
+        bool AdOnlyWhenReady = true;               // false: the icon stays beside the loading indicator
     };
-    void SetLook(const Look& look);
-    // The back's two colours, the loading indicator and the ad icon.
-    void SetLook(engine::Image* buttonBack, const glm::vec4& active, const glm::vec4& inactive,
-                 engine::GameObject* loading, engine::GameObject* ad);
+    void SetLook(Look look);
 
     void ChangePlacement(std::string placement) { m_Placement = std::move(placement); }
     const std::string& Placement() const { return m_Placement; }
@@ -68,14 +65,7 @@ private:
     engine::Signal<bool> m_ReadyChanged;
 
     std::string m_Placement;
-    engine::Ref<engine::Image> m_ButtonBack;
-    glm::vec4 m_Active{1.0f};
-    glm::vec4 m_Inactive{0.6f, 0.6f, 0.6f, 1.0f};
-    std::string m_ActiveSprite;
-    std::string m_InactiveSprite;
-    engine::Ref<engine::GameObject> m_Loading;
-    engine::Ref<engine::GameObject> m_Ad;
-    bool m_AdOnlyWhenReady = true;
+    Look m_Look;
     bool m_IsAdReady = true;
     engine::Subscription m_Click;
 };

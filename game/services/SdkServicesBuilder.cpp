@@ -78,7 +78,7 @@ void SdkServicesBuilder::BuildRateUsScreen(engine::Engine& engine, const std::sh
     engine::Button& notVery = MakeButton(engine, "NotVery", panel, {-200, -250}, {360, 160}, "button", "Not very", font);
     engine::Button& excellent =
         MakeButton(engine, "Excellent", panel, {200, -250}, {360, 160}, "button", "Excellent!", font);
-    root.AddComponent<RateUsScreen>().SetButtons(&close, &notVery, &excellent);
+    root.AddComponent<RateUsScreen>().SetParts({&close, &notVery, &excellent});
 }
 
 } // namespace game

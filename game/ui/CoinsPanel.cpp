@@ -13,48 +13,44 @@
 
 namespace game {
 
-void CoinsPanel::SetParts(engine::Text* balance, engine::ParticleSystem* moneyCircleFX, engine::Text* addedMoney,
-                          engine::Button* button) {
-    m_Text = balance;
-    m_MoneyCircleFX = moneyCircleFX;
-    m_AddedMoney = addedMoney;
-    m_Btn = button;
+void CoinsPanel::SetParts(Parts parts) {
     m_AddedRect = nullptr;
+    m_Parts = std::move(parts);
 }
 
 engine::RectTransform& CoinsPanel::AddedRect() {
     if (!m_AddedRect.Get()) {
-        engine::GameObject& label = m_AddedMoney.Get() ? m_AddedMoney->GetGameObject() : GetGameObject();
+        engine::GameObject& label = m_Parts.AddedMoney.Get() ? m_Parts.AddedMoney->GetGameObject() : GetGameObject();
         m_AddedRect = &engine::RectTransform::Of(label);
     }
     return *m_AddedRect;
 }
 
 void CoinsPanel::Start() {
-    if (!m_Text.Get() || !m_AddedMoney.Get())
+    if (!m_Parts.Balance.Get() || !m_Parts.AddedMoney.Get())
         engine::Log::Warning("coins panel '", GetGameObject().Name(), "' is missing its balance or added-amount label");
     if (CoinsSystem* coins = CoinsSystem::Instance()) {
         m_CoinsChanged = coins->CoinsCountChanged.Subscribe([this](uint64_t value) { OnCoinsChanged(value); });
         OnCoinsChanged(coins->Coins());
     }
     // The panel is a button only so a tap on it is swallowed.
-    if (engine::Button* button = m_Btn.Get()) m_Click = button->OnClick.Subscribe([] {});
+    if (engine::Button* button = m_Parts.Button.Get()) m_Click = button->OnClick.Subscribe([] {});
     m_AddedMoneyStartPos = AddedRect().AnchoredPosition();
 }
 
 void CoinsPanel::OnCoinsChanged(uint64_t coins) {
-    if (engine::Text* text = m_Text.Get()) text->SetText(LongExtensions::FormatNumber(coins));
+    if (engine::Text* text = m_Parts.Balance.Get()) text->SetText(LongExtensions::FormatNumber(coins));
 }
 
 void CoinsPanel::AddCoins(uint64_t count) {
-    if (engine::Text* added = m_AddedMoney.Get()) {
+    if (engine::Text* added = m_Parts.AddedMoney.Get()) {
         added->SetText("+" + LongExtensions::FormatNumber(count));
         added->GetGameObject().SetActive(true);
     }
     engine::RectTransform& rect = AddedRect();
     rect.SetAnchoredPosition(m_AddedMoneyStartPos);
     rect.GetTransform().SetLocalScale(glm::vec3(1.0f));
-    if (engine::ParticleSystem* fx = m_MoneyCircleFX.Get()) fx->Play(true);
+    if (engine::ParticleSystem* fx = m_Parts.MoneyCircleFX.Get()) fx->Play(true);
 
     // Each call keeps its own amount; a later call restarts the label but
     // never cancels an earlier credit. The tweens are keyed by the label, so

@@ -27,14 +27,19 @@ public:
     static constexpr glm::vec2 LabelEndPosition{-50.0f, 0.0f};
 
     // Authored parts; set before the panel starts. The effect may be null.
-    void SetParts(engine::Text* balance, engine::ParticleSystem* moneyCircleFX, engine::Text* addedMoney,
-                  engine::Button* button);
+    struct Parts {
+        engine::Ref<engine::Text> Balance;
+        engine::Ref<engine::ParticleSystem> MoneyCircleFX;
+        engine::Ref<engine::Text> AddedMoney; // the label of a payment, flown to the balance
+        engine::Ref<engine::Button> Button;
+    };
+    void SetParts(Parts parts);
 
     void AddCoins(uint64_t count);
     engine::RectTransform& AddedRect();
 
-    const engine::Text* BalanceText() const { return m_Text.Get(); }
-    const engine::Text* AddedMoneyText() const { return m_AddedMoney.Get(); }
+    const engine::Text* BalanceText() const { return m_Parts.Balance.Get(); }
+    const engine::Text* AddedMoneyText() const { return m_Parts.AddedMoney.Get(); }
 
 protected:
     void Start() override;
@@ -42,10 +47,7 @@ protected:
 private:
     void OnCoinsChanged(uint64_t coins);
 
-    engine::Ref<engine::Text> m_Text;
-    engine::Ref<engine::ParticleSystem> m_MoneyCircleFX;
-    engine::Ref<engine::Text> m_AddedMoney;
-    engine::Ref<engine::Button> m_Btn;
+    Parts m_Parts;
     glm::vec2 m_AddedMoneyStartPos{0.0f};
     engine::Ref<engine::RectTransform> m_AddedRect;
     engine::Subscription m_CoinsChanged;

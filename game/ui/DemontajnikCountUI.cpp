@@ -10,13 +10,11 @@
 
 namespace game {
 
-void DemontajnikCountUI::SetParts(engine::Text* countText, engine::Button* button) {
-    m_CountText = countText;
-    m_Btn = button;
-}
+void DemontajnikCountUI::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 void DemontajnikCountUI::Start() {
-    if (engine::Button* button = m_Btn.Get()) m_Subscriptions.push_back(button->OnClick.Subscribe([this] { OnClick(); }));
+    if (engine::Button* button = m_Parts.Button.Get())
+        m_Subscriptions.push_back(button->OnClick.Subscribe([this] { OnClick(); }));
     if (Prorab* foreman = Prorab::Instance())
         m_Subscriptions.push_back(foreman->DemontajnikSpawned.Subscribe([this] { UpdateView(); }));
     if (WorldsController* worlds = WorldsController::Instance())
@@ -25,7 +23,7 @@ void DemontajnikCountUI::Start() {
 }
 
 void DemontajnikCountUI::UpdateView() {
-    engine::Text* text = m_CountText.Get();
+    engine::Text* text = m_Parts.CountText.Get();
     UpgradeSystem* upgrades = UpgradeSystem::Instance();
     if (text && upgrades) text->SetText(std::to_string(upgrades->Workers()));
 }

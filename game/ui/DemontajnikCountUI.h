@@ -18,10 +18,14 @@ namespace game {
 class DemontajnikCountUI final : public engine::Component {
 public:
     // Authored parts, set before it starts.
-    void SetParts(engine::Text* countText, engine::Button* button);
+    struct Parts {
+        engine::Ref<engine::Text> CountText;
+        engine::Ref<engine::Button> Button;
+    };
+    void SetParts(Parts parts);
 
     void UpdateView();
-    const engine::Text* CountText() const { return m_CountText.Get(); }
+    const engine::Text* CountText() const { return m_Parts.CountText.Get(); }
 
 protected:
     void Start() override;
@@ -30,8 +34,7 @@ private:
     // The element is a button so that a tap on it is not taken by the scene.
     void OnClick() {}
 
-    engine::Ref<engine::Text> m_CountText;
-    engine::Ref<engine::Button> m_Btn;
+    Parts m_Parts;
     std::vector<engine::Subscription> m_Subscriptions;
 };
 

@@ -7,17 +7,14 @@
 
 namespace game {
 
-void ExitScreen::SetParts(const Parts& parts) {
-    m_Content = parts.Content;
-    m_ExitButton = parts.ExitButton;
-    m_CancelButton = parts.CancelButton;
-    m_ClearProgress = parts.ClearProgress;
-}
+void ExitScreen::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 void ExitScreen::Start() {
-    if (engine::Button* exit = m_ExitButton.Get()) m_ExitListener = exit->OnClick.Subscribe([this] { Exit(); });
-    if (engine::Button* cancel = m_CancelButton.Get()) m_CancelListener = cancel->OnClick.Subscribe([this] { Cancel(); });
-    if (engine::Button* clear = m_ClearProgress.Get()) m_ClearListener = clear->OnClick.Subscribe([this] { Clear(); });
+    if (engine::Button* exit = m_Parts.ExitButton.Get()) m_ExitListener = exit->OnClick.Subscribe([this] { Exit(); });
+    if (engine::Button* cancel = m_Parts.CancelButton.Get())
+        m_CancelListener = cancel->OnClick.Subscribe([this] { Cancel(); });
+    if (engine::Button* clear = m_Parts.ClearProgress.Get())
+        m_ClearListener = clear->OnClick.Subscribe([this] { Clear(); });
     if (MappingController* mapping = MappingController::Instance())
         mapping->RegisterBackMapping(BackAction::Bind(*this, &ExitScreen::Toggle));
     if (GameController* controller = GameController::Instance())
@@ -35,16 +32,16 @@ void ExitScreen::OnDestroy() {
 }
 
 bool ExitScreen::IsShown() const {
-    const engine::GameObject* content = m_Content.Get();
+    const engine::GameObject* content = m_Parts.Content.Get();
     return content && content->ActiveSelf();
 }
 
 void ExitScreen::Toggle() {
-    if (engine::GameObject* content = m_Content.Get()) content->SetActive(!content->ActiveSelf());
+    if (engine::GameObject* content = m_Parts.Content.Get()) content->SetActive(!content->ActiveSelf());
 }
 
 void ExitScreen::Hide() {
-    if (engine::GameObject* content = m_Content.Get()) content->SetActive(false);
+    if (engine::GameObject* content = m_Parts.Content.Get()) content->SetActive(false);
 }
 
 void ExitScreen::Cancel() { Hide(); }

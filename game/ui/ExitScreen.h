@@ -14,13 +14,13 @@ namespace game {
 class ExitScreen final : public engine::Component {
 public:
     struct Parts {
-        engine::GameObject* Content = nullptr;
-        engine::Button* ExitButton = nullptr;
-        engine::Button* CancelButton = nullptr;
-        engine::Button* ClearProgress = nullptr;
+        engine::Ref<engine::GameObject> Content;
+        engine::Ref<engine::Button> ExitButton;
+        engine::Ref<engine::Button> CancelButton;
+        engine::Ref<engine::Button> ClearProgress;
     };
 
-    void SetParts(const Parts& parts);
+    void SetParts(Parts parts);
 
     void Hide();
     void Exit();
@@ -36,10 +36,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Ref<engine::GameObject> m_Content;
-    engine::Ref<engine::Button> m_ExitButton;
-    engine::Ref<engine::Button> m_CancelButton;
-    engine::Ref<engine::Button> m_ClearProgress;
+    Parts m_Parts;
 
     engine::Subscription m_ExitListener;
     engine::Subscription m_CancelListener;

@@ -7,17 +7,11 @@
 
 namespace game {
 
-void MapPanel::SetParts(engine::GameObject* closed, engine::GameObject* opened, MapScreen* mapScreen,
-                        engine::Button* button) {
-    m_Closed = closed;
-    m_Opened = opened;
-    m_MapScreen = mapScreen;
-    m_Button = button;
-}
+void MapPanel::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 engine::Button* MapPanel::Button() {
-    if (!m_Button.Get()) m_Button = GetGameObject().GetComponent<engine::Button>();
-    return m_Button.Get();
+    if (!m_Parts.Button.Get()) m_Parts.Button = GetGameObject().GetComponent<engine::Button>();
+    return m_Parts.Button.Get();
 }
 
 void MapPanel::Start() {
@@ -28,7 +22,7 @@ void MapPanel::Start() {
 }
 
 void MapPanel::OnClick() {
-    MapScreen* map = m_MapScreen.Get();
+    MapScreen* map = m_Parts.Map.Get();
     ShowOpened(map && map->Toggle());
 }
 
@@ -37,8 +31,8 @@ void MapPanel::ShowChangeWorld() { ShowOpened(true); }
 void MapPanel::WorldChanged() { ShowOpened(false); }
 
 void MapPanel::ShowOpened(bool opened) {
-    if (engine::GameObject* look = m_Closed.Get()) look->SetActive(!opened);
-    if (engine::GameObject* look = m_Opened.Get()) look->SetActive(opened);
+    if (engine::GameObject* look = m_Parts.Closed.Get()) look->SetActive(!opened);
+    if (engine::GameObject* look = m_Parts.Opened.Get()) look->SetActive(opened);
 }
 
 } // namespace game

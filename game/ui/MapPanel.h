@@ -20,8 +20,13 @@ class MapScreen;
 class MapPanel final : public engine::Component {
 public:
     // Authored parts; without a button, the one on this object is used.
-    void SetParts(engine::GameObject* closed, engine::GameObject* opened, MapScreen* mapScreen,
-                  engine::Button* button = nullptr);
+    struct Parts {
+        engine::Ref<engine::GameObject> Closed; // the look while the map is closed
+        engine::Ref<engine::GameObject> Opened; // ... and while it is open
+        engine::Ref<MapScreen> Map;
+        engine::Ref<engine::Button> Button;
+    };
+    void SetParts(Parts parts);
 
     void OnClick();
     void ShowChangeWorld();
@@ -34,10 +39,7 @@ private:
     void WorldChanged();
     void ShowOpened(bool opened);
 
-    engine::Ref<engine::GameObject> m_Closed;
-    engine::Ref<engine::GameObject> m_Opened;
-    engine::Ref<MapScreen> m_MapScreen;
-    engine::Ref<engine::Button> m_Button;
+    Parts m_Parts;
     std::vector<engine::Subscription> m_Subscriptions;
 };
 

@@ -11,12 +11,7 @@
 
 namespace game {
 
-void MapScreen::SetParts(std::vector<WorldMapIcon*> worlds, engine::ScrollRect* scroll, bool startClosed) {
-    m_Worlds.clear();
-    for (WorldMapIcon* icon : worlds) m_Worlds.emplace_back(icon);
-    m_Scroll = scroll;
-    m_StartClosed = startClosed;
-}
+void MapScreen::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 engine::RectTransform& MapScreen::Rect() {
     if (!m_Rect.Get()) m_Rect = &engine::RectTransform::Of(GetGameObject());
@@ -24,13 +19,13 @@ engine::RectTransform& MapScreen::Rect() {
 }
 
 void MapScreen::Start() {
-    for (const auto& ref : m_Worlds)
+    for (const auto& ref : m_Parts.Worlds)
         if (WorldMapIcon* icon = ref.Get())
             m_Subscriptions.push_back(icon->ChangeWorldClicked.Subscribe([this](WorldMapIcon* w) { OnChangeWorldClicked(w); }));
     if (WorldsController* worlds = WorldsController::Instance())
         m_Subscriptions.push_back(worlds->WorldChanged.Subscribe([this] { Hide(); }));
-    if (m_StartClosed) {
-        m_StartClosed = false;
+    if (m_Parts.StartClosed) {
+        m_Parts.StartClosed = false;
         Rect().SetAnchoredPosition({-Rect().Rect().Width(), Rect().AnchoredPosition().y});
         if (auto* group = GetGameObject().GetComponent<engine::CanvasGroup>()) group->SetAlpha(0.0f);
         GetGameObject().SetActive(false);
@@ -82,13 +77,13 @@ void MapScreen::UpdateView(bool withAnimation) {
     const WorldsController* worlds = WorldsController::Instance();
     const int lastOpen = worlds ? worlds->LastOpenWorldIndex() : 0;
     WorldMapIcon* current = nullptr;
-    for (size_t i = 0; i < m_Worlds.size(); ++i) {
-        WorldMapIcon* icon = m_Worlds[i].Get();
+    for (size_t i = 0; i < m_Parts.Worlds.size(); ++i) {
+        WorldMapIcon* icon = m_Parts.Worlds[i].Get();
         if (!icon) continue;
         icon->UpdateView(lastOpen >= static_cast<int>(i), withAnimation);
         if (icon->CurrentWorld()) current = icon;
     }
-    engine::ScrollRect* scroll = m_Scroll.Get();
+    engine::ScrollRect* scroll = m_Parts.Scroll.Get();
     if (scroll && current) {
         // The scroll view only moves vertically; the centred x is implied.
         scroll->SetNormalizedPosition(engine::RectTransform::Of(current->GetGameObject()).AnchoredPosition().y /
@@ -108,25 +103,25 @@ void MapScreen::ShowChangeWorld() {
 void MapScreen::OnChangeWorldClicked(WorldMapIcon* world) {
     WorldsController* worlds = WorldsController::Instance();
     if (!world || !worlds || !worlds->ChangeWorld(world->Name())) return;
-    for (const auto& ref : m_Worlds)
+    for (const auto& ref : m_Parts.Worlds)
         if (WorldMapIcon* icon = ref.Get()) icon->HideCurrentMark();
 }
 
 engine::Routine MapScreen::DoChangeWorld(int worldIndex) {
     co_await engine::WaitSeconds(ChangeDelaySeconds);
-    for (const auto& ref : m_Worlds)
+    for (const auto& ref : m_Parts.Worlds)
         if (WorldMapIcon* icon = ref.Get()) icon->HideCurrentMark();
     const auto index = static_cast<size_t>(worldIndex);
-    if (worldIndex < 0 || index >= m_Worlds.size()) co_return;
-    if (WorldMapIcon* icon = m_Worlds[index].Get()) {
+    if (worldIndex < 0 || index >= m_Parts.Worlds.size()) co_return;
+    if (WorldMapIcon* icon = m_Parts.Worlds[index].Get()) {
         icon->UpdateView(true, false);
         icon->BlockClick();
     }
-    if (index + 1 < m_Worlds.size())
-        if (WorldMapIcon* icon = m_Worlds[index + 1].Get()) icon->UpdateView(false, false);
+    if (index + 1 < m_Parts.Worlds.size())
+        if (WorldMapIcon* icon = m_Parts.Worlds[index + 1].Get()) icon->UpdateView(false, false);
     co_await engine::WaitSeconds(MarkSeconds);
     WorldsController* worlds = WorldsController::Instance();
-    WorldMapIcon* icon = m_Worlds[index].Get();
+    WorldMapIcon* icon = m_Parts.Worlds[index].Get();
     if (worlds && icon) worlds->ChangeWorld(icon->Name());
 }
 

@@ -28,9 +28,13 @@ public:
     static constexpr float ChangeDelaySeconds = 2.0f;
     static constexpr float MarkSeconds = 0.75f;
 
-    // Authored parts, in catalogue order; set before it starts. With
-    // `startClosed` the map switches itself off once wired.
-    void SetParts(std::vector<WorldMapIcon*> worlds, engine::ScrollRect* scroll, bool startClosed);
+    // Authored parts; set before it starts.
+    struct Parts {
+        std::vector<engine::Ref<WorldMapIcon>> Worlds; // in catalogue order
+        engine::Ref<engine::ScrollRect> Scroll;
+        bool StartClosed = false; // the map switches itself off once wired
+    };
+    void SetParts(Parts parts);
 
     bool Toggle();
     void Show();
@@ -42,7 +46,7 @@ public:
 
     bool InTransit() const { return m_InTransit; }
     engine::RectTransform& Rect();
-    const std::vector<engine::Ref<WorldMapIcon>>& Worlds() const { return m_Worlds; }
+    const std::vector<engine::Ref<WorldMapIcon>>& Worlds() const { return m_Parts.Worlds; }
 
 protected:
     void Start() override;
@@ -51,11 +55,9 @@ private:
     // Fades the map's canvas group (when it has one) over the slide.
     void Fade(float to);
 
-    std::vector<engine::Ref<WorldMapIcon>> m_Worlds;
-    engine::Ref<engine::ScrollRect> m_Scroll;
+    Parts m_Parts;
     engine::Ref<engine::RectTransform> m_Rect;
     bool m_InTransit = false;
-    bool m_StartClosed = false;
     std::vector<engine::Subscription> m_Subscriptions;
 };
 

@@ -65,7 +65,7 @@ RewardedAdButton& AdIcon(engine::GameObject& parent, glm::vec2 anchor, glm::vec2
     engine::GameObject& icon = Look::Place(object, "Icon", {0.5f, 0.5f}, {0, 0}, {size * 0.7f, size * 0.7f});
     Look::Sprite(icon, "ad", Look::Paper);
     auto& ad = object.AddComponent<RewardedAdButton>();
-    ad.SetLook(&back, Look::Sun, Look::Stone, &loading, &icon);
+    ad.SetLook({.Back = &back, .Active = Look::Sun, .Inactive = Look::Stone, .Loading = &loading, .Ad = &icon});
     return ad;
 }
 
@@ -85,7 +85,7 @@ CoinsPanel& BuildCoins(engine::GameObject& root, const std::shared_ptr<const eng
     engine::ParticleSystem& burst =
         Sparkle(Look::Place(panel, "MoneyCircle", {0.0f, 0.5f}, {68, 0}, {10, 10}), 24, Look::Sun);
     auto& coins = panel.AddComponent<CoinsPanel>();
-    coins.SetParts(&text, &burst, &addedText, &button);
+    coins.SetParts({&text, &burst, &addedText, &button});
     return coins;
 }
 
@@ -110,7 +110,7 @@ WorldProgress& BuildProgress(engine::GameObject& root) {
     engine::GameObject& badge = Look::Place(bar, "Completed", {0.5f, 0.5f}, {0, 0}, {140, 140});
     Look::Sprite(badge, "star", Look::Sun);
     auto& progress = bar.AddComponent<WorldProgress>();
-    progress.SetParts(&next, &fill, &glow, &group, &badge);
+    progress.SetParts({&next, &fill, &glow, &group, &badge});
     return progress;
 }
 
@@ -132,7 +132,7 @@ DemontajnikCountUI& BuildCrewCount(engine::GameObject& root, const std::shared_p
     engine::Text& count =
         Look::Label(Look::Place(crew, "Count", {1.0f, 0.5f}, {-20, 0}, {100, 110}), Look::Lettering(font, 72), "1");
     auto& ui = crew.AddComponent<DemontajnikCountUI>();
-    ui.SetParts(&count, &button);
+    ui.SetParts({&count, &button});
     return ui;
 }
 
@@ -322,7 +322,7 @@ MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine
     engine::RectTransform::Of(track).Stretch({0.0f, PlayScreenBuilder::MapTrackLift, 0.0f, 0.0f});
     BuildMapLand(track, looks, worldNames.size());
 
-    std::vector<WorldMapIcon*> icons;
+    std::vector<engine::Ref<WorldMapIcon>> icons;
     for (size_t i = 0; i < worldNames.size(); ++i) {
         // Bottom to top: the first world lowest, as the player climbs.
         const glm::vec2 at = MapIconAt(i);
@@ -374,7 +374,7 @@ MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine
         icons.push_back(&world);
     }
     auto& screen = map.AddComponent<MapScreen>();
-    screen.SetParts(std::move(icons), &scroll, true);
+    screen.SetParts({std::move(icons), &scroll, true});
     return screen;
 }
 
@@ -410,7 +410,8 @@ WinScreen& BuildWin(engine::GameObject& root, const std::shared_ptr<const engine
     tag.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(-8.0f), glm::vec3(0, 0, 1)));
     Look::Label(Look::Fill(tag, "Text"), Look::Lettering(font, 56), "x3");
     auto& collect = x3.AddComponent<CollectX3Button>();
-    collect.SetLook(&x3Back, Look::Sun, Look::Stone, &loading, &adIcon);
+    collect.SetLook(
+        {.Back = &x3Back, .Active = Look::Sun, .Inactive = Look::Stone, .Loading = &loading, .Ad = &adIcon});
     collect.SetRewardText(&x3Text);
     collect.ChangePlacement("win_x3");
 
@@ -488,7 +489,7 @@ PlayScreenBuilder::PlayScreen PlayScreenBuilder::Build(engine::Engine& engine, s
     Look::Sprite(openedLook, "cross", Look::Paper);
 
     auto& panel = mapButton.AddComponent<MapPanel>();
-    panel.SetParts(&closedLook, &openedLook, screen.Map, &mapClick);
+    panel.SetParts({&closedLook, &openedLook, screen.Map, &mapClick});
     screen.MapButton = &panel;
     screen.Win = &BuildWin(root, font, *screen.Coins, *screen.Progress, *screen.Map, panel);
     screen.Pops = &BuildPops(engine, font);

@@ -10,34 +10,22 @@
 
 namespace game {
 
-void Settings::SetParts(const Parts& parts) {
-    m_Animator = parts.Animator;
-    m_SettingsButton = parts.SettingsButton;
-    m_MusicButton = parts.MusicButton;
-    m_SoundsButton = parts.SoundsButton;
-    m_VibroButton = parts.VibroButton;
-    m_SettingsRect = parts.SettingsRect;
-    m_MusicBack = parts.MusicBack;
-    m_SoundBack = parts.SoundBack;
-    m_VibroBack = parts.VibroBack;
-    m_On = parts.On;
-    m_Off = parts.Off;
-}
+void Settings::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 void Settings::Start() {
     auto listen = [](engine::Button* button, engine::Subscription& slot, auto handler) {
         if (button) slot = button->OnClick.Subscribe(handler);
     };
-    listen(m_SettingsButton.Get(), m_SettingsListener, [this] { ToggleMenu(); });
-    listen(m_MusicButton.Get(), m_MusicListener, [this] { ToggleMusic(); });
-    listen(m_SoundsButton.Get(), m_SoundsListener, [this] { ToggleSounds(); });
-    listen(m_VibroButton.Get(), m_VibroListener, [this] { ToggleVibro(); });
+    listen(m_Parts.SettingsButton.Get(), m_SettingsListener, [this] { ToggleMenu(); });
+    listen(m_Parts.MusicButton.Get(), m_MusicListener, [this] { ToggleMusic(); });
+    listen(m_Parts.SoundsButton.Get(), m_SoundsListener, [this] { ToggleSounds(); });
+    listen(m_Parts.VibroButton.Get(), m_VibroListener, [this] { ToggleVibro(); });
 
     if (AudioSystem* audio = AudioSystem::Instance()) {
-        ShowSwitch(m_MusicBack.Get(), audio->MusicActive());
-        ShowSwitch(m_SoundBack.Get(), audio->SoundsActive());
+        ShowSwitch(m_Parts.MusicBack.Get(), audio->MusicActive());
+        ShowSwitch(m_Parts.SoundBack.Get(), audio->SoundsActive());
     }
-    if (Vibrator* vibrator = Vibrator::Instance()) ShowSwitch(m_VibroBack.Get(), vibrator->VibratorActive());
+    if (Vibrator* vibrator = Vibrator::Instance()) ShowSwitch(m_Parts.VibroBack.Get(), vibrator->VibratorActive());
 }
 
 void Settings::OnDestroy() {
@@ -48,7 +36,7 @@ void Settings::OnDestroy() {
 }
 
 void Settings::Show(bool show) {
-    if (engine::Animator* animator = m_Animator.Get()) animator->SetBool(ShowID, show);
+    if (engine::Animator* animator = m_Parts.Animator.Get()) animator->SetBool(ShowID, show);
     m_Show = show;
     MappingController* mapping = MappingController::Instance();
     if (!mapping) return;
@@ -68,7 +56,7 @@ void Settings::Update() {
 }
 
 bool Settings::TouchInsidePanel() {
-    const engine::RectTransform* rect = m_SettingsRect.Get();
+    const engine::RectTransform* rect = m_Parts.SettingsRect.Get();
     if (!rect) return true; // no rectangle to leave
     const glm::vec3 touch = Touch::Position();
     // Overlay corners are already pixels; only a panel in the world needs the camera.
@@ -84,7 +72,7 @@ engine::Camera* Settings::Camera() {
 
 void Settings::ShowSwitch(engine::Image* image, bool on) const {
     if (!image) return;
-    const SpriteRef& sprite = on ? m_On : m_Off;
+    const SpriteRef& sprite = on ? m_Parts.On : m_Parts.Off;
     if (sprite.Atlas) image->SetSprite(sprite.Atlas, sprite.Name);
     else image->SetSprite(sprite.Name);
 }
@@ -93,21 +81,21 @@ void Settings::ToggleMusic() {
     AudioSystem* audio = AudioSystem::Instance();
     if (!audio) return;
     audio->SetMusicActive(!audio->MusicActive());
-    ShowSwitch(m_MusicBack.Get(), audio->MusicActive());
+    ShowSwitch(m_Parts.MusicBack.Get(), audio->MusicActive());
 }
 
 void Settings::ToggleSounds() {
     AudioSystem* audio = AudioSystem::Instance();
     if (!audio) return;
     audio->SetSoundsActive(!audio->SoundsActive());
-    ShowSwitch(m_SoundBack.Get(), audio->SoundsActive());
+    ShowSwitch(m_Parts.SoundBack.Get(), audio->SoundsActive());
 }
 
 void Settings::ToggleVibro() {
     Vibrator* vibrator = Vibrator::Instance();
     if (!vibrator) return;
     vibrator->SetVibratorActive(!vibrator->VibratorActive());
-    ShowSwitch(m_VibroBack.Get(), vibrator->VibratorActive());
+    ShowSwitch(m_Parts.VibroBack.Get(), vibrator->VibratorActive());
 }
 
 } // namespace game

@@ -27,22 +27,22 @@ public:
     };
     // The authored parts of the panel.
     struct Parts {
-        engine::Animator* Animator = nullptr;
-        engine::Button* SettingsButton = nullptr;
-        engine::Button* MusicButton = nullptr;
-        engine::Button* SoundsButton = nullptr;
-        engine::Button* VibroButton = nullptr;
-        engine::RectTransform* SettingsRect = nullptr;
-        engine::Image* MusicBack = nullptr;
-        engine::Image* SoundBack = nullptr;
-        engine::Image* VibroBack = nullptr;
+        engine::Ref<engine::Animator> Animator;
+        engine::Ref<engine::Button> SettingsButton;
+        engine::Ref<engine::Button> MusicButton;
+        engine::Ref<engine::Button> SoundsButton;
+        engine::Ref<engine::Button> VibroButton;
+        engine::Ref<engine::RectTransform> SettingsRect;
+        engine::Ref<engine::Image> MusicBack;
+        engine::Ref<engine::Image> SoundBack;
+        engine::Ref<engine::Image> VibroBack;
         SpriteRef On;
         SpriteRef Off;
     };
 
     const int ShowID = engine::Animator::StringToHash("Show");
 
-    void SetParts(const Parts& parts);
+    void SetParts(Parts parts);
 
     void Back();
     void ToggleMenu();
@@ -64,17 +64,7 @@ private:
     void ShowSwitch(engine::Image* image, bool on) const;
     bool TouchInsidePanel();
 
-    engine::Ref<engine::Animator> m_Animator;
-    engine::Ref<engine::Button> m_SettingsButton;
-    engine::Ref<engine::Button> m_MusicButton;
-    engine::Ref<engine::Button> m_SoundsButton;
-    engine::Ref<engine::Button> m_VibroButton;
-    engine::Ref<engine::RectTransform> m_SettingsRect;
-    engine::Ref<engine::Image> m_MusicBack;
-    engine::Ref<engine::Image> m_SoundBack;
-    engine::Ref<engine::Image> m_VibroBack;
-    SpriteRef m_On;
-    SpriteRef m_Off;
+    Parts m_Parts;
     bool m_Show = false;
     engine::Ref<engine::Camera> m_Camera;
 

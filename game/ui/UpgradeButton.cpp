@@ -16,23 +16,7 @@
 
 namespace game {
 
-void UpgradeButton::SetParts(Parts parts) {
-    m_Type = parts.Track;
-    m_UpgradeFX = parts.UpgradeFX;
-    m_Price = parts.Price;
-    m_Level = parts.Level;
-    m_CanUpgrade = parts.CanUpgrade;
-    m_DollarIcon = parts.DollarIcon;
-    m_Back = parts.Back;
-    m_AdIcon = parts.AdIcon;
-    m_Atlas = std::move(parts.Atlas);
-    m_CanUpgradeBack = std::move(parts.CanUpgradeBack);
-    m_CantUpgradeBack = std::move(parts.CantUpgradeBack);
-    m_CanUpgradePriceMat = parts.CanUpgradePriceMat;
-    m_CantUpgradePriceMat = parts.CantUpgradePriceMat;
-    m_CanUpgradeTint = parts.CanUpgradeTint;
-    m_CantUpgradeTint = parts.CantUpgradeTint;
-}
+void UpgradeButton::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 const char* UpgradeButton::PlacementOf(Type type) {
     switch (type) {
@@ -61,15 +45,15 @@ void UpgradeButton::Start() {
         m_Subscriptions.push_back(worlds->WorldChanged.Subscribe([this] { OnWorldChanged(); }));
     UpdateView();
     m_Subscriptions.push_back(OnClick.Subscribe([this] { Upgrade(); }));
-    if (RewardedAdButton* ad = m_AdIcon.Get()) {
+    if (RewardedAdButton* ad = m_Parts.AdIcon.Get()) {
         m_Subscriptions.push_back(ad->Rewarded.Subscribe([this] { OnAdRewarded(); }));
-        ad->ChangePlacement(PlacementOf(m_Type));
+        ad->ChangePlacement(PlacementOf(m_Parts.Track));
     }
     m_StartY = Rect().AnchoredPosition().y;
     if (UpgradeSystem* upgrades = UpgradeSystem::Instance()) {
         auto inRow = [this](int32_t count) { OnUpgradeInRowChanged(count); };
         auto view = [this] { UpdateView(); };
-        switch (m_Type) {
+        switch (m_Parts.Track) {
         case Type::Speed:
             m_Subscriptions.push_back(upgrades->SpeedUpgraded.Subscribe(view));
             m_Subscriptions.push_back(upgrades->SpeedUpgradeInRowChanged.Subscribe(inRow));
@@ -89,7 +73,7 @@ void UpgradeButton::Start() {
 bool UpgradeButton::TrackMax() const {
     UpgradeSystem* u = UpgradeSystem::Instance();
     if (!u) return true;
-    switch (m_Type) {
+    switch (m_Parts.Track) {
     case Type::Speed: return u->SpeedMax();
     case Type::Workers: return u->WorkersMax();
     case Type::Strength: return u->StrengthMax();
@@ -100,7 +84,7 @@ bool UpgradeButton::TrackMax() const {
 uint64_t UpgradeButton::TrackPrice() const {
     UpgradeSystem* u = UpgradeSystem::Instance();
     if (!u) return 0;
-    switch (m_Type) {
+    switch (m_Parts.Track) {
     case Type::Speed: return u->SpeedPrice();
     case Type::Workers: return u->WorkersPrice();
     case Type::Strength: return u->StrengthPrice();
@@ -111,7 +95,7 @@ uint64_t UpgradeButton::TrackPrice() const {
 int UpgradeButton::TrackLevel() const {
     UpgradeSystem* u = UpgradeSystem::Instance();
     if (!u) return 0;
-    switch (m_Type) {
+    switch (m_Parts.Track) {
     case Type::Speed: return u->SpeedLevel();
     case Type::Workers: return u->WorkersLevel();
     case Type::Strength: return u->StrengthLevel();
@@ -122,7 +106,7 @@ int UpgradeButton::TrackLevel() const {
 bool UpgradeButton::TryUpgrade(bool free) const {
     UpgradeSystem* u = UpgradeSystem::Instance();
     if (!u) return false;
-    switch (m_Type) {
+    switch (m_Parts.Track) {
     case Type::Speed: return u->TryUpgradeSpeed(free);
     case Type::Workers: return u->TryUpgradeWorkers(free);
     case Type::Strength: return u->TryUpgradeStrength(free);
@@ -137,21 +121,22 @@ void UpgradeButton::UpdateView() {
     const CoinsSystem* coins = CoinsSystem::Instance();
     const bool covered = coins && price <= coins->Coins();
 
-    if (engine::GameObject* dollar = m_DollarIcon.Get()) dollar->SetActive(!m_FreeUpgradeActive);
-    if (RewardedAdButton* ad = m_AdIcon.Get()) ad->GetGameObject().SetActive(m_FreeUpgradeActive);
+    if (engine::GameObject* dollar = m_Parts.DollarIcon.Get()) dollar->SetActive(!m_FreeUpgradeActive);
+    if (RewardedAdButton* ad = m_Parts.AdIcon.Get()) ad->GetGameObject().SetActive(m_FreeUpgradeActive);
 
     const bool canUpgrade = m_FreeUpgradeActive || (covered && !max);
     if (canUpgrade != m_LastCanUpgrade) {
-        if (engine::GameObject* mark = m_CanUpgrade.Get()) mark->SetActive(canUpgrade);
-        if (engine::Image* back = m_Back.Get()) {
-            const std::string& sprite = canUpgrade ? m_CanUpgradeBack : m_CantUpgradeBack;
+        if (engine::GameObject* mark = m_Parts.CanUpgrade.Get()) mark->SetActive(canUpgrade);
+        if (engine::Image* back = m_Parts.Back.Get()) {
+            const std::string& sprite = canUpgrade ? m_Parts.CanUpgradeBack : m_Parts.CantUpgradeBack;
             if (!sprite.empty()) {
-                if (m_Atlas) back->SetSprite(m_Atlas, sprite);
+                if (m_Parts.Atlas) back->SetSprite(m_Parts.Atlas, sprite);
                 else back->SetSprite(sprite);
             }
-            if (const auto& tint = canUpgrade ? m_CanUpgradeTint : m_CantUpgradeTint) back->SetColor(*tint);
+            if (const auto& tint = canUpgrade ? m_Parts.CanUpgradeTint : m_Parts.CantUpgradeTint) back->SetColor(*tint);
         }
-        if (engine::Text* text = m_Price.Get()) text->SetStyle(canUpgrade ? m_CanUpgradePriceMat : m_CantUpgradePriceMat);
+        if (engine::Text* text = m_Parts.Price.Get())
+            text->SetStyle(canUpgrade ? m_Parts.CanUpgradePriceMat : m_Parts.CantUpgradePriceMat);
         engine::tween::Scale(GetTransform(), canUpgrade ? 1.0f : CantUpgradeScale, LookSeconds);
         m_LastCanUpgrade = canUpgrade;
     }
@@ -160,8 +145,9 @@ void UpgradeButton::UpdateView() {
     const Shown shown{max, price, level, m_FreeUpgradeActive};
     if (m_Shown == shown) return;
     m_Shown = shown;
-    if (engine::Text* text = m_Level.Get()) text->SetText(max ? std::string("lv.MAX") : "lv." + std::to_string(level));
-    if (engine::Text* text = m_Price.Get()) {
+    if (engine::Text* text = m_Parts.Level.Get())
+        text->SetText(max ? std::string("lv.MAX") : "lv." + std::to_string(level));
+    if (engine::Text* text = m_Parts.Price.Get()) {
         if (m_FreeUpgradeActive) text->SetText("FREE");
         else text->SetText(max ? std::string("MAX") : LongExtensions::FormatNumber(price));
     }
@@ -169,7 +155,7 @@ void UpgradeButton::UpdateView() {
 
 void UpgradeButton::Upgrade() {
     if (TryUpgrade(false)) {
-        if (engine::ParticleSystem* fx = m_UpgradeFX.Get()) fx->Play(true);
+        if (engine::ParticleSystem* fx = m_Parts.UpgradeFX.Get()) fx->Play(true);
         return;
     }
     Shake();

@@ -48,13 +48,13 @@ public:
     // `atlas` (the interface's own when null). The effect may be null.
     struct Parts {
         UpgradeButton::Type Track = UpgradeButton::Type::Speed;
-        engine::ParticleSystem* UpgradeFX = nullptr;
-        engine::Text* Price = nullptr;
-        engine::Text* Level = nullptr;
-        engine::GameObject* CanUpgrade = nullptr;
-        engine::GameObject* DollarIcon = nullptr;
-        engine::Image* Back = nullptr;
-        RewardedAdButton* AdIcon = nullptr;
+        engine::Ref<engine::ParticleSystem> UpgradeFX;
+        engine::Ref<engine::Text> Price;
+        engine::Ref<engine::Text> Level;
+        engine::Ref<engine::GameObject> CanUpgrade;
+        engine::Ref<engine::GameObject> DollarIcon;
+        engine::Ref<engine::Image> Back;
+        engine::Ref<RewardedAdButton> AdIcon;
         std::shared_ptr<const engine::SpriteAtlas> Atlas;
         std::string CanUpgradeBack;
         std::string CantUpgradeBack;
@@ -66,7 +66,7 @@ public:
     };
     void SetParts(Parts parts);
 
-    Type GetType() const { return m_Type; }
+    Type GetType() const { return m_Parts.Track; }
     bool LastCanUpgrade() const { return m_LastCanUpgrade; }
     bool FreeUpgradeActive() const { return m_FreeUpgradeActive; }
     float NextFreeUpgradeTime() const { return m_NextFreeUpgradeTime; }
@@ -94,21 +94,7 @@ private:
     int TrackLevel() const;
     bool TryUpgrade(bool free) const;
 
-    Type m_Type = Type::Speed;
-    engine::Ref<engine::ParticleSystem> m_UpgradeFX;
-    engine::Ref<engine::Text> m_Price;
-    engine::Ref<engine::Text> m_Level;
-    engine::Ref<engine::GameObject> m_CanUpgrade;
-    engine::Ref<engine::GameObject> m_DollarIcon;
-    engine::Ref<engine::Image> m_Back;
-    engine::Ref<RewardedAdButton> m_AdIcon;
-    std::shared_ptr<const engine::SpriteAtlas> m_Atlas;
-    std::string m_CanUpgradeBack;
-    std::string m_CantUpgradeBack;
-    engine::TextStyle m_CanUpgradePriceMat;
-    engine::TextStyle m_CantUpgradePriceMat;
-    std::optional<glm::vec4> m_CanUpgradeTint;
-    std::optional<glm::vec4> m_CantUpgradeTint;
+    Parts m_Parts;
     bool m_LastCanUpgrade = true;
     float m_StartY = 0.0f;
     bool m_FreeUpgradeActive = false;

@@ -24,30 +24,19 @@
 
 namespace game {
 
-void WinScreen::SetParts(const Parts& parts) {
-    m_Shade = parts.Shade;
-    m_Content = parts.Content;
-    m_Close = parts.Close;
-    m_Money = parts.Money;
-    m_CollectX3 = parts.CollectX3;
-    m_CoinPanel = parts.CoinPanel;
-    m_Confetti = parts.Confetti;
-    m_WorldProgress = parts.Progress;
-    m_MapScreen = parts.Map;
-    m_MapPanel = parts.MapButton;
-    m_RateUs = parts.RateUs;
-}
+void WinScreen::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 void WinScreen::Start() {
-    if (engine::Button* close = m_Close.Get()) m_Subscriptions.push_back(close->OnClick.Subscribe([this] { Next(); }));
+    if (engine::Button* close = m_Parts.Close.Get())
+        m_Subscriptions.push_back(close->OnClick.Subscribe([this] { Next(); }));
     if (GameController* controller = GameController::Instance())
         m_Subscriptions.push_back(controller->LevelPassed.Subscribe([this] { Show(); }));
-    if (CollectX3Button* x3 = m_CollectX3.Get()) {
-        x3->Init(m_CoinPanel.Get());
+    if (CollectX3Button* x3 = m_Parts.CollectX3.Get()) {
+        x3->Init(m_Parts.CoinPanel.Get());
         m_Subscriptions.push_back(x3->Rewarded.Subscribe([this] { Close(); }));
     }
-    if (engine::GameObject* content = m_Content.Get()) content->SetActive(false);
-    if (engine::Image* shade = m_Shade.Get()) {
+    if (engine::GameObject* content = m_Parts.Content.Get()) content->SetActive(false);
+    if (engine::Image* shade = m_Parts.Shade.Get()) {
         shade->SetColor({0.0f, 0.0f, 0.0f, 0.0f});
         shade->SetRaycastTarget(false);
     }
@@ -55,15 +44,15 @@ void WinScreen::Start() {
 
 void WinScreen::Show() {
     UpdateView();
-    if (engine::GameObject* content = m_Content.Get()) content->SetActive(true);
-    if (engine::Image* shade = m_Shade.Get()) {
+    if (engine::GameObject* content = m_Parts.Content.Get()) content->SetActive(true);
+    if (engine::Image* shade = m_Parts.Shade.Get()) {
         shade->SetRaycastTarget(true);
         shade->SetColor({0.0f, 0.0f, 0.0f, ShadeAlpha});
     }
-    if (engine::GameObject* confetti = m_Confetti.Get()) confetti->SetActive(true);
+    if (engine::GameObject* confetti = m_Parts.Confetti.Get()) confetti->SetActive(true);
     if (AudioSystem* audio = AudioSystem::Instance()) audio->PlayWin();
     m_CountUp.Kill(false);
-    if (engine::Text* money = m_Money.Get()) {
+    if (engine::Text* money = m_Parts.Money.Get()) {
         ShowMoney(0);
         const uint64_t reward = m_LastReward;
         m_CountUp = engine::tween::Int64(
@@ -75,7 +64,7 @@ void WinScreen::Show() {
 }
 
 void WinScreen::ShowMoney(uint64_t amount) {
-    if (engine::Text* money = m_Money.Get()) money->SetText(LongExtensions::FormatNumber(amount) + " <sprite=0>");
+    if (engine::Text* money = m_Parts.Money.Get()) money->SetText(LongExtensions::FormatNumber(amount) + " <sprite=0>");
 }
 
 uint64_t WinScreen::RewardFor(uint64_t base, float factor) {
@@ -88,29 +77,30 @@ void WinScreen::UpdateView() {
     const float factor = engine::Random::Current().Range(MinRewardFactor, MaxRewardFactor);
     m_LastReward = RewardFor(base, factor);
     ShowMoney(m_LastReward);
-    if (CollectX3Button* x3 = m_CollectX3.Get()) x3->UpdateView(3 * m_LastReward);
+    if (CollectX3Button* x3 = m_Parts.CollectX3.Get()) x3->UpdateView(3 * m_LastReward);
 }
 
 void WinScreen::Next() {
-    if (CoinsPanel* coins = m_CoinPanel.Get()) coins->AddCoins(m_LastReward);
+    if (CoinsPanel* coins = m_Parts.CoinPanel.Get()) coins->AddCoins(m_LastReward);
     Close();
 }
 
 void WinScreen::Close() {
-    if (engine::Image* shade = m_Shade.Get()) shade->SetRaycastTarget(false);
-    if (engine::GameObject* content = m_Content.Get()) content->SetActive(false);
-    if (WorldProgress* progress = m_WorldProgress.Get()) StartRoutine(progress->ShowProgress([this] { AfterProgress(); }));
+    if (engine::Image* shade = m_Parts.Shade.Get()) shade->SetRaycastTarget(false);
+    if (engine::GameObject* content = m_Parts.Content.Get()) content->SetActive(false);
+    if (WorldProgress* progress = m_Parts.Progress.Get())
+        StartRoutine(progress->ShowProgress([this] { AfterProgress(); }));
     else AfterProgress();
 }
 
 void WinScreen::AfterProgress() {
-    if (engine::Image* shade = m_Shade.Get())
+    if (engine::Image* shade = m_Parts.Shade.Get())
         engine::tween::Fade(*shade, shade->Alpha(), 0.0f, ShadeFadeSeconds, [shade](float a) { shade->SetAlpha(a); });
     WorldsController* worlds = WorldsController::Instance();
-    RateUsScreen* rateUs = m_RateUs.Get() ? m_RateUs.Get() : RateUsScreen::Instance();
+    RateUsScreen* rateUs = m_Parts.RateUs.Get() ? m_Parts.RateUs.Get() : RateUsScreen::Instance();
     if (worlds && worlds->CanUnlockNextWorld()) {
-        if (MapScreen* map = m_MapScreen.Get()) map->ShowChangeWorld();
-        if (MapPanel* button = m_MapPanel.Get()) button->ShowChangeWorld();
+        if (MapScreen* map = m_Parts.Map.Get()) map->ShowChangeWorld();
+        if (MapPanel* button = m_Parts.MapButton.Get()) button->ShowChangeWorld();
     } else if (rateUs && rateUs->CanShow()) {
         rateUs->Show();
     } else if (AdSystem* ads = AdSystem::Instance()) {

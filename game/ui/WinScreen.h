@@ -42,19 +42,19 @@ public:
     // Authored parts, set before it starts. The rate-us screen may be null
     // (then the service's instance is asked).
     struct Parts {
-        engine::Image* Shade = nullptr;
-        engine::GameObject* Content = nullptr;
-        engine::Button* Close = nullptr;
-        engine::Text* Money = nullptr;
-        CollectX3Button* CollectX3 = nullptr;
-        CoinsPanel* CoinPanel = nullptr;
-        engine::GameObject* Confetti = nullptr;
-        WorldProgress* Progress = nullptr;
-        MapScreen* Map = nullptr;
-        MapPanel* MapButton = nullptr;
-        RateUsScreen* RateUs = nullptr;
+        engine::Ref<engine::Image> Shade;
+        engine::Ref<engine::GameObject> Content;
+        engine::Ref<engine::Button> Close;
+        engine::Ref<engine::Text> Money;
+        engine::Ref<CollectX3Button> CollectX3;
+        engine::Ref<CoinsPanel> CoinPanel;
+        engine::Ref<engine::GameObject> Confetti;
+        engine::Ref<WorldProgress> Progress;
+        engine::Ref<MapScreen> Map;
+        engine::Ref<MapPanel> MapButton;
+        engine::Ref<RateUsScreen> RateUs;
     };
-    void SetParts(const Parts& parts);
+    void SetParts(Parts parts);
 
     void Show();
     void UpdateView();
@@ -73,17 +73,7 @@ private:
     void AfterProgress();
     void ShowMoney(uint64_t amount);
 
-    engine::Ref<engine::Image> m_Shade;
-    engine::Ref<engine::GameObject> m_Content;
-    engine::Ref<engine::Button> m_Close;
-    engine::Ref<engine::Text> m_Money;
-    engine::Ref<CollectX3Button> m_CollectX3;
-    engine::Ref<CoinsPanel> m_CoinPanel;
-    engine::Ref<engine::GameObject> m_Confetti;
-    engine::Ref<WorldProgress> m_WorldProgress;
-    engine::Ref<MapScreen> m_MapScreen;
-    engine::Ref<MapPanel> m_MapPanel;
-    engine::Ref<RateUsScreen> m_RateUs;
+    Parts m_Parts;
     uint64_t m_LastReward = 0;
     engine::Tween m_CountUp;
     std::vector<engine::Subscription> m_Subscriptions;

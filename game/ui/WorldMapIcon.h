@@ -35,24 +35,24 @@ public:
     // Authored parts, set before it starts. Sprites are names in the interface
     // atlas. The emblem (may be null) shows the catalogue's icon of the world.
     struct Parts {
-        engine::Image* WorldIcon = nullptr;
-        engine::Image* Emblem = nullptr;
+        engine::Ref<engine::Image> WorldIcon;
+        engine::Ref<engine::Image> Emblem;
         std::string WorldName;
         std::string Open;
         std::string Close;
-        engine::Animator* Lock = nullptr;
-        engine::GameObject* Hint = nullptr;
-        engine::Text* Income = nullptr;
-        engine::Button* ChangeWorldButton = nullptr;
-        engine::GameObject* CurrentWorldMark = nullptr;
+        engine::Ref<engine::Animator> Lock;
+        engine::Ref<engine::GameObject> Hint;
+        engine::Ref<engine::Text> Income;
+        engine::Ref<engine::Button> ChangeWorldButton;
+        engine::Ref<engine::GameObject> CurrentWorldMark;
         // A lock that stays shut, over a world further away than the next
         // one, so every locked world shows a lock (the next world's is
         // Lock, which opens). May be null.
-        engine::GameObject* FarLock = nullptr;
+        engine::Ref<engine::GameObject> FarLock;
     };
     void SetParts(Parts parts);
 
-    const std::string& Name() const { return m_WorldName; }
+    const std::string& Name() const { return m_Parts.WorldName; }
     bool CurrentWorld() const;
     bool NextWorld() const;
 
@@ -71,17 +71,7 @@ private:
 
     void ChangeWorld() { m_ChangeWorldClicked.Raise(this); }
 
-    engine::Ref<engine::Image> m_WorldIcon;
-    engine::Ref<engine::Image> m_Emblem;
-    std::string m_WorldName;
-    std::string m_Open;
-    std::string m_Close;
-    engine::Ref<engine::Animator> m_Lock;
-    engine::Ref<engine::GameObject> m_Hint;
-    engine::Ref<engine::Text> m_Income;
-    engine::Ref<engine::Button> m_ChangeWorldButton;
-    engine::Ref<engine::GameObject> m_CurrentWorldMark;
-    engine::Ref<engine::GameObject> m_FarLock;
+    Parts m_Parts;
     engine::Subscription m_Click;
 };
 

@@ -20,20 +20,13 @@ engine::Tween FadeTo(engine::Image& image, float alpha, float seconds) {
 
 } // namespace
 
-void WorldProgress::SetParts(engine::Image* nextWorld, engine::Image* fill, engine::Image* highlight,
-                             engine::GameObject* inProgress, engine::GameObject* completed) {
-    m_NextWorld = nextWorld;
-    m_Fill = fill;
-    m_Highlight = highlight;
-    m_InProgress = inProgress;
-    m_Completed = completed;
-}
+void WorldProgress::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 void WorldProgress::Start() {
     if (GameController* controller = GameController::Instance())
         m_LevelStarted = controller->LevelStarted.Subscribe([this] { OnLevelStarted(); });
-    if (engine::GameObject* group = m_InProgress.Get()) group->SetActive(false);
-    if (engine::GameObject* badge = m_Completed.Get()) badge->SetActive(false);
+    if (engine::GameObject* group = m_Parts.InProgress.Get()) group->SetActive(false);
+    if (engine::GameObject* badge = m_Parts.Completed.Get()) badge->SetActive(false);
 }
 
 float WorldProgress::ProgressValue() {
@@ -49,8 +42,8 @@ float WorldProgress::ProgressValue() {
 void WorldProgress::OnLevelStarted() {
     LevelsSystem* levels = LevelsSystem::Instance();
     WorldsController* worlds = WorldsController::Instance();
-    engine::GameObject* group = m_InProgress.Get();
-    engine::GameObject* badge = m_Completed.Get();
+    engine::GameObject* group = m_Parts.InProgress.Get();
+    engine::GameObject* badge = m_Parts.Completed.Get();
     if (levels && levels->WorldIsCompleted()) {
         if (badge) {
             badge->GetTransform().SetLocalScale(glm::vec3(1.0f));
@@ -65,8 +58,9 @@ void WorldProgress::OnLevelStarted() {
             group->SetActive(true);
         }
         if (badge) badge->SetActive(false);
-        if (engine::Image* fill = m_Fill.Get()) fill->SetFillAmount(ProgressValue());
-        if (engine::Image* icon = m_NextWorld.Get(); icon && !next->Icon.empty()) ShellSprites::SetSprite(*icon, next->Icon);
+        if (engine::Image* fill = m_Parts.Fill.Get()) fill->SetFillAmount(ProgressValue());
+        if (engine::Image* icon = m_Parts.NextWorld.Get(); icon && !next->Icon.empty())
+            ShellSprites::SetSprite(*icon, next->Icon);
         return;
     }
     if (group) group->SetActive(false);
@@ -74,12 +68,12 @@ void WorldProgress::OnLevelStarted() {
 }
 
 engine::Routine WorldProgress::ShowProgress(std::function<void()> callback) {
-    engine::GameObject* badge = m_Completed.Get();
+    engine::GameObject* badge = m_Parts.Completed.Get();
     if (!badge || !badge->ActiveSelf()) {
         const float target = ProgressValue();
-        if (engine::Image* glow = m_Highlight.Get()) FadeTo(*glow, 1.0f, HighlightInSeconds);
+        if (engine::Image* glow = m_Parts.Highlight.Get()) FadeTo(*glow, 1.0f, HighlightInSeconds);
         co_await engine::WaitSeconds(FillDelaySeconds);
-        if (engine::Image* fill = m_Fill.Get()) {
+        if (engine::Image* fill = m_Parts.Fill.Get()) {
             engine::Ref<engine::Image> bar(fill);
             co_await engine::tween::Float(
                 fill->FillAmount(), target, FillSeconds,
@@ -88,16 +82,17 @@ engine::Routine WorldProgress::ShowProgress(std::function<void()> callback) {
                 },
                 fill);
         }
-        if (engine::Image* glow = m_Highlight.Get()) FadeTo(*glow, 0.0f, HighlightOutSeconds);
+        if (engine::Image* glow = m_Parts.Highlight.Get()) FadeTo(*glow, 0.0f, HighlightOutSeconds);
         LevelsSystem* levels = LevelsSystem::Instance();
-        if (levels && levels->WorldIsCompleted() && (badge = m_Completed.Get())) {
+        if (levels && levels->WorldIsCompleted() && (badge = m_Parts.Completed.Get())) {
             badge->SetActive(true);
             badge->GetTransform().SetLocalScale(glm::vec3(0.0f));
-            if (engine::GameObject* group = m_InProgress.Get()) engine::tween::Scale(group->GetTransform(), 0.0f, BadgeSeconds);
+            if (engine::GameObject* group = m_Parts.InProgress.Get())
+                engine::tween::Scale(group->GetTransform(), 0.0f, BadgeSeconds);
             engine::tween::Scale(badge->GetTransform(), BadgePopScale, BadgeSeconds);
             engine::tween::ShakeRotation(badge->GetTransform(), BadgeSeconds, glm::vec3(0.0f, 0.0f, 90.0f), 10, 90.0f, true);
             co_await engine::WaitSeconds(BadgeHoldSeconds);
-            if ((badge = m_Completed.Get())) engine::tween::Scale(badge->GetTransform(), 1.0f, BadgeSeconds);
+            if ((badge = m_Parts.Completed.Get())) engine::tween::Scale(badge->GetTransform(), 1.0f, BadgeSeconds);
         }
     }
     if (callback) callback();

@@ -29,8 +29,14 @@ public:
     static constexpr float BadgeHoldSeconds = 0.65f;
 
     // Authored parts, set before it starts.
-    void SetParts(engine::Image* nextWorld, engine::Image* fill, engine::Image* highlight, engine::GameObject* inProgress,
-                  engine::GameObject* completed);
+    struct Parts {
+        engine::Ref<engine::Image> NextWorld;
+        engine::Ref<engine::Image> Fill;
+        engine::Ref<engine::Image> Highlight;
+        engine::Ref<engine::GameObject> InProgress;
+        engine::Ref<engine::GameObject> Completed;
+    };
+    void SetParts(Parts parts);
 
     // (TotalLevelNumber - 1) / LevelsCount of the current world, in single precision.
     static float ProgressValue();
@@ -43,11 +49,7 @@ protected:
     void Start() override;
 
 private:
-    engine::Ref<engine::Image> m_NextWorld;
-    engine::Ref<engine::Image> m_Fill;
-    engine::Ref<engine::Image> m_Highlight;
-    engine::Ref<engine::GameObject> m_InProgress;
-    engine::Ref<engine::GameObject> m_Completed;
+    Parts m_Parts;
     engine::Subscription m_LevelStarted;
 };
 

@@ -49,7 +49,7 @@ protected:
         loading = &Engine().CreateObject("Loading", &object->GetTransform());
         icon = &Engine().CreateObject("AdIcon", &object->GetTransform());
         button = &object->AddComponent<PayingButton>(journal);
-        button->SetLook(back, Active, Inactive, loading, icon);
+        button->SetLook({.Back = back, .Active = Active, .Inactive = Inactive, .Loading = loading, .Ad = icon});
         button->ChangePlacement("upgrade_workers");
         rewarded = button->Rewarded.Subscribe([this] { journal.push_back("Rewarded"); });
     }

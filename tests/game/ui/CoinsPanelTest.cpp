@@ -27,7 +27,7 @@ protected:
         added->GetGameObject().SetActive(false);
         burst = &Child("Burst", &root).AddComponent<engine::ParticleSystem>();
         panel = &root.AddComponent<game::CoinsPanel>();
-        panel->SetParts(balance, burst, added, &root.AddComponent<engine::Button>());
+        panel->SetParts({balance, burst, added, &root.AddComponent<engine::Button>()});
         Backend().Step(); // the panel starts
     }
 };

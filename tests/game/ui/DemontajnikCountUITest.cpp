@@ -22,7 +22,7 @@ protected:
         foreman.SetPrefabs({worker});
         engine::GameObject& root = Child("CrewCount");
         count = &Label("Count", &root);
-        root.AddComponent<game::DemontajnikCountUI>().SetParts(count, &root.AddComponent<engine::Button>());
+        root.AddComponent<game::DemontajnikCountUI>().SetParts({count, &root.AddComponent<engine::Button>()});
         Backend().Step();
     }
 };
