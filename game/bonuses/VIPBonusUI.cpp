@@ -5,56 +5,35 @@
 #include "engine/ui/Text.h"
 #include "game/bonuses/VIPBonusController.h"
 #include "game/economy/LongExtensions.h"
-#include "game/services/AdSystem.h"
-
-#include <string>
+#include "game/services/RewardedAdButton.h"
 
 namespace game {
 
-void VIPBonusUI::SetParts(const Parts& parts) {
-    m_Reward = parts.Reward;
-    m_Close = parts.Close;
-    m_Claim = parts.Claim;
-    m_Loading = parts.Loading;
-    m_Ad = parts.Ad;
-}
+void VIPBonusUI::SetParts(Parts parts) { m_Parts = std::move(parts); }
 
 void VIPBonusUI::Start() {
-    if (engine::Button* close = m_Close.Get()) m_CloseClick = close->OnClick.Subscribe([this] { Close(); });
-    if (engine::Button* claim = m_Claim.Get()) m_ClaimClick = claim->OnClick.Subscribe([this] { Claim(); });
-    // From the initial "ready" this applies the not-ready look; the ad icon
-    // stays on beside the loading indicator until an ad is first ready.
-    SetIsAdReady(false);
-    if (engine::GameObject* ad = m_Ad.Get()) ad->SetActive(true);
+    if (engine::Button* close = m_Parts.Close.Get()) m_CloseClick = close->OnClick.Subscribe([this] { Close(); });
+    if (RewardedAdButton* claim = m_Parts.Claim.Get())
+        m_Rewarded = claim->Rewarded.Subscribe([this] { ApplyBonus(); });
 }
 
 void VIPBonusUI::OnEnable() {
     const VIPBonusController* vip = VIPBonusController::Instance();
-    engine::Text* reward = m_Reward.Get();
+    engine::Text* reward = m_Parts.Reward.Get();
     if (vip && reward) reward->SetText(LongExtensions::FormatNumber(vip->Reward()) + " <sprite=0>");
 }
 
-void VIPBonusUI::Update() {
-    const AdSystem* ads = AdSystem::Instance();
-    SetIsAdReady(ads && ads->IsRewardedReady());
+bool VIPBonusUI::IsAdReady() const {
+    const RewardedAdButton* claim = m_Parts.Claim.Get();
+    return claim && claim->IsAdReady();
 }
 
 void VIPBonusUI::SetIsAdReady(bool ready) {
-    if (ready == m_IsAdReady) return;
-    m_IsAdReady = ready;
-    if (engine::GameObject* loading = m_Loading.Get()) loading->SetActive(!ready);
-    if (engine::GameObject* ad = m_Ad.Get()) ad->SetActive(ready);
+    if (RewardedAdButton* claim = m_Parts.Claim.Get()) claim->SetIsAdReady(ready);
 }
 
 void VIPBonusUI::Claim() {
-    if (!m_IsAdReady) return;
-    AdSystem* ads = AdSystem::Instance();
-    if (!ads) return;
-    // The reward comes frames later; the panel may be gone by then.
-    engine::Ref<VIPBonusUI> self(this);
-    ads->ShowRewarded(std::string(Placement), [self] {
-        if (VIPBonusUI* panel = self.Get()) panel->ApplyBonus();
-    });
+    if (RewardedAdButton* claim = m_Parts.Claim.Get()) claim->Click();
 }
 
 void VIPBonusUI::ApplyBonus() {

@@ -14,24 +14,24 @@ class Text;
 
 namespace game {
 
+class RewardedAdButton;
+
 // The VIP's claim panel: shows the bag's value with the coin, and claims it
-// through a rewarded ad. Starts closed; only a tap on the VIP opens it.
+// through a rewarded ad (the RewardedAdButton on the claim button, under
+// Placement). Starts closed; only a tap on the VIP opens it.
 class VIPBonusUI final : public engine::Component {
 public:
     static constexpr std::string_view Placement = "vip_bonus";
 
     // The authored parts; set before the panel first opens.
     struct Parts {
-        engine::Text* Reward = nullptr;
-        engine::Button* Close = nullptr;
-        engine::Button* Claim = nullptr;
-        engine::GameObject* Loading = nullptr; // shown while no ad is ready
-        engine::GameObject* Ad = nullptr;      // the ad icon on the claim button
+        engine::Ref<engine::Text> Reward;
+        engine::Ref<engine::Button> Close;
+        engine::Ref<RewardedAdButton> Claim;
     };
-    void SetParts(const Parts& parts);
+    void SetParts(Parts parts);
 
-    bool IsAdReady() const { return m_IsAdReady; }
-    // Changes the look, only when the readiness changes.
+    bool IsAdReady() const;
     void SetIsAdReady(bool ready);
 
     // The claim button: a rewarded ad, and the bag once it paid out.
@@ -43,17 +43,11 @@ public:
 protected:
     void Start() override;
     void OnEnable() override;
-    void Update() override;
 
 private:
-    engine::Ref<engine::Text> m_Reward;
-    engine::Ref<engine::Button> m_Close;
-    engine::Ref<engine::Button> m_Claim;
-    engine::Ref<engine::GameObject> m_Loading;
-    engine::Ref<engine::GameObject> m_Ad;
-    bool m_IsAdReady = true;
+    Parts m_Parts;
     engine::Subscription m_CloseClick;
-    engine::Subscription m_ClaimClick;
+    engine::Subscription m_Rewarded;
 };
 
 } // namespace game

@@ -16,6 +16,7 @@
 #include "game/crew/CharacterPoses.h"
 #include "game/scene/PropBuilder.h"
 #include "game/scene/StructureSource.h"
+#include "game/services/RewardedAdButton.h"
 #include "game/ui/CoinsPanel.h"
 #include "game/ui/ScalableButton.h"
 #include "game/ui/ShellLook.h"
@@ -136,7 +137,7 @@ VIPBonusUI& BuildPanel(engine::Engine& engine, const std::shared_ptr<const engin
 
     engine::GameObject& claim = ShellLook::Place(card.GetTransform(), "Claim", {0.5f, 0.0f}, {0, 80}, {600, 170});
     ShellLook::Sprite(claim, "button", ShellLook::Leaf);
-    auto& claimButton = claim.AddComponent<ScalableButton>();
+    claim.AddComponent<ScalableButton>();
     engine::GameObject& loading = ShellLook::Place(claim.GetTransform(), "Loading", {0.0f, 0.5f}, {40, 0}, {100, 100});
     ShellLook::Sprite(loading, "ring", ShellLook::Paper);
     engine::GameObject& ad = ShellLook::Place(claim.GetTransform(), "Ad", {0.0f, 0.5f}, {40, 0}, {100, 100});
@@ -144,15 +145,17 @@ VIPBonusUI& BuildPanel(engine::Engine& engine, const std::shared_ptr<const engin
     ShellLook::ButtonLabel(ShellLook::Place(claim.GetTransform(), "Text", {1.0f, 0.5f}, {-50, 0}, {380, 120}), font,
                            "Claim", 76);
 
+    auto& claimAd = claim.AddComponent<RewardedAdButton>();
+    claimAd.SetLook({.Loading = &loading, .Ad = &ad});
+    claimAd.ChangePlacement(std::string(VIPBonusUI::Placement));
+
     ScalableButton& closeButton = ShellLook::CloseButton(card.GetTransform(), {30, 30}, ShellLook::Stone);
 
     auto& ui = panel.AddComponent<VIPBonusUI>();
     VIPBonusUI::Parts parts;
     parts.Reward = &reward;
     parts.Close = &closeButton;
-    parts.Claim = &claimButton;
-    parts.Loading = &loading;
-    parts.Ad = &ad;
+    parts.Claim = &claimAd;
     ui.SetParts(parts);
     panel.SetActive(false);
     return ui;
