@@ -93,16 +93,4 @@ void WorldsController::Deserialize(const SaveData& record) {
     m_CurrentWorldIndex = index;
 }
 
-SaveJson::Json WorldsControllerSaveData::ToJson() const {
-    SaveJson::Json json = SaveJson::Json::object();
-    json["OpenWorldsCount"] = OpenWorldsCount;
-    return json;
-}
-
-WorldsControllerSaveData WorldsControllerSaveData::FromJson(const SaveJson::Json& json, const std::string& where) {
-    WorldsControllerSaveData record;
-    SaveJson::Read(json, "OpenWorldsCount", record.OpenWorldsCount, where);
-    return record;
-}
-
 } // namespace game

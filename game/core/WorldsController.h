@@ -4,6 +4,7 @@
 #include "engine/event/Event.h"
 #include "game/base/Singleton.h"
 #include "game/base/ISaveData.h"
+#include "game/base/SaveFields.h"
 #include "game/base/ISaveable.h"
 #include "game/base/SaveJson.h"
 
@@ -58,11 +59,10 @@ private:
     int m_CurrentWorldIndex = 0;
 };
 
-struct WorldsControllerSaveData : ISaveData {
+struct WorldsControllerSaveData : ISaveData, SaveFields<WorldsControllerSaveData> {
     int32_t OpenWorldsCount = 0; // an index: 0 means only the first world is open
 
-    SaveJson::Json ToJson() const;
-    static WorldsControllerSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+    static constexpr auto Fields() { return std::tuple{SaveField{"OpenWorldsCount", &WorldsControllerSaveData::OpenWorldsCount}}; }
 };
 
 } // namespace game

@@ -16,16 +16,4 @@ AFKIncome::SaveData AFKIncome::Serialize() const {
 
 void AFKIncome::Deserialize(const SaveData& record) { m_LeaveTime = record.LeaveTime; }
 
-SaveJson::Json AFKIncomeSaveData::ToJson() const {
-    SaveJson::Json json = SaveJson::Json::object();
-    json["LeaveTime"] = LeaveTime;
-    return json;
-}
-
-AFKIncomeSaveData AFKIncomeSaveData::FromJson(const SaveJson::Json& json, const std::string& where) {
-    AFKIncomeSaveData record;
-    SaveJson::Read(json, "LeaveTime", record.LeaveTime, where);
-    return record;
-}
-
 } // namespace game

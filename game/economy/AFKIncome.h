@@ -3,6 +3,7 @@
 #include "engine/routine/Routine.h"
 #include "game/base/Singleton.h"
 #include "game/base/ISaveData.h"
+#include "game/base/SaveFields.h"
 #include "game/base/ISaveable.h"
 #include "game/base/SaveJson.h"
 
@@ -38,11 +39,10 @@ private:
     int64_t m_LeaveTime = 0;
 };
 
-struct AFKIncomeSaveData : ISaveData {
+struct AFKIncomeSaveData : ISaveData, SaveFields<AFKIncomeSaveData> {
     int64_t LeaveTime = 0; // local ticks
 
-    SaveJson::Json ToJson() const;
-    static AFKIncomeSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+    static constexpr auto Fields() { return std::tuple{SaveField{"LeaveTime", &AFKIncomeSaveData::LeaveTime}}; }
 };
 
 } // namespace game

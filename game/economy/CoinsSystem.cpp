@@ -43,18 +43,4 @@ void CoinsSystem::Deserialize(const SaveData& record) {
     m_StartCoinsAdded = record.StartCoinsAdded;
 }
 
-SaveJson::Json CoinsSystemSaveData::ToJson() const {
-    SaveJson::Json json = SaveJson::Json::object();
-    json["Coins"] = Coins;
-    json["StartCoinsAdded"] = StartCoinsAdded;
-    return json;
-}
-
-CoinsSystemSaveData CoinsSystemSaveData::FromJson(const SaveJson::Json& json, const std::string& where) {
-    CoinsSystemSaveData record;
-    SaveJson::Read(json, "Coins", record.Coins, where);
-    SaveJson::Read(json, "StartCoinsAdded", record.StartCoinsAdded, where);
-    return record;
-}
-
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/event/Event.h"
 #include "game/base/Singleton.h"
 #include "game/base/ISaveData.h"
+#include "game/base/SaveFields.h"
 #include "game/base/ISaveable.h"
 #include "game/base/SaveJson.h"
 
@@ -59,12 +60,14 @@ private:
     bool m_StartCoinsAdded = false;
 };
 
-struct CoinsSystemSaveData : ISaveData {
+struct CoinsSystemSaveData : ISaveData, SaveFields<CoinsSystemSaveData> {
     uint64_t Coins = 0;
     bool StartCoinsAdded = false;
 
-    SaveJson::Json ToJson() const;
-    static CoinsSystemSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+    static constexpr auto Fields() {
+        return std::tuple{SaveField{"Coins", &CoinsSystemSaveData::Coins},
+                          SaveField{"StartCoinsAdded", &CoinsSystemSaveData::StartCoinsAdded}};
+    }
 };
 
 } // namespace game

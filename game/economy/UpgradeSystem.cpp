@@ -186,20 +186,4 @@ UpgradeSystem::WorldUpgradeState UpgradeSystem::WorldUpgradeState::FromJson(cons
     return state;
 }
 
-SaveJson::Json UpgradeSystemSaveData::ToJson() const {
-    SaveJson::Json worlds = SaveJson::Json::array();
-    for (const UpgradeSystem::WorldUpgradeState& state : WorldUpgrades) worlds.push_back(state.ToJson());
-    SaveJson::Json json = SaveJson::Json::object();
-    json["WorldUpgrades"] = std::move(worlds);
-    return json;
-}
-
-UpgradeSystemSaveData UpgradeSystemSaveData::FromJson(const SaveJson::Json& json, const std::string& where) {
-    if (!json.is_object()) throw SaveFormatError(where + ": expected an object");
-    UpgradeSystemSaveData record;
-    SaveJson::ReadArray(json, "WorldUpgrades", record.WorldUpgrades, where,
-                        &UpgradeSystem::WorldUpgradeState::FromJson);
-    return record;
-}
-
 } // namespace game

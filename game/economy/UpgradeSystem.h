@@ -3,6 +3,7 @@
 #include "engine/event/Event.h"
 #include "game/base/Singleton.h"
 #include "game/base/ISaveData.h"
+#include "game/base/SaveFields.h"
 #include "game/base/ISaveable.h"
 #include "game/base/SaveJson.h"
 #include "game/economy/UpgradeData.h"
@@ -132,11 +133,12 @@ private:
     float m_LastStrengthUpgradeTime = 0;
 };
 
-struct UpgradeSystemSaveData : ISaveData {
+struct UpgradeSystemSaveData : ISaveData, SaveFields<UpgradeSystemSaveData> {
     std::vector<UpgradeSystem::WorldUpgradeState> WorldUpgrades;
 
-    SaveJson::Json ToJson() const;
-    static UpgradeSystemSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+    static constexpr auto Fields() {
+        return std::tuple{SaveField{"WorldUpgrades", &UpgradeSystemSaveData::WorldUpgrades}};
+    }
 };
 
 } // namespace game

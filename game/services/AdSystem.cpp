@@ -170,16 +170,4 @@ AdSystem::SaveData AdSystem::Serialize() const {
 
 void AdSystem::Deserialize(const SaveData& record) { m_FirstPlay = record.FirstPlay; }
 
-SaveJson::Json AdSystemSaveData::ToJson() const {
-    SaveJson::Json json = SaveJson::Json::object();
-    json["FirstPlay"] = FirstPlay;
-    return json;
-}
-
-AdSystemSaveData AdSystemSaveData::FromJson(const SaveJson::Json& json, const std::string& where) {
-    AdSystemSaveData record;
-    SaveJson::Read(json, "FirstPlay", record.FirstPlay, where);
-    return record;
-}
-
 } // namespace game

@@ -4,6 +4,7 @@
 #include "engine/event/Subscription.h"
 #include "game/base/Singleton.h"
 #include "game/base/ISaveData.h"
+#include "game/base/SaveFields.h"
 #include "game/base/ISaveable.h"
 #include "game/base/SaveJson.h"
 #include "sdk/ads/AdBuildSettings.h"
@@ -120,11 +121,10 @@ private:
     std::vector<engine::Subscription> m_Subscriptions;
 };
 
-struct AdSystemSaveData : ISaveData {
+struct AdSystemSaveData : ISaveData, SaveFields<AdSystemSaveData> {
     bool FirstPlay = false;
 
-    SaveJson::Json ToJson() const;
-    static AdSystemSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+    static constexpr auto Fields() { return std::tuple{SaveField{"FirstPlay", &AdSystemSaveData::FirstPlay}}; }
 };
 
 } // namespace game

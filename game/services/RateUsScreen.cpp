@@ -66,16 +66,4 @@ RateUsScreen::SaveData RateUsScreen::Serialize() const {
 
 void RateUsScreen::Deserialize(const SaveData& record) { m_Status = record.Status; }
 
-SaveJson::Json RateUsScreenSaveData::ToJson() const {
-    SaveJson::Json json = SaveJson::Json::object();
-    json["Status"] = Status;
-    return json;
-}
-
-RateUsScreenSaveData RateUsScreenSaveData::FromJson(const SaveJson::Json& json, const std::string& where) {
-    RateUsScreenSaveData record;
-    SaveJson::Read(json, "Status", record.Status, where);
-    return record;
-}
-
 } // namespace game

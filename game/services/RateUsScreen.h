@@ -5,6 +5,7 @@
 #include "engine/event/Subscription.h"
 #include "game/base/Singleton.h"
 #include "game/base/ISaveData.h"
+#include "game/base/SaveFields.h"
 #include "game/base/ISaveable.h"
 #include "game/base/SaveJson.h"
 
@@ -67,11 +68,10 @@ private:
     std::vector<engine::Subscription> m_Clicks;
 };
 
-struct RateUsScreenSaveData : ISaveData {
+struct RateUsScreenSaveData : ISaveData, SaveFields<RateUsScreenSaveData> {
     int64_t Status = 0;
 
-    SaveJson::Json ToJson() const;
-    static RateUsScreenSaveData FromJson(const SaveJson::Json& json, const std::string& where);
+    static constexpr auto Fields() { return std::tuple{SaveField{"Status", &RateUsScreenSaveData::Status}}; }
 };
 
 } // namespace game
