@@ -3,18 +3,13 @@
 #include "engine/core/Ref.h"
 #include "engine/event/Subscription.h"
 #include "game/base/Singleton.h"
+#include "game/services/AnalyticsSdkHost.h"
 #include "sdk/analytics/EventParams.h"
 
 #include <string>
 #include <vector>
 
-namespace sdk {
-class AnalyticsSdk;
-}
-
 namespace game {
-
-class AnalyticsSdkHost;
 
 // Turns what happens in the game into analytics events: the first-start
 // funnel ("technical" steps, each with whether this device reports it for
