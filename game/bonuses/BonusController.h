@@ -75,6 +75,8 @@ public:
     }
 
     bool Shown() const { return this->GetGameObject().ActiveSelf(); }
+    // A timed offer's countdown while its button is out.
+    const engine::Tween& OfferCountdown() const { return m_Offer; }
 
     bool IsAdReady() const {
         const RewardedAdButton* ad = m_Rewarded.Get();
@@ -105,7 +107,9 @@ protected:
         this->GetGameObject().SetActive(false);
         if (RewardedAdButton* ad = m_Rewarded.Get()) {
             m_Reward = ad->Rewarded.Subscribe([this] { ActivateBonus(); });
-            m_Ready = ad->ReadyChanged.Subscribe([this](bool ready) { AdReadyChanged(ready); });
+            m_Ready = ad->ReadyChanged.Subscribe([this](bool ready) {
+                if (engine::Image* fill = m_OfferFill.Get()) fill->GetGameObject().SetActive(ready);
+            });
             ad->SetIsAdReady(false);
         }
     }
@@ -116,7 +120,14 @@ protected:
     virtual void BoostChanged(bool /*active*/) {}
     // The button starts sliding in.
     virtual void OnShow() {}
-    virtual void AdReadyChanged(bool /*ready*/) {}
+
+    // Makes the bonus a timed offer: once out, the button goes away again
+    // after `seconds`, its countdown emptying `fill`, which shows only while
+    // an ad is ready.
+    void SetOffer(engine::Image* fill, float seconds) {
+        m_OfferFill = fill;
+        m_OfferSeconds = seconds;
+    }
 
     // A fill emptying from 1 to 0 over `seconds` (the offer and bonus
     // countdowns), keyed by this controller; `done` runs at the end.
@@ -138,11 +149,23 @@ private:
         while (!IsAdReady()) co_await engine::NextFrame();
         m_Slide.Kill();
         m_Slide = engine::tween::AnchorMoveX(engine::RectTransform::Of(this->GetGameObject()), ShownX(), SlideSeconds);
+        if (m_OfferSeconds > 0) {
+            m_Offer.Kill();
+            m_Offer = Countdown(m_OfferFill.Get(), m_OfferSeconds, [this] {
+                // Also when the bonus was taken meanwhile: the button is
+                // already away, and hiding it again shows nothing.
+                Hide();
+                m_Offer = {};
+            });
+        }
         OnShow();
     }
 
     engine::Ref<RewardedAdButton> m_Rewarded;
     bool m_BonusActive = false;
+    engine::Ref<engine::Image> m_OfferFill;
+    float m_OfferSeconds = 0; // 0: offered until taken
+    engine::Tween m_Offer;
     engine::Tween m_Slide;
     engine::Subscription m_Reward;
     engine::Subscription m_Ready;

@@ -6,20 +6,9 @@
 
 namespace game {
 
-void DoubleSpeedBonusController::SetParts(Parts parts) { m_Parts = std::move(parts); }
-
-void DoubleSpeedBonusController::OnShow() {
-    m_Show.Kill();
-    m_Show = Countdown(m_Parts.Fill.Get(), OfferSeconds, [this] {
-        // Also when the bonus was taken meanwhile: the button is already
-        // away, and hiding it again shows nothing.
-        Hide();
-        m_Show = {};
-    });
-}
-
-void DoubleSpeedBonusController::AdReadyChanged(bool ready) {
-    if (engine::Image* fill = m_Parts.Fill.Get()) fill->GetGameObject().SetActive(ready);
+void DoubleSpeedBonusController::SetParts(Parts parts) {
+    m_Parts = std::move(parts);
+    SetOffer(m_Parts.Fill.Get(), OfferSeconds);
 }
 
 void DoubleSpeedBonusController::BoostChanged(bool active) {

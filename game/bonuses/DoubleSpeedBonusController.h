@@ -29,7 +29,6 @@ public:
     float ShownX() const override { return -10.0f; }
     float HidedX() const override { return 300.0f; }
 
-    const engine::Tween& OfferCountdown() const { return m_Show; }
     const engine::Tween& BonusCountdown() const { return m_Bonus; }
     // Seconds of the running bonus still to come; 0 when it is not running.
     float SecondsLeft() const { return m_Bonus.IsRunning() ? m_Bonus.Duration() - m_Bonus.Elapsed() : 0.0f; }
@@ -37,12 +36,9 @@ public:
 protected:
     void ApplyBonus() override;
     void BoostChanged(bool active) override;
-    void OnShow() override;
-    void AdReadyChanged(bool ready) override;
 
 private:
     Parts m_Parts;
-    engine::Tween m_Show;
     engine::Tween m_Bonus;
 };
 

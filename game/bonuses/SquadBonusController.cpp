@@ -30,6 +30,7 @@ namespace game {
 void SquadBonusController::SetParts(Parts parts) {
     assert(!parts.Prefabs.empty() && "the squad needs at least one worker template");
     m_Parts = std::move(parts);
+    SetOffer(m_Parts.Fill.Get(), OfferSeconds);
 }
 
 void SquadBonusController::OnAwake() {
@@ -54,18 +55,7 @@ void SquadBonusController::UpdateSquadSize() {
     if (engine::Text* text = m_Parts.SquadSizeText.Get()) text->SetText("+" + std::to_string(m_SquadSize));
 }
 
-void SquadBonusController::OnShow() {
-    UpdateSquadSize();
-    m_Show.Kill();
-    m_Show = Countdown(m_Parts.Fill.Get(), OfferSeconds, [this] {
-        Hide();
-        m_Show = {};
-    });
-}
-
-void SquadBonusController::AdReadyChanged(bool ready) {
-    if (engine::Image* fill = m_Parts.Fill.Get()) fill->GetGameObject().SetActive(ready);
-}
+void SquadBonusController::OnShow() { UpdateSquadSize(); }
 
 void SquadBonusController::ApplyBonus() {
     // Not on the button's own object: its slide-out deactivates it 0.25 s

@@ -60,7 +60,6 @@ public:
     // The squad workers alive now, in spawn order.
     const std::vector<engine::Ref<SquadBonusDemontajnik>>& Guys() const { return m_Guys; }
     int LastType() const { return m_LastType; }
-    const engine::Tween& OfferCountdown() const { return m_Show; }
     // A squad worker placed `count` pieces (its PiecesDelivered comes here):
     // paid and counted like the crew, then it leaves once its hands are free.
     void OnPiecesDelivered(SquadBonusDemontajnik* guy, int count);
@@ -69,7 +68,6 @@ protected:
     void OnAwake() override;
     void ApplyBonus() override;
     void OnShow() override;
-    void AdReadyChanged(bool ready) override;
 
 private:
     struct Links {
@@ -89,7 +87,6 @@ private:
 
     int m_SquadSize = MinSquadSize;
     int m_LastType = 0;
-    engine::Tween m_Show;
     std::vector<engine::Ref<SquadBonusDemontajnik>> m_Guys;
     std::vector<Links> m_Links; // one per entry of m_Guys
     std::vector<engine::Subscription> m_Subscriptions;
