@@ -26,7 +26,6 @@ class BonusPopup;
 class HouseAdOverlay;
 class VIPBonusUI;
 class WinScreen;
-class WorkerTemplates;
 } // namespace game
 
 namespace app {

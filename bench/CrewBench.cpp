@@ -14,9 +14,9 @@
 #include "game/core/SceneLoader.h"
 #include "game/core/WorldsController.h"
 #include "game/crew/Prorab.h"
-#include "game/crew/WorkerTemplates.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/UpgradeSystem.h"
+#include "game/scene/ForemanBuilder.h"
 #include "game/scene/GameScenes.h"
 #include "game/structure/DestroyedObject.h"
 
@@ -69,7 +69,7 @@ enum class Scene { Game, CrewOnly };
 
 // The crew's world without the rest of the game (interface, ads, analytics,
 // saving): what the crew itself costs a frame.
-void BuildCrewOnly(engine::Engine& e, const game::GameScenes::Content& content, const game::WorkerTemplates& crew) {
+void BuildCrewOnly(engine::Engine& e, const game::GameScenes::Content& content) {
     std::vector<game::WorldsController::WorldData> worlds;
     for (const game::WorldInfo& info : content.Structures.Worlds()) {
         game::WorldsController::WorldData data;
@@ -94,19 +94,17 @@ void BuildCrewOnly(engine::Engine& e, const game::GameScenes::Content& content, 
     e.CreateObject("SceneLoader").AddComponent<game::SceneLoader>();
     e.CreateObject("CoinsSystem").AddComponent<game::CoinsSystem>();
     e.CreateObject("UpgradeSystem").AddComponent<game::UpgradeSystem>().SetData(content.Upgrades);
-    crew.AddForeman(e, truck, gate, spawn);
+    game::ForemanBuilder::Build(e, content.Crew, content.Workers.Spawn, truck, gate, spawn);
     e.CreateObject("GameController").AddComponent<game::GameController>();
 }
 
 void CrewLevel(benchmark::State& state, Scene scene) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     auto content = game::GameScenes::Load(ContentFolder);
-    auto workers = game::WorkerTemplates::Load(ContentFolder);
-    if (!content || !workers) {
+    if (!content) {
         state.SkipWithError("the game's content does not load");
         return;
     }
-    auto crew = std::make_shared<game::WorkerTemplates>(std::move(workers.Value()));
 
     double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0, update = 0, routines = 0, tweens = 0;
     uint64_t frames = 0, placements = 0;
@@ -132,17 +130,14 @@ void CrewLevel(benchmark::State& state, Scene scene) {
             e.FindObjectOfType<game::UpgradeSystem>(true)->Deserialize(progress);
         };
         if (scene == Scene::Game) {
-            game::GameScenes::Register(engine, content.Value(), [crew, tenWorkers](engine::Engine& e, const game::GameScenes::Content&) {
-                if (!e.FindObjectOfType<game::Prorab>(true))
-                    crew->AddForeman(e, e.Find("Truck")->GetTransform(), e.Find("Gate")->GetTransform(),
-                                     e.Find("SpawnPoint")->GetTransform());
-                tenWorkers(e);
-            });
+            // The first scene has its own foreman already.
+            game::GameScenes::Register(engine, content.Value(),
+                                       [tenWorkers](engine::Engine& e, const game::GameScenes::Content&) { tenWorkers(e); });
             game::GameScenes::Start(engine);
         } else {
             const game::GameScenes::Content& c = *content.Value();
-            engine.Scenes().Register("Main", [&c, crew, tenWorkers](engine::Engine& e) {
-                BuildCrewOnly(e, c, *crew);
+            engine.Scenes().Register("Main", [&c, tenWorkers](engine::Engine& e) {
+                BuildCrewOnly(e, c);
                 tenWorkers(e);
             });
             for (const game::WorldInfo& world : c.Structures.Worlds())

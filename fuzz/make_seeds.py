@@ -101,7 +101,7 @@ def stage(seeds):
         props["props"] = props["props"][:4]
         seeds.add("stage_layout", "scenery_" + world, b"\x01" + compact(props).encode())
     seeds.add("stage_layout", "scenery_empty", b"\x01" + b'{"props":[]}')
-    seeds.add("worker_templates", "workers", compact(load("workers.json")))
+    seeds.add("worker_catalogue", "workers", compact(load("workers.json")))
 
 
 def preferences(seeds):

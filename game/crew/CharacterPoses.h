@@ -8,7 +8,7 @@ namespace game {
 
 // How the crew's workers and the VIP move when drawn, as the renderer is
 // told at scene assembly: their animator states ("Walk", "Idle", "Fall",
-// the states WorkerTemplates and VIPBuilder give them) and the parts their
+// the states WorkerFactory and VIPBuilder give them) and the parts their
 // rigs are built of (the limbs, and "Hands" where what they carry rides).
 class CharacterPoses {
 public:

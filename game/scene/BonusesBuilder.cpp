@@ -16,6 +16,7 @@
 #include "game/bonuses/SquadBonusDemontajnik.h"
 #include "game/scene/VIPBuilder.h"
 #include "game/crew/Boosts.h"
+#include "game/crew/WorkerFactory.h"
 #include "game/services/RewardedAdButton.h"
 #include "game/ui/ScalableButton.h"
 #include "game/ui/PlayArea.h"
@@ -195,8 +196,8 @@ engine::Transform& Point(engine::Engine& engine, const char* name, const glm::ve
 
 } // namespace
 
-std::vector<engine::Template> BonusesBuilder::SquadPrefabs(const WorkerTemplates& workers) {
-    return workers.PrefabsWith(
+std::vector<engine::Template> BonusesBuilder::SquadPrefabs(const WorkerFactory& crew) {
+    return crew.PrefabsWith(
         [](engine::GameObject& root) -> Demontajnik& { return root.AddComponent<SquadBonusDemontajnik>(); },
         "Squad worker ");
 }
@@ -210,8 +211,8 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Game
     setting.Gate = &gate;
     setting.SquadSpawn = content.Stage.SquadSpawnPoint.Position;
     setting.SquadExit = content.Stage.SquadExitPoint.Position;
-    setting.SquadPrefabs = SquadPrefabs(content.Workers);
-    setting.SpawnEffect = content.Workers.SpawnEffect();
+    setting.SquadPrefabs = SquadPrefabs(content.Crew);
+    setting.SpawnEffect = content.Workers.Spawn;
     setting.Coins = screen.Coins;
     setting.Stage = &content.Stage;
     return Build(engine, setting);
@@ -257,7 +258,7 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Sett
         auto& squad = button.Object->AddComponent<SquadBonusController>();
         engine::Transform& spawn = Point(engine, "SquadSpawnPoint", setting.SquadSpawn);
         engine::Transform& exit = Point(engine, "SquadExitPoint", setting.SquadExit);
-        engine::ParticleSystem& fx = WorkerTemplates::BuildEffect(engine, setting.SpawnEffect, "SquadSpawnFX", spawn);
+        engine::ParticleSystem& fx = WorkerFactory::BuildEffect(engine, setting.SpawnEffect, "SquadSpawnFX", spawn);
         SquadBonusController::Parts parts;
         parts.Fill = button.OfferFill;
         parts.SquadSizeText = &size;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Template.h"
-#include "game/crew/WorkerTemplates.h"
+#include "game/base/WorkerCatalogue.h"
 #include "game/scene/GameScenes.h"
 #include "game/ui/PlayScreenBuilder.h"
 
@@ -51,7 +51,7 @@ public:
         glm::vec3 SquadExit{0.0f};
         // The squad's worker looks: templates built on SquadBonusDemontajnik.
         std::vector<engine::Template> SquadPrefabs;
-        WorkerTemplates::Effect SpawnEffect;
+        WorkerCatalogue::Effect SpawnEffect;
         CoinsPanel* Coins = nullptr; // where bonus money is credited
         // The VIP's body and walk, and the camera its countdown faces; no VIP without it.
         const StageLayout* Stage = nullptr;
@@ -73,7 +73,7 @@ public:
                          engine::Transform& gate, const PlayScreenBuilder::PlayScreen& screen);
 
     // The crew's worker types as squad workers.
-    static std::vector<engine::Template> SquadPrefabs(const WorkerTemplates& workers);
+    static std::vector<engine::Template> SquadPrefabs(const WorkerFactory& crew);
 };
 
 } // namespace game

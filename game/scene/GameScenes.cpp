@@ -24,6 +24,7 @@
 #include "game/scene/CameraAim.h"
 #include "game/base/ContentReader.h"
 #include "game/scene/CameraFraming.h"
+#include "game/scene/ForemanBuilder.h"
 #include "game/scene/PropBuilder.h"
 #include "game/ui/PlayArea.h"
 #include "game/ui/PlayScreenBuilder.h"
@@ -109,13 +110,13 @@ ContentResult<std::shared_ptr<const GameScenes::Content>> GameScenes::Load(const
     if (!stage) errors.insert(errors.end(), stage.Errors().begin(), stage.Errors().end());
     auto shell = ShellAssembly::Load(folder);
     if (!shell) errors.insert(errors.end(), shell.Errors().begin(), shell.Errors().end());
-    auto workers = WorkerTemplates::Load(folder);
+    auto workers = WorkerCatalogue::Load(folder);
     if (!workers) errors.insert(errors.end(), workers.Errors().begin(), workers.Errors().end());
     if (!errors.empty()) return Result::Failure(std::move(errors));
 
     auto content = std::make_shared<Content>(Content{std::move(structures.Value()), std::move(upgrades.Value()),
                                                      std::move(stage.Value()), std::move(shell.Value()),
-                                                     std::move(workers.Value())});
+                                                     workers.Value(), WorkerFactory(workers.Value())});
     // Pictures only decorate the ads: one missing is logged, never fatal.
     content->AdPictures = HouseAdPictures::Load(folder, names);
     return Result::Success(std::move(content));
@@ -163,7 +164,8 @@ void GameScenes::BuildFirstScene(engine::Engine& engine, const Content& content,
     engine::GameObject& spawn = Place(engine, "SpawnPoint", stage.SpawnPoint, props);
     // The truck and the gate never move: one merged mesh for both, drawn once.
     engine::StaticBatching::Combine({&truck, &gate}, engine.CreateObject("StageBatches"), {.MergeColors = true});
-    content.Workers.AddForeman(engine, truck.GetTransform(), gate.GetTransform(), spawn.GetTransform());
+    ForemanBuilder::Build(engine, content.Crew, content.Workers.Spawn, truck.GetTransform(), gate.GetTransform(),
+                          spawn.GetTransform());
 
     engine::GameObject& rig = engine.CreateObject("CameraRig");
     rig.SetTag(std::string(engine::Camera::MainCameraTag));

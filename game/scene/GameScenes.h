@@ -3,7 +3,8 @@
 #include "game/economy/UpgradeData.h"
 #include "game/base/ContentResult.h"
 #include "game/scene/StageLayout.h"
-#include "game/crew/WorkerTemplates.h"
+#include "game/base/WorkerCatalogue.h"
+#include "game/crew/WorkerFactory.h"
 #include "game/scene/StructureLibrary.h"
 #include "game/services/SdkSet.h"
 #include "game/ui/ShellAssembly.h"
@@ -33,7 +34,8 @@ public:
         UpgradeData Upgrades;
         StageLayout Stage;
         ShellAssembly::Content Shell; // sounds, music and the interface font
-        WorkerTemplates Workers;      // the crew's worker types
+        WorkerCatalogue Workers;      // the crew's worker types, as authored
+        WorkerFactory Crew;           // the workers built from them
         // The worlds' scenes on the house ads (content/ads); null when there
         // are none, and the ads go without.
         std::shared_ptr<const engine::SpriteAtlas> AdPictures = nullptr;

@@ -17,7 +17,7 @@
 #include "game/bonuses/SquadBonusDemontajnik.h"
 #include "game/crew/Demontajnik.h"
 #include "game/crew/Prorab.h"
-#include "game/crew/WorkerTemplates.h"
+#include "game/crew/TestCrew.h"
 #include "game/base/ContentReader.h"
 #include "game/services/RewardedAdButton.h"
 
@@ -31,11 +31,7 @@ inline const std::filesystem::path ContentFolder =
     std::filesystem::path(__FILE__).parent_path() / "../../../content";
 
 // The shipped worker types.
-inline game::WorkerTemplates Workers() {
-    auto loaded = game::WorkerTemplates::Load(ContentFolder);
-    EXPECT_TRUE(loaded) << loaded.Message();
-    return std::move(loaded.Value());
-}
+inline crew::TestCrew Workers() { return crew::TestCrew::Shipped(ContentFolder); }
 
 // The services scene (quarter-second frames, scripted ads) with the crew's
 // foreman and the bonuses built into it as the game builds them, booted to
@@ -45,7 +41,7 @@ class BonusesTest : public services::ServicesTest {
 protected:
     static constexpr int FramesPerSecond = 4;
 
-    std::unique_ptr<game::WorkerTemplates> workers = std::make_unique<game::WorkerTemplates>(Workers());
+    std::unique_ptr<crew::TestCrew> workers = std::make_unique<crew::TestCrew>(Workers());
     game::BonusesBuilder::Bonuses bonuses;
     bool withCrew = true;
 
@@ -70,8 +66,8 @@ protected:
         setting.Gate = &gate.GetTransform();
         setting.SquadSpawn = {-5, 0, 2};
         setting.SquadExit = {-5, 0, -1};
-        setting.SquadPrefabs = game::BonusesBuilder::SquadPrefabs(*workers);
-        setting.SpawnEffect = workers->SpawnEffect();
+        setting.SquadPrefabs = game::BonusesBuilder::SquadPrefabs(workers->Factory);
+        setting.SpawnEffect = workers->Catalogue.Spawn;
         bonuses = game::BonusesBuilder::Build(e, setting);
     }
 

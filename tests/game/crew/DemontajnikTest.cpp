@@ -10,7 +10,7 @@
 #include "game/core/LevelsSystem.h"
 #include "game/core/SceneLoader.h"
 #include "game/core/WorldsController.h"
-#include "game/crew/WorkerTemplates.h"
+#include "game/crew/TestCrew.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/structure/DestroyedObject.h"
@@ -37,18 +37,16 @@ const glm::vec3 kTruck(-3, 0.9f, 2);
 
 // The shipped worker types, made predictable: speed modifier 1 and
 // `bodyLevels` strength looks.
-game::WorkerTemplates Workers(int bodyLevels = 5) {
-    auto json = game::ContentReader::ParseFile(ContentFolder / "workers.json", "content/workers.json");
-    for (auto& type : json["Types"]) {
-        type["speedModifier"] = 1.0;
-        auto colors = game::ContentReader::Json::array();
-        const char* palette[] = {"#101010", "#202020", "#303030", "#404040", "#505050", "#606060"};
-        for (int i = 0; i < bodyLevels; ++i) colors.push_back(palette[i]);
-        type["strengthColors"] = colors;
-    }
-    auto loaded = game::WorkerTemplates::FromJson(json, "content/workers.json");
-    EXPECT_TRUE(loaded) << loaded.Message();
-    return std::move(loaded.Value());
+crew::TestCrew Workers(int bodyLevels = 5) {
+    return crew::TestCrew::Shipped(ContentFolder, [bodyLevels](game::WorkerCatalogue::Json& json) {
+        for (auto& type : json["Types"]) {
+            type["speedModifier"] = 1.0;
+            auto colors = game::ContentReader::Json::array();
+            const char* palette[] = {"#101010", "#202020", "#303030", "#404040", "#505050", "#606060"};
+            for (int i = 0; i < bodyLevels; ++i) colors.push_back(palette[i]);
+            type["strengthColors"] = colors;
+        }
+    });
 }
 
 // One world, one structure whose pieces stand where the test says (the
@@ -62,7 +60,7 @@ protected:
     std::vector<glm::vec3> m_Targets{{0.8f, 0, 0.5f}};
     std::vector<float> m_Speeds{1.5f, 2.0f, 12.0f, 12.5f};
     int m_BodyLevels = 5;
-    std::unique_ptr<game::WorkerTemplates> m_Workers;
+    std::unique_ptr<crew::TestCrew> m_Workers;
 
     engine::Engine& Engine() { return m_Backend->GetEngine(); }
     void Step(int frames = 1) { m_Backend->RunFrames(frames); }
@@ -115,7 +113,7 @@ protected:
         o.FrameSeconds = kFrame;
         o.DataFolder = m_Data.Path();
         m_Backend = std::make_unique<engine::HeadlessBackend>(o);
-        m_Workers = std::make_unique<game::WorkerTemplates>(Workers(m_BodyLevels));
+        m_Workers = std::make_unique<crew::TestCrew>(Workers(m_BodyLevels));
         auto& scenes = Engine().Scenes();
         scenes.Register("Main", [this](engine::Engine& e) {
             std::vector<game::WorldsController::WorldData> worlds(1);
@@ -140,7 +138,7 @@ protected:
 
     Demontajnik& Hire(const glm::vec3& at, bool active) {
         engine::GameObject& object =
-            Engine().Instantiate(m_Workers->Prefabs().front(), at, glm::quat(1, 0, 0, 0));
+            Engine().Instantiate(m_Workers->Factory.Prefabs().front(), at, glm::quat(1, 0, 0, 0));
         Demontajnik& worker = *object.GetComponent<Demontajnik>();
         worker.Init(kTruck, kGate, active);
         return worker;
@@ -418,8 +416,8 @@ TEST_F(DemontajnikTest, TheBodyShowsTheStrengthLevelUpToItsLastLook) {
         const size_t expected = static_cast<size_t>(std::min(level, 2) - 1);
         if (!looks[expected]) looks[expected] = materials[0].get();
         EXPECT_EQ(materials[0].get(), looks[expected]);
-        EXPECT_EQ(materials[0]->Name(), m_Workers->Types().front().Name + " body " + std::to_string(expected + 1));
-        EXPECT_EQ(materials[1]->Name(), m_Workers->Types().front().Name + " trim");
+        EXPECT_EQ(materials[0]->Name(), m_Workers->Catalogue.Types.front().Name + " body " + std::to_string(expected + 1));
+        EXPECT_EQ(materials[1]->Name(), m_Workers->Catalogue.Types.front().Name + " trim");
         engine::Destroy(worker.GetGameObject());
         Step();
         if (level < 4) { ASSERT_TRUE(Upgrades().TryUpgradeStrength(true)); }

@@ -8,7 +8,7 @@
 #include "game/core/SceneLoader.h"
 #include "game/core/WorldsController.h"
 #include "game/crew/Demontajnik.h"
-#include "game/crew/WorkerTemplates.h"
+#include "game/crew/TestCrew.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/UpgradeSystem.h"
 #include "game/structure/DestroyedObject.h"
@@ -39,13 +39,11 @@ const glm::vec3 kGate(0, 0, 0);
 const glm::vec3 kSpawn(-4, 0, 0.6f);
 
 // The first `types` shipped worker types.
-game::WorkerTemplates Workers(size_t types) {
-    auto json = game::ContentReader::ParseFile(ContentFolder / "workers.json", "content/workers.json");
-    auto& list = json["Types"];
-    while (list.size() > types) list.erase(list.size() - 1);
-    auto loaded = game::WorkerTemplates::FromJson(json, "content/workers.json");
-    EXPECT_TRUE(loaded) << loaded.Message();
-    return std::move(loaded.Value());
+crew::TestCrew Workers(size_t types) {
+    return crew::TestCrew::Shipped(ContentFolder, [types](game::WorkerCatalogue::Json& json) {
+        auto& list = json["Types"];
+        while (list.size() > types) list.erase(list.size() - 1);
+    });
 }
 
 // The first scene with the foreman and every service the crew meets, worlds
@@ -54,7 +52,7 @@ class ProrabTest : public ::testing::Test {
 protected:
     testing_support::TempFolder m_Data;
     std::unique_ptr<engine::HeadlessBackend> m_Backend;
-    std::unique_ptr<game::WorkerTemplates> m_Workers;
+    std::unique_ptr<crew::TestCrew> m_Workers;
     std::vector<std::string> m_WorldNames{"Meadow", "Desert", "North"};
     int m_StartWorld = 0;
     int m_Pieces = 6;
@@ -120,7 +118,7 @@ protected:
         o.FrameSeconds = kFrame;
         o.DataFolder = m_Data.Path();
         m_Backend = std::make_unique<engine::HeadlessBackend>(o);
-        m_Workers = std::make_unique<game::WorkerTemplates>(Workers(m_Types));
+        m_Workers = std::make_unique<crew::TestCrew>(Workers(m_Types));
         auto& scenes = Engine().Scenes();
         scenes.Register("Main", [this](engine::Engine& e) {
             std::vector<game::WorldsController::WorldData> worlds;

@@ -11,7 +11,7 @@
 #include "game/core/SceneLoader.h"
 #include "game/core/WorldsController.h"
 #include "game/crew/Prorab.h"
-#include "game/crew/WorkerTemplates.h"
+#include "game/crew/TestCrew.h"
 #include "game/diagnostics/InvariantChecker.h"
 #include "game/economy/CoinsSystem.h"
 #include "game/economy/SaveSystem.h"
@@ -43,7 +43,7 @@ protected:
 
     testing_support::TempFolder m_Data;
     std::unique_ptr<engine::HeadlessBackend> m_Backend;
-    std::unique_ptr<game::WorkerTemplates> m_Workers;
+    std::unique_ptr<crew::TestCrew> m_Workers;
     std::unique_ptr<game::InvariantChecker> m_Checker;
     int m_LevelsStarted = 0;
     int m_LevelsPassed = 0;
@@ -88,12 +88,7 @@ protected:
         o.FrameSeconds = Frame;
         o.DataFolder = m_Data.Path();
         m_Backend = std::make_unique<engine::HeadlessBackend>(o);
-        if (!m_Workers) {
-            auto json = game::ContentReader::ParseFile(ContentFolder / "workers.json", "content/workers.json");
-            auto loaded = game::WorkerTemplates::FromJson(json, "content/workers.json");
-            ASSERT_TRUE(loaded) << loaded.Message();
-            m_Workers = std::make_unique<game::WorkerTemplates>(std::move(loaded.Value()));
-        }
+        if (!m_Workers) m_Workers = std::make_unique<crew::TestCrew>(crew::TestCrew::Shipped(ContentFolder));
         Engine().Scenes().Register("Main", [this](engine::Engine& e) { BuildMain(e); });
         Engine().Scenes().Register("Meadow", [](engine::Engine& e) { e.CreateObject("ground"); });
         Engine().Scenes().LoadFirst("Main");

@@ -52,7 +52,7 @@ TEST_F(InvariantCheckerBonusesTest, ASquadWorkerDroppedFromTheSquadsListBelongsT
     Step();
     ASSERT_FALSE(checker->FirstBreach()) << Broken();
     // A second worker of the squad's own type that the squad never listed.
-    Engine().Instantiate(game::BonusesBuilder::SquadPrefabs(*workers).front());
+    Engine().Instantiate(game::BonusesBuilder::SquadPrefabs(workers->Factory).front());
     Step();
     ASSERT_TRUE(checker->FirstBreach());
     EXPECT_EQ(checker->FirstBreach()->Broken, Rule::Crew) << Broken();

@@ -1,36 +1,24 @@
 #pragma once
 
-#include "engine/core/Template.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/crew/Demontajnik.h"
 #include "game/base/ContentResult.h"
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace engine {
-class Engine;
-class GameObject;
-class Transform;
-} // namespace engine
-
 namespace game {
 
-class ContentReader;
-class Prorab;
-
-// The crew as authored in content/workers.json: one worker template per
-// worker type, built from primitives (capsule body with a belt, sphere head,
-// hard hat, stubby legs and arms, a hands point), with its animator, its
-// effects and its double-speed trail; and the foreman's spawn effect. The
-// file's fields (all lengths in world units, colours "#RRGGBB"):
+// The crew as authored in content/workers.json, as plain data: one shape
+// every worker is built to (capsule body with a belt, sphere head, hard hat,
+// stubby legs and arms, a hands point), the animation lengths, the
+// double-speed trail, the effects, and the worker types. WorkerFactory builds
+// the workers from it. The file's fields (all lengths in world units,
+// colours "#RRGGBB"):
 //
 //   Character  {segments, body {radius, height, position}, belt {radius,
 //              height, position (body space)}, head {radius, position, color},
@@ -48,7 +36,7 @@ class Prorab;
 //              space? ("local", "world"), children? [effects]}
 //   Types      [{name, speedModifier, hat, trim, strengthColors [one a
 //              strength level, from level 1]}]
-class WorkerTemplates {
+class WorkerCatalogue {
 public:
     using Json = nlohmann::ordered_json;
 
@@ -97,48 +85,17 @@ public:
         std::vector<glm::vec4> StrengthColors; // body colour per strength level, from level 1
     };
 
+    Character Shape;
+    Animation Cycles;
+    Trail Streak;
+    Effect SpeedUp, StrengthUp, MoneyGathering, Landing;
+    Effect Spawn; // the foreman's, where each worker comes in
+    std::vector<WorkerType> Types; // at least one, each name once
+
     // content/workers.json in `contentFolder`; the errors name the file and
     // the field.
-    static ContentResult<WorkerTemplates> Load(const std::filesystem::path& contentFolder);
-    static ContentResult<WorkerTemplates> FromJson(const Json& json, const std::string& label);
-
-    const std::vector<WorkerType>& Types() const { return m_Types; }
-    const Character& Body() const { return m_Character; }
-    const Effect& SpawnEffect() const { return m_Spawn; }
-    // One per type, in the file's order.
-    const std::vector<engine::Template>& Prefabs() const { return m_Prefabs; }
-
-    // Adds the worker behaviour (Demontajnik or a worker built on it) to a
-    // built character's root; the character's rig is then set on it.
-    using AddWorker = std::function<Demontajnik&(engine::GameObject& root)>;
-    // The same worker types, one per type in the file's order, with another
-    // worker behaviour (the bonus squad's); named `namePrefix` + the type.
-    std::vector<engine::Template> PrefabsWith(const AddWorker& addWorker, const std::string& namePrefix) const;
-
-    // Adds the foreman, with these worker templates and the spawn effect at
-    // the spawn point, to the scene being built.
-    Prorab& AddForeman(engine::Engine& engine, engine::Transform& truck, engine::Transform& gate,
-                       engine::Transform& spawn) const;
-
-    // Creates `effect` as a child of `parent`, with its child effects.
-    static engine::ParticleSystem& BuildEffect(engine::Engine& engine, const Effect& effect, const std::string& name,
-                                               engine::Transform& parent);
-
-private:
-    struct Assets;
-
-    WorkerTemplates() = default;
-    static Effect ReadEffect(const ContentReader& node, int depth);
-    void BuildPrefabs();
-
-    Character m_Character;
-    Animation m_Animation;
-    Trail m_Trail;
-    Effect m_SpeedUp, m_StrengthUp, m_MoneyGathering, m_Landing, m_Spawn;
-    std::vector<WorkerType> m_Types;
-    std::vector<engine::Template> m_Prefabs;
-    // Builds one type's character under a root and gives its rig.
-    std::vector<std::function<Demontajnik::Rig(engine::GameObject&)>> m_Characters;
+    static ContentResult<WorkerCatalogue> Load(const std::filesystem::path& contentFolder);
+    static ContentResult<WorkerCatalogue> FromJson(const Json& json, const std::string& label);
 };
 
 } // namespace game
