@@ -297,28 +297,31 @@ TEST_F(ScreenshotTest, LevelOneShowsTheStageWhereTheCameraSaysItIs) {
 
     // Far away the ground fades into the fog, and above it a band of sky
     // shows at the top of the picture: where the draw list says the dome
-    // rises above its horizon, the picture shows the sky's colours (or a cloud).
+    // rises above its horizon, the picture shows the dome's own colour at
+    // that height (or a cloud), not fogged ground standing in front of it.
     const engine::Camera& camera = *engine::Camera::Main();
     int skyPoints = 0, skyColoured = 0;
     for (float y = Height - 4.0f; y > Height * 0.8f; y -= 12.0f) {
         for (float x = 20.0f; x < Width - 20.0f; x += 25.0f) {
-            const float elevation = std::asin(camera.ScreenPointToRay({x, y}).Direction.y) + list.Sky.SkyHorizonDip;
+            const glm::vec3 direction = camera.ScreenPointToRay({x, y}).Direction;
+            const float elevation = std::asin(direction.y) + list.Sky.SkyHorizonDip;
             if (elevation < 0.01f) continue; // fogged ground and the horizon itself
             if (UnderInterface(list, {x, y})) continue;
             ++skyPoints;
             const glm::vec3 seen = picture.At({x, y});
-            // The dome shades from its horizon colour up to its zenith's.
-            const glm::vec3 low = Chroma(list.Sky.SkyHorizon), high = Chroma(list.Sky.SkyZenith);
-            const glm::vec3 way = high - low;
-            const float along = glm::dot(way, way) > 1e-8f
-                                    ? std::clamp(glm::dot(Chroma(seen) - low, way) / glm::dot(way, way), 0.0f, 1.0f)
-                                    : 0.0f;
-            const bool clear = glm::distance(Chroma(seen), low + way * along) < 0.06f;
+            // The dome shades from its horizon colour up to its zenith's over
+            // its lowest 0.16 radians, brightened towards the sun.
+            const float t = std::clamp(elevation / 0.16f, 0.0f, 1.0f);
+            const float glow = std::pow(std::max(glm::dot(direction, -list.Light.Direction), 0.0f), 48.0f);
+            const glm::vec3 dome = glm::mix(list.Sky.SkyHorizon, list.Sky.SkyZenith, t * t * (3.0f - 2.0f * t)) +
+                                   (list.Light.Present ? list.Light.Color : glm::vec3(0.0f)) * glow * 0.18f;
+            const bool clear = glm::distance(seen, dome) < 0.04f;
             const bool cloud = glm::distance(Chroma(seen), Chroma(list.Sky.CloudColor)) < 0.08f &&
                                seen.r + seen.g + seen.b > 1.8f;
             if (clear) ++skyColoured;
             EXPECT_TRUE(clear || cloud) << "at (" << x << ", " << y << ") the sky shows (" << seen.r << ", " << seen.g
-                                      << ", " << seen.b << ")";
+                                      << ", " << seen.b << "), its dome there (" << dome.r << ", " << dome.g << ", "
+                                      << dome.b << ")";
         }
     }
     EXPECT_GT(skyPoints, 20) << "the camera sees no band of sky";

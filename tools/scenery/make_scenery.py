@@ -85,10 +85,13 @@ def patches(rng, color, count):
 
 
 def ground(palette, road):
-    props = [part("Ground", "box", (90, 0.2, 90), palette["Ground"], (1, -0.1, 10))]
+    # The ground and the road run on past the fog's end as the far camera
+    # sees it (4.3 of its 27 m heights) on every side it looks, even from a
+    # landscape window, so neither is ever seen to end: past the fog the sky
+    # takes over.
+    props = [part("Ground", "box", (270, 0.2, 270), palette["Ground"], (1, -0.1, 20))]
     # The road the truck came by, and a trodden path to the structure.
-    # It runs on under the fog, so the far camera never sees it end.
-    props.append(part("Road", "box", (2.4, 0.02, 54), palette["Road"], (-2.3, 0.01, 29)))
+    props.append(part("Road", "box", (2.4, 0.02, 150), palette["Road"], (-2.3, 0.01, 77)))
     props.append(part("Path", "box", (4.2, 0.02, 1.1), road, (0.7, 0.012, 2.4)))
     return props
 

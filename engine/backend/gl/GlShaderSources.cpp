@@ -114,6 +114,10 @@ void main() {
     }
     if (uFogOn > 0.5) {
         float distance = length(vWorld - uCameraPosition);
+        // Past the fog's end the sky dome stands, its horizon exactly where
+        // the ground is that far away: leave it the pixel, or the ground's
+        // far edge shows as a line of fog across the sky above it.
+        if (distance >= uFogRange.y) discard;
         float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
         color = mix(color, uFogColor, fog);
     }
