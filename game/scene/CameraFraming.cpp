@@ -43,6 +43,10 @@ std::optional<Pinhole> FitPinhole(const glm::vec3& position, const glm::quat& ro
     Pinhole pinhole;
     pinhole.Focal = std::min(room.x / span.x, room.y / span.y);
     pinhole.Centre = play.Min + play.Size * 0.5f - pinhole.Focal * (lo + hi) * 0.5f;
+    // Height to spare (a tall phone, where the width sets the size): the
+    // stage stands at the play area's foot, by the buttons, and the spare
+    // height shows the distance above it rather than a strip of lawn below.
+    pinhole.Centre.y -= (room.y - pinhole.Focal * span.y) * 0.5f;
     return pinhole;
 }
 

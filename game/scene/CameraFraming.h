@@ -39,8 +39,9 @@ public:
     };
     // The lens that shows `boxes`, seen from `position` turned by `rotation`,
     // as large as they fit inside `play` (pixels of a `screen`-sized
-    // picture) with the margin kept, centred there. None when a box reaches
-    // behind the eye.
+    // picture) with the margin kept: centred across, and standing on the
+    // bottom margin when the play area is taller than they need. None when
+    // a box reaches behind the eye.
     static std::optional<Lens> Fit(const glm::vec3& position, const glm::quat& rotation,
                                    std::span<const engine::Aabb> boxes, glm::vec2 screen,
                                    const engine::Platform::Area& play);

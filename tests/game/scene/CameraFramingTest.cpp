@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <span>
 #include <sstream>
 
 namespace {
@@ -55,6 +57,56 @@ std::string Describe(const ScreenBox& b) {
     std::ostringstream s;
     s << "(" << b.Min.x << ", " << b.Min.y << ")-(" << b.Max.x << ", " << b.Max.y << ")";
     return s.str();
+}
+
+// The fit alone: a box seen from the near rig position, fitted into a play
+// area of each shape, lands inside it with the margin kept, centred across;
+// where the area is taller than the box needs, the box stands on the bottom
+// margin and the spare height stays above it.
+TEST(CameraFramingFit, CentredAcrossAndStandingOnTheBottomMarginWhenHeightIsSpare) {
+    const struct {
+        const char* Shape;
+        engine::Platform::Area Play;
+        bool HeightToSpare;
+    } cases[] = {
+        {"a tall play area", {{0, 700}, {1080, 1500}}, true},
+        {"a wide play area", {{100, 400}, {1800, 500}}, false},
+        {"a little wider than the box", {{0, 200}, {1080, 560}}, false},
+    };
+    const glm::vec2 screen(2000, 2400);
+    const engine::Aabb box{{-2.0f, 0.0f, -1.0f}, {2.0f, 1.5f, 1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Shape);
+        engine::HeadlessBackend backend;
+        engine::GameObject& object = backend.GetEngine().CreateObject("camera");
+        object.GetTransform().SetPosition(game::LevelsSystem::kSmallCamera);
+        object.GetTransform().LookAt({1, 0, 0});
+        auto& camera = object.AddComponent<engine::Camera>();
+        camera.SetScreenSize(screen);
+        const std::optional<game::CameraFraming::Lens> lens = game::CameraFraming::Fit(
+            object.GetTransform().Position(), object.GetTransform().Rotation(), std::span(&box, 1), screen, c.Play);
+        ASSERT_TRUE(lens.has_value());
+        camera.SetFieldOfView(lens->FieldOfView);
+        camera.SetLensShift(lens->Shift);
+        const ScreenBox seen = Project(camera, box);
+        const glm::vec2 margin = c.Play.Size * game::CameraFraming::Margin;
+        const float px = 0.5f;
+        EXPECT_GE(seen.Min.x, c.Play.Min.x + margin.x - px) << Describe(seen);
+        EXPECT_GE(seen.Min.y, c.Play.Min.y + margin.y - px) << Describe(seen);
+        EXPECT_LE(seen.Max.x, c.Play.Max().x - margin.x + px) << Describe(seen);
+        EXPECT_LE(seen.Max.y, c.Play.Max().y - margin.y + px) << Describe(seen);
+        // As large as fits: one direction reaches both its margins.
+        const bool fillsWidth = seen.Max.x - seen.Min.x >= c.Play.Size.x - 2.0f * margin.x - 2.0f * px;
+        const bool fillsHeight = seen.Max.y - seen.Min.y >= c.Play.Size.y - 2.0f * margin.y - 2.0f * px;
+        EXPECT_TRUE(fillsWidth || fillsHeight) << Describe(seen);
+        EXPECT_NEAR((seen.Min.x + seen.Max.x) * 0.5f, c.Play.Min.x + c.Play.Size.x * 0.5f, px) << "centred across";
+        if (c.HeightToSpare) {
+            EXPECT_FALSE(fillsHeight) << "the case should leave height to spare";
+            EXPECT_NEAR(seen.Min.y, c.Play.Min.y + margin.y, px) << "standing on the bottom margin";
+        } else {
+            EXPECT_TRUE(fillsHeight) << Describe(seen);
+        }
+    }
 }
 
 struct Screen {
@@ -126,6 +178,17 @@ TEST_P(CameraFramingTest, TheWholeStageAndEveryStructureLieInThePlayAreaFromBoth
         return b.Min.x >= play.Min.x - tolerance && b.Min.y >= play.Min.y - tolerance &&
                b.Max.x <= play.Max().x + tolerance && b.Max.y <= play.Max().y + tolerance;
     };
+    // On the rig's way between its two positions the stage stays in sight.
+    for (const float along : {0.25f, 0.5f, 0.75f}) {
+        camera->GetTransform().SetPosition(glm::mix(game::LevelsSystem::kSmallCamera, game::LevelsSystem::kBigCamera, along));
+        aim->Aim();
+        framing->Frame();
+        for (const auto& [what, box] : stage) {
+            const ScreenBox seen = Project(*camera, box);
+            EXPECT_TRUE(inside(seen)) << "with the rig " << along << " of its way out: " << what << " at "
+                                      << Describe(seen) << " is outside the play area " << Describe({play.Min, play.Max()});
+        }
+    }
     for (const game::WorldInfo& world : content.Value()->Structures.Worlds()) {
         for (const std::string& id : world.Levels) {
             const auto* info = content.Value()->Structures.FindStructure(id);
