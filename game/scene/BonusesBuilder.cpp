@@ -57,6 +57,7 @@ struct SideButton {
     engine::GameObject* Object = nullptr;
     engine::Image* OfferFill = nullptr;
     engine::GameObject* Picture = nullptr;
+    engine::GameObject* Caption = nullptr;
 };
 
 SideButton BuildSideButton(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font, const char* name,
@@ -68,10 +69,12 @@ SideButton BuildSideButton(engine::GameObject& root, const std::shared_ptr<const
         Look::Place(root.GetTransform(), name, anchor, {hidedX, PlayArea::SideRowBottom}, ButtonSize);
     engine::Image& back = Look::Sprite(object, ActiveBack, color);
     object.AddComponent<ScalableButton>();
-    engine::GameObject& picture = Look::Place(object.GetTransform(), "Icon", {0.5f, 1.0f}, {0, -18}, {100, 100});
+    engine::GameObject& picture = Look::Place(object.GetTransform(), "Icon", {0.5f, 1.0f}, {0, -14}, {96, 96});
     Look::Sprite(picture, icon).SetRaycastTarget(false);
     out.Picture = &picture;
-    Lettering(Look::Place(object.GetTransform(), "Caption", {0.5f, 0.0f}, {0, 38}, {180, 48}), font, caption, 36);
+    engine::GameObject& captionObject = Look::Place(object.GetTransform(), "Caption", {0.5f, 0.0f}, {0, 34}, {180, 48});
+    Lettering(captionObject, font, caption, 36);
+    out.Caption = &captionObject;
     // The ad badge in the corner away from the screen edge, inside the button.
     const glm::vec2 corner(leftEdge ? 1.0f : 0.0f, 1.0f);
     const glm::vec2 inset(leftEdge ? -12.0f : 12.0f, -12.0f);
@@ -252,9 +255,14 @@ BonusesBuilder::Bonuses BonusesBuilder::Build(engine::Engine& engine, const Sett
     {
         SideButton button = BuildSideButton(root, font, "Squad", false, 300, Look::Violet, "worker", "Squad", true,
                             SquadPlacement);
+        // The squad's size in the caption's row, after "Squad", clear of the
+        // picture: both a little smaller, so the row keeps off the edges.
+        constexpr float RowSize = 32.0f;
+        engine::RectTransform::Of(*button.Caption).SetAnchoredPosition({-27, 34});
+        button.Caption->GetComponent<engine::Text>()->SetFontSize(RowSize);
         engine::Text& size =
-            Lettering(Look::Place(button.Picture->GetTransform(), "SquadSize", {1.0f, 0.0f}, {30, -10}, {100, 60}),
-                      font, "+" + std::to_string(SquadBonusController::MinSquadSize), 48, Look::Sun);
+            Lettering(Look::Place(button.Object->GetTransform(), "SquadSize", {0.5f, 0.0f}, {57, 34}, {64, 48}), font,
+                      "+" + std::to_string(SquadBonusController::MinSquadSize), RowSize, Look::Sun);
         auto& squad = button.Object->AddComponent<SquadBonusController>();
         engine::Transform& spawn = Point(engine, "SquadSpawnPoint", setting.SquadSpawn);
         engine::Transform& exit = Point(engine, "SquadExitPoint", setting.SquadExit);
