@@ -1,8 +1,9 @@
 // Draws the moments a player judges the game by, in hidden windows, into one
 // folder with an index page: each world's level start and a structure half
 // built, the win screen, the map, a bonus offer and its popup, the VIP and
-// his claim panel, settings, the exit question, a house ad, and level 1 at
-// the phone and tablet shapes and in a landscape window.
+// his claim panel, settings, the exit question, a house ad, level 1 at the
+// phone and tablet shapes and in a landscape window, and the far view, the
+// map and the win screen at the tallest phones and in landscape.
 //
 //   xvfb-run -a -s "-screen 0 1600x3300x24" build/release/tools/gallery/gallery docs/gallery
 //
@@ -132,20 +133,40 @@ bool LevelRunning() {
            game::LevelsSystem::Instance()->CurrentLevelInstance();
 }
 
-// A worker of the crew carrying a piece, away from the gate.
-bool WorkerCarrying() {
+// A worker of the crew carrying a piece on the open path from the gate to
+// the structure, where his double-speed trail shows whole: not in the gate
+// nor yet at (or behind) the structure.
+bool WorkerOnHisWay() {
     const game::Prorab* foreman = game::Prorab::Instance();
     const engine::GameObject* gate = engine::Engine::Get().Find("Gate");
-    if (!foreman || !gate) return false;
-    for (const auto& guy : foreman->Guys())
-        if (guy && guy->PiecesInHands() > 0 &&
-            glm::distance(guy->GetTransform().Position(), gate->GetTransform().Position()) > 1.5f)
-            return true;
+    const game::DestroyedObject* structure = game::LevelsSystem::Instance()->CurrentLevelInstance();
+    if (!foreman || !gate || !structure) return false;
+    const float from = gate->GetTransform().Position().x + 0.8f;
+    const float to = structure->GetTransform().Position().x - 1.2f;
+    for (const auto& guy : foreman->Guys()) {
+        if (!guy || guy->PiecesInHands() == 0) continue;
+        const float x = guy->GetTransform().Position().x;
+        if (x > from && x < to) return true;
+    }
     return false;
 }
 
 // Pieces still to place on the level being played.
 int PiecesLeft() { return game::LevelsSystem::Instance()->Current().CurrentLevelPiecesCount; }
+
+// The rest of the level built quickly, up to a little after its last piece.
+void LastPiece(Session& session) {
+    session.Engine().GetTime().SetTimeScale(6.0f);
+    session.RunUntil([] { return PiecesLeft() <= 0; }, 300);
+    session.Engine().GetTime().SetTimeScale(1.0f);
+    session.Run(0.4);
+}
+
+// From the last piece to the win screen standing open.
+void WinScreen(Session& session) {
+    session.RunUntil([] { return !LevelRunning(); }, 5);
+    session.Run(1.6);
+}
 
 class Gallery {
 public:
@@ -253,24 +274,31 @@ public:
             if (!Take(session, "bonus_popup", "The bonus popup (double speed)", true)) return false;
             session.ClosePopup();
         }
-        // Double speed running: its timer and the crew's trail, a worker on his way.
+        // Double speed running: its timer and the crew's trail, a worker on
+        // his way to the build with the VIP gone, so nothing stands before him.
+        if (auto* vip = game::VIPBonusController::Instance(); vip && vip->Shown()) {
+            vip->Hide();
+            session.RunUntil([vip] { return !vip->Shown(); }, 15);
+        }
         if (auto* speed = game::DoubleSpeedBonusController::Instance()) {
             speed->ActivateBonus();
             session.Run(1.0);
-            session.RunUntil(WorkerCarrying, 10);
-            session.Run(0.3);
-            if (!Take(session, "double_speed", "Double speed running: the timer says x2 and the seconds left; the crew trails"))
+            // Caught on the frame he is there: a popup the game opens
+            // meanwhile is closed first, and the wait for him taken again.
+            for (int tries = 0; tries < 3; ++tries) {
+                session.ClosePopup();
+                session.RunUntil(WorkerOnHisWay, 10);
+                if (!session.Engine().Find("BonusPopup")) break;
+            }
+            if (!Take(session, "double_speed", "Double speed running: the timer says x2 and the seconds left; the crew trails",
+                      true))
                 return false;
         }
         // The win: the last pieces placed quickly, the celebration in the
         // second before the panel, then the panel.
-        session.Engine().GetTime().SetTimeScale(6.0f);
-        session.RunUntil([] { return PiecesLeft() <= 0; }, 300);
-        session.Engine().GetTime().SetTimeScale(1.0f);
-        session.Run(0.4);
+        LastPiece(session);
         if (!Take(session, "win_celebration", "The last piece placed: the celebration")) return false;
-        session.RunUntil([] { return !LevelRunning(); }, 5);
-        session.Run(1.6);
+        WinScreen(session);
         if (!Take(session, "win", "The win screen")) return false;
         if (auto* ads = game::AdSystem::Instance()) {
             ads->ShowInterstitial("after_level");
@@ -278,6 +306,33 @@ public:
             if (!Take(session, "house_ad", "A house ad")) return false;
         }
         return true;
+    }
+
+    // The screens that fill the window at one shape: the far view (the rig
+    // where it stands for a big structure), the map and the win screen.
+    bool Shape(glm::ivec2 size, const std::string& what) {
+        std::string error;
+        Session session(size, m_Content, error);
+        if (!session.Open()) return Fail("no window: " + error);
+        if (!session.RunUntil(LevelRunning, 10)) return Fail("level 1 did not start");
+        session.Run(3);
+        const std::string shape = std::to_string(size.x) + "x" + std::to_string(size.y);
+        const std::string at = " at " + shape + " (" + what + ")";
+        auto* levels = game::LevelsSystem::Instance();
+        levels->CameraBig();
+        session.Run(3);
+        if (!Take(session, "far_" + shape, "The view for a big structure" + at)) return false;
+        levels->CameraSmall();
+        session.Run(3);
+        session.ClosePopup();
+        if (!session.TapOn("PlayScreen", "MapPanel")) return Fail("no map button" + at);
+        session.Run(1);
+        if (!Take(session, "map_" + shape, "The world map" + at)) return false;
+        session.TapOn("PlayScreen", "MapPanel");
+        session.Run(1);
+        LastPiece(session);
+        WinScreen(session);
+        return Take(session, "win_" + shape, "The win screen" + at);
     }
 
     bool WriteIndex() const {
@@ -332,6 +387,10 @@ int main(int argc, char** argv) {
                   {{720, 1600}, "20:9 phone"},    {{1440, 3200}, "20:9 phone, high density"},
                   {{768, 1024}, "4:3 tablet"},    {{1280, 720}, "landscape window"}};
     for (const auto& shape : shapes) ok = gallery.LevelOne(shape.Size, shape.What) && ok;
+    // The phone shapes the world frames least like 16:9, and landscape.
+    for (const auto& shape : shapes)
+        if (shape.Size == glm::ivec2(540, 1170) || shape.Size == glm::ivec2(1080, 2400) || shape.Size.x > shape.Size.y)
+            ok = gallery.Shape(shape.Size, shape.What) && ok;
     ok = gallery.WriteIndex() && ok;
     return ok ? 0 : 1;
 }
