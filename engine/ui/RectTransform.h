@@ -58,6 +58,11 @@ public:
     void Place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
     // Fills the parent, inset by `insets` (left, bottom, right, top).
     void Stretch(glm::vec4 insets = glm::vec4(0.0f));
+    // Fills the parent and reaches CoverOverhang past it on every side: a
+    // backdrop that covers the whole screen when its canvas is only a column
+    // of a wide window, or leaves a notch's strip to the screen.
+    static constexpr float CoverOverhang = 4000.0f;
+    void Cover() { Stretch(glm::vec4(-CoverOverhang)); }
 
     // This rect in its own space: the pivot is the origin.
     UiRect Rect() const;

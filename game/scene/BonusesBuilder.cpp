@@ -141,7 +141,7 @@ BonusPopup& BuildPopup(engine::Engine& engine, const std::shared_ptr<const engin
     root.AddComponent<engine::Canvas>().SetSortOrder(BonusesBuilder::PopupSortOrder);
     engine::RectTransform::Of(root);
     // The shade takes every tap meant for what lies under the popup.
-    Look::Sprite(root, "white", Look::Shade);
+    Look::Backdrop(root, Look::Shade);
 
     engine::GameObject& panel = Look::Place(root.GetTransform(), "Panel", {0.5f, 0.5f}, {0, 0}, {860, 1040});
     Look::Sprite(panel, "panel", Look::Paper);

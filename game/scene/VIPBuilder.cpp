@@ -124,7 +124,7 @@ VIPBonusUI& BuildPanel(engine::Engine& engine, const std::shared_ptr<const engin
     engine::GameObject& panel = engine.CreateObject("VIPBonusUI", &root.GetTransform());
     engine::RectTransform::Of(panel).Stretch();
     // The shade takes every touch, so the scene under the panel stays still.
-    ShellLook::Sprite(panel, "white", ShellLook::Shade);
+    ShellLook::Backdrop(panel, ShellLook::Shade);
 
     engine::GameObject& card = ShellLook::Place(panel.GetTransform(), "Card", {0.5f, 0.5f}, {0, 0}, {840, 720});
     ShellLook::Sprite(card, "panel", ShellLook::Paper);

@@ -66,7 +66,7 @@ void SdkServicesBuilder::BuildRateUsScreen(engine::Engine& engine, const std::sh
     root.AddComponent<engine::Canvas>().SetSortOrder(500);
     // A dimmed backdrop that takes every touch: the screen is modal.
     engine::GameObject& shade = engine.CreateObject("Shade", &root.GetTransform());
-    engine::RectTransform::Of(shade).Stretch();
+    engine::RectTransform::Of(shade).Cover();
     shade.AddComponent<engine::Image>().SetColor({0, 0, 0, 0.6f});
     engine::GameObject& panel = engine.CreateObject("Panel", &root.GetTransform());
     engine::RectTransform::Of(panel).Place({0.5f, 0.5f}, {0, 0}, {900, 900});

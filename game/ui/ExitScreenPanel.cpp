@@ -39,9 +39,7 @@ ExitScreen& ExitScreenPanel::Build(engine::Transform& canvas, std::shared_ptr<co
     engine::GameObject& content = engine.CreateObject("Content", &root.GetTransform());
     engine::RectTransform::Of(content).Stretch();
     // The shade takes every touch, so nothing under the question reacts.
-    engine::GameObject& shade = engine.CreateObject("Shade", &content.GetTransform());
-    engine::RectTransform::Of(shade).Stretch();
-    ShellLook::Sprite(shade, "white", ShellLook::Shade);
+    ShellLook::Backdrop(content, ShellLook::Shade);
 
     engine::GameObject& card = ShellLook::Place(content.GetTransform(), "Card", Middle, {0, 0}, {CardWidth, CardHeight});
     ShellLook::Sprite(card, "panel");

@@ -381,7 +381,7 @@ MapScreen& BuildMap(engine::GameObject& root, const std::shared_ptr<const engine
 WinScreen& BuildWin(engine::GameObject& root, const std::shared_ptr<const engine::Font>& font, CoinsPanel& coins,
                     WorldProgress& progress, MapScreen& map, MapPanel& mapButton) {
     engine::GameObject& win = Look::Fill(root, "WinScreen");
-    engine::Image& shade = Look::Sprite(win, "white", glm::vec4(0.0f));
+    engine::Image& shade = Look::Backdrop(win, glm::vec4(0.0f));
     engine::GameObject& content = Look::Place(win, "WinPanel", {0.5f, 0.5f}, {0, 0}, {860, 900});
     Look::Sprite(content, "panel", Look::Paper);
     Look::Label(Look::Place(content, "Title", {0.5f, 1.0f}, {0, -60}, {760, 110}), Look::Lettering(font, 84, Look::Sun),

@@ -28,6 +28,12 @@ engine::GameObject& ShellLook::Fill(engine::GameObject& parent, const char* name
     return object;
 }
 
+engine::Image& ShellLook::Backdrop(engine::GameObject& parent, glm::vec4 color) {
+    engine::GameObject& object = parent.GetEngine().CreateObject("Shade", &parent.GetTransform());
+    engine::RectTransform::Of(object).Cover();
+    return Sprite(object, "white", color);
+}
+
 engine::Image& ShellLook::Sprite(engine::GameObject& object, const char* sprite, glm::vec4 color) {
     auto& image = object.AddComponent<engine::Image>();
     image.SetSprite(sprite);

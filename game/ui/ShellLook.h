@@ -52,6 +52,10 @@ public:
                                      glm::vec2 size);
     // An object under `parent` covering all of it.
     static engine::GameObject& Fill(engine::GameObject& parent, const char* name);
+    // A plain `color` over everything behind `parent`, as its first child:
+    // it reaches far past `parent`'s edges, so on a wide window it covers
+    // the world beside the interface's column too, and under a notch.
+    static engine::Image& Backdrop(engine::GameObject& parent, glm::vec4 color);
     // An image of the interface atlas: sliced when the sprite has borders.
     static engine::Image& Sprite(engine::GameObject& object, const char* sprite, glm::vec4 color = Paper);
     // A full image (a bar, a ring) that takes no touches and empties by

@@ -112,6 +112,18 @@ TEST_F(RectTransformTest, NestedRectsPlaceInsideTheirParent) {
     ExpectBox(inner, {{835, 875}, {925, 915}});
 }
 
+TEST_F(RectTransformTest, ACoverReachesFarPastItsParentOnEverySideAndFollowsIt) {
+    RectTransform& column = Child(root, "column");
+    column.Place({0.5f, 0.5f}, {0, 0}, {600, 1000}); // 240..840 x 460..1460
+    RectTransform& cover = Child(column.GetTransform(), "cover");
+    cover.SetPivot({0.3f, 0.8f}); // wherever its pivot
+    cover.Cover();
+    const float o = RectTransform::CoverOverhang;
+    ExpectBox(cover, {{240 - o, 460 - o}, {840 + o, 1460 + o}});
+    column.SetSizeDelta({400, 1000});
+    ExpectBox(cover, {{340 - o, 460 - o}, {740 + o, 1460 + o}});
+}
+
 TEST_F(RectTransformTest, TransformScaleAndRotationApplyAboutThePivot) {
     RectTransform& button = Child(root, "button");
     button.Place({0.5f, 0.5f}, {0, 0}, {300, 150});

@@ -75,7 +75,9 @@ protected:
 
     static game::CoinsSystem& Coins() { return *game::CoinsSystem::Instance(); }
     static game::UpgradeSystem& Upgrades() { return *game::UpgradeSystem::Instance(); }
-    engine::Image& Shade() { return *Part<engine::Image>("WinScreen"); }
+    engine::Image& Shade() {
+        return *Object("WinScreen").GetTransform().Find("Shade")->GetGameObject().GetComponent<engine::Image>();
+    }
     engine::GameObject& WinContent() { return Object("WinPanel"); }
     engine::Image& Fill() { return *Part<engine::Image>("Fill"); }
     engine::GameObject& InProgress() { return Object("InProgress"); }
