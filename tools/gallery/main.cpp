@@ -182,15 +182,34 @@ public:
         return true;
     }
 
-    // Level 1 at one screen shape, 5 s in.
-    bool LevelOne(glm::ivec2 size, const std::string& what) {
+    // Level 1 at one screen shape, 5 s in; with `screens`, then the screens
+    // that fill the window there: the far view (the rig where it stands for
+    // a big structure), the map and the win screen.
+    bool Shape(glm::ivec2 size, const std::string& what, bool screens) {
         std::string error;
         Session session(size, m_Content, error);
         if (!session.Open()) return Fail("no window: " + error);
         if (!session.RunUntil(LevelRunning, 10)) return Fail("level 1 did not start");
         session.Run(5);
         const std::string shape = std::to_string(size.x) + "x" + std::to_string(size.y);
-        return Take(session, "level1_" + shape, "Level 1 at " + shape + " (" + what + ")");
+        const std::string at = " at " + shape + " (" + what + ")";
+        if (!Take(session, "level1_" + shape, "Level 1" + at)) return false;
+        if (!screens) return true;
+        auto* levels = game::LevelsSystem::Instance();
+        levels->CameraBig();
+        session.Run(3);
+        if (!Take(session, "far_" + shape, "The view for a big structure" + at)) return false;
+        levels->CameraSmall();
+        session.Run(3);
+        session.ClosePopup();
+        if (!session.TapOn("PlayScreen", "MapPanel")) return Fail("no map button" + at);
+        session.Run(1);
+        if (!Take(session, "map_" + shape, "The world map" + at)) return false;
+        session.TapOn("PlayScreen", "MapPanel");
+        session.Run(1);
+        LastPiece(session);
+        WinScreen(session);
+        return Take(session, "win_" + shape, "The win screen" + at);
     }
 
     // The moments of one world, in one 540x960 session: the first world also
@@ -308,33 +327,6 @@ public:
         return true;
     }
 
-    // The screens that fill the window at one shape: the far view (the rig
-    // where it stands for a big structure), the map and the win screen.
-    bool Shape(glm::ivec2 size, const std::string& what) {
-        std::string error;
-        Session session(size, m_Content, error);
-        if (!session.Open()) return Fail("no window: " + error);
-        if (!session.RunUntil(LevelRunning, 10)) return Fail("level 1 did not start");
-        session.Run(3);
-        const std::string shape = std::to_string(size.x) + "x" + std::to_string(size.y);
-        const std::string at = " at " + shape + " (" + what + ")";
-        auto* levels = game::LevelsSystem::Instance();
-        levels->CameraBig();
-        session.Run(3);
-        if (!Take(session, "far_" + shape, "The view for a big structure" + at)) return false;
-        levels->CameraSmall();
-        session.Run(3);
-        session.ClosePopup();
-        if (!session.TapOn("PlayScreen", "MapPanel")) return Fail("no map button" + at);
-        session.Run(1);
-        if (!Take(session, "map_" + shape, "The world map" + at)) return false;
-        session.TapOn("PlayScreen", "MapPanel");
-        session.Run(1);
-        LastPiece(session);
-        WinScreen(session);
-        return Take(session, "win_" + shape, "The win screen" + at);
-    }
-
     bool WriteIndex() const {
         std::ofstream index(m_Folder / "index.md");
         index << "# Piecework gallery\n\n"
@@ -386,11 +378,12 @@ int main(int argc, char** argv) {
     } shapes[] = {{{540, 960}, "16:9 phone"},     {{540, 1170}, "19.5:9 phone"}, {{1080, 2400}, "20:9 phone"},
                   {{720, 1600}, "20:9 phone"},    {{1440, 3200}, "20:9 phone, high density"},
                   {{768, 1024}, "4:3 tablet"},    {{1280, 720}, "landscape window"}};
-    for (const auto& shape : shapes) ok = gallery.LevelOne(shape.Size, shape.What) && ok;
-    // The phone shapes the world frames least like 16:9, and landscape.
-    for (const auto& shape : shapes)
-        if (shape.Size == glm::ivec2(540, 1170) || shape.Size == glm::ivec2(1080, 2400) || shape.Size.x > shape.Size.y)
-            ok = gallery.Shape(shape.Size, shape.What) && ok;
+    for (const auto& shape : shapes) {
+        // The screens too where the window is least like 16:9: the tallest phones, and landscape.
+        const bool screens =
+            shape.Size == glm::ivec2(540, 1170) || shape.Size == glm::ivec2(1080, 2400) || shape.Size.x > shape.Size.y;
+        ok = gallery.Shape(shape.Size, shape.What, screens) && ok;
+    }
     ok = gallery.WriteIndex() && ok;
     return ok ? 0 : 1;
 }

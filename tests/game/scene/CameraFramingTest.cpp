@@ -14,7 +14,8 @@
 #include "game/scene/CameraFraming.h"
 #include "game/scene/GameScenes.h"
 #include "game/ui/PlayArea.h"
-#include "support/TempFolder.h"
+
+#include "ShippedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,6 @@
 #include <sstream>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path kContent = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
 
 engine::Aabb RenderedBounds(const engine::GameObject& root) {
     engine::Aabb bounds = engine::Aabb::Empty();
@@ -118,17 +115,10 @@ class CameraFramingTest : public ::testing::TestWithParam<Screen> {};
 
 TEST_P(CameraFramingTest, TheWholeStageAndEveryStructureLieInThePlayAreaFromBothRigPositions) {
     const Screen screen = GetParam();
-    auto content = game::GameScenes::Load(kContent);
-    ASSERT_TRUE(content) << content.Message();
-    testing_support::TempFolder data;
-    engine::HeadlessBackend::Options options;
-    options.DataFolder = data.Path();
-    options.ScreenSize = screen.Size;
-    engine::HeadlessBackend backend(options);
-    backend.GetPlatform().SetSafeAreaInsets(screen.Insets);
-    engine::Engine& engine = backend.GetEngine();
-    game::GameScenes::Register(engine, content.Value());
-    game::GameScenes::Start(engine);
+    scene_tests::ShippedGame game(screen.Size, screen.Insets, 0);
+    ASSERT_TRUE(game.Loaded());
+    engine::HeadlessBackend& backend = game.Backend();
+    engine::Engine& engine = game.Engine();
     bool started = false;
     engine::Subscription s = game::GameController::Instance()->LevelStarted.Subscribe([&] { started = true; });
     ASSERT_TRUE(backend.RunUntil([&] { return started; }, 5.0));
@@ -189,9 +179,9 @@ TEST_P(CameraFramingTest, TheWholeStageAndEveryStructureLieInThePlayAreaFromBoth
                                       << Describe(seen) << " is outside the play area " << Describe({play.Min, play.Max()});
         }
     }
-    for (const game::WorldInfo& world : content.Value()->Structures.Worlds()) {
+    for (const game::WorldInfo& world : game.Content().Structures.Worlds()) {
         for (const std::string& id : world.Levels) {
-            const auto* info = content.Value()->Structures.FindStructure(id);
+            const auto* info = game.Content().Structures.FindStructure(id);
             ASSERT_NE(info, nullptr) << id;
             engine::GameObject& structure = engine.Instantiate(info->Prefab);
             const engine::Aabb built = RenderedBounds(structure);

@@ -1,13 +1,12 @@
 // Every modal screen's shade, as the game builds it: on a landscape window,
 // where the interface is a portrait column, the shade still covers the whole
 // window, so the world beside the column dims and takes no touch either.
-#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/scene/GameScenes.h"
-#include "support/TempFolder.h"
+
+#include "ShippedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -16,23 +15,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kContent = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
-
 TEST(ShadesCoverTheWindow, EveryModalScreensShadeCoversALandscapeWindowBesideTheColumn) {
-    auto content = game::GameScenes::Load(kContent);
-    ASSERT_TRUE(content) << content.Message();
-    testing_support::TempFolder data;
-    engine::HeadlessBackend::Options options;
-    options.DataFolder = data.Path();
-    options.ScreenSize = {1280, 720};
-    engine::HeadlessBackend backend(options);
-    engine::Engine& engine = backend.GetEngine();
-    game::GameScenes::Register(engine, content.Value());
-    game::GameScenes::Start(engine);
-    backend.RunFrames(3);
-    const engine::Platform::Area column = backend.GetPlatform().InterfaceArea();
+    scene_tests::ShippedGame game({1280, 720});
+    ASSERT_TRUE(game.Loaded());
+    engine::Engine& engine = game.Engine();
+    const engine::Platform::Area column = game.Backend().GetPlatform().InterfaceArea();
     ASSERT_LT(column.Size.x, 1280.0f * 0.5f) << "a landscape window lays the interface out in a column";
 
     std::set<std::string> seen;

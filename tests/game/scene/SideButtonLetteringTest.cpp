@@ -1,13 +1,12 @@
 // The side bonus buttons as the game builds them, with the shipped font:
 // every word on a button is drawn inside it, clear of its picture and of
 // the other words (the squad's "+12" once sat on its hat).
-#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/scene/GameScenes.h"
-#include "support/TempFolder.h"
+
+#include "ShippedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +15,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-const fs::path kContent = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "content";
 
 struct Box {
     glm::vec2 Min{1e30f}, Max{-1e30f};
@@ -57,17 +52,9 @@ Box InkOf(const engine::Text& text) {
 }
 
 TEST(SideButtonLettering, EveryWordIsInsideItsButtonClearOfThePictureAndTheOtherWords) {
-    auto content = game::GameScenes::Load(kContent);
-    ASSERT_TRUE(content) << content.Message();
-    testing_support::TempFolder data;
-    engine::HeadlessBackend::Options options;
-    options.DataFolder = data.Path();
-    options.ScreenSize = {540, 960};
-    engine::HeadlessBackend backend(options);
-    engine::Engine& engine = backend.GetEngine();
-    game::GameScenes::Register(engine, content.Value());
-    game::GameScenes::Start(engine);
-    backend.RunFrames(3);
+    scene_tests::ShippedGame game({540, 960});
+    ASSERT_TRUE(game.Loaded());
+    engine::Engine& engine = game.Engine();
 
     engine::GameObject* bonuses = engine.Find("Bonuses");
     ASSERT_NE(bonuses, nullptr);
