@@ -14,6 +14,9 @@ template <class Record, class Value> struct SaveField {
     const char* Key;
     Value Record::*Member;
 };
+// Spelled out: the clang of the fuzz and browser builds deduces no
+// aggregate's arguments by itself.
+template <class Record, class Value> SaveField(const char*, Value Record::*) -> SaveField<Record, Value>;
 
 // A save record made of fields: it names them once, in the file's order, as
 // `static constexpr auto Fields()` returning a tuple of SaveField, and is
