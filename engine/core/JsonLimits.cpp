@@ -9,7 +9,7 @@ namespace {
 
 // What a byte outside a string means to the count; everything else
 // (numbers, literals, commas, spaces) is passed over.
-enum class Byte : uint8_t { Other, Quote, Open, Close, Colon };
+enum class Byte : uint8_t { Other, Quote, Open, Close, Colon, End };
 
 constexpr std::array<Byte, 256> Kinds = [] {
     std::array<Byte, 256> kinds{};
@@ -19,6 +19,9 @@ constexpr std::array<Byte, 256> Kinds = [] {
     kinds['}'] = Byte::Close;
     kinds[']'] = Byte::Close;
     kinds[':'] = Byte::Colon;
+    // The parser takes a zero byte outside a string for the end of the
+    // text: what follows it is never read, so it is never counted either.
+    kinds['\0'] = Byte::End;
     return kinds;
 }();
 
@@ -47,6 +50,7 @@ std::string JsonLimits::Check(std::string_view text) const {
         const char c = *at++;
         switch (Kinds[static_cast<uint8_t>(c)]) {
         case Byte::Other: break;
+        case Byte::End: return {};
         case Byte::Quote:
             // To the closing quote, an escaped character skipped whole.
             while (at < end && *at != '"') at += *at == '\\' ? 2 : 1;

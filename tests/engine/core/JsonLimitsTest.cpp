@@ -56,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"StrayClosingBracket", "][[[[", {.MaxDepth = 1}, ""},
         Case{"ColonInAnArray", R"([1:2, {"a":1}])", {.MaxKeys = 0}, ""},
         Case{"StringNeverClosed", R"({"a":"[[[[)", {.MaxDepth = 1}, ""},
+        // The parser ends the text at a zero byte and accepts "308" here, so
+        // what follows it must not be counted (a fuzzer found this one).
+        Case{"NothingPastAZeroByte", std::string("308\0{\"a\":[[1]]}", 15), {.MaxKeys = 0, .MaxDepth = 0}, ""},
+        Case{"AZeroByteInsideAnObjectEndsTheCount", std::string("{\"a\":1\0,\"b\":2}", 14), {.MaxKeys = 1}, ""},
         // Numbers, literals and the colons of a text that is whole are counted exactly.
         Case{"ArraysOfScalars", R"({"n":[1,-2.5e3,true,false,null,"s"],"m":{}})", {.MaxKeysPerObject = 2, .MaxKeys = 2}, ""},
         Case{"DepthCountsArraysAndObjectsAlike", R"({"a":[{"b":[[]]}]})", {.MaxDepth = 4}, "nests objects and arrays more than 4 deep"}),
