@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Engine.h"
 #include "game/base/ContentReader.h"
 #include "game/base/WorkerCatalogue.h"
 #include "game/crew/WorkerFactory.h"
@@ -10,11 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <utility>
-
-namespace engine {
-class Engine;
-class Transform;
-} // namespace engine
 
 namespace crew {
 
@@ -39,6 +36,18 @@ struct TestCrew {
                              engine::Transform& spawn) const {
         return game::ForemanBuilder::Build(engine, Factory, Catalogue.Spawn, truck, gate, spawn);
     }
+};
+
+// A headless engine at 1/20 s frames and no scene, for building workers
+// and the foreman by hand.
+class CrewBuildTest : public ::testing::Test {
+protected:
+    engine::HeadlessBackend backend{[] {
+        engine::HeadlessBackend::Options o;
+        o.FrameSeconds = 0.05;
+        return o;
+    }()};
+    engine::Engine& engine = backend.GetEngine();
 };
 
 } // namespace crew

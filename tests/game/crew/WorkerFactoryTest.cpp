@@ -1,11 +1,10 @@
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/base/WorkerCatalogue.h"
 #include "game/crew/Demontajnik.h"
+#include "game/crew/TestCrew.h"
 #include "game/crew/WorkerFactory.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +19,8 @@ namespace {
 
 const std::filesystem::path ContentFolder = std::filesystem::path(__FILE__).parent_path() / "../../../content";
 
-class WorkerFactoryTest : public ::testing::Test {
+class WorkerFactoryTest : public crew::CrewBuildTest {
 protected:
-    engine::HeadlessBackend backend{[] {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = 0.05;
-        return o;
-    }()};
-    engine::Engine& engine = backend.GetEngine();
-
     static engine::Transform& Child(engine::GameObject& root, const char* name) {
         engine::Transform* found = root.GetTransform().Find(name);
         EXPECT_NE(found, nullptr) << name;

@@ -1,8 +1,7 @@
-#include "engine/backend/headless/HeadlessBackend.h"
-#include "engine/core/Engine.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/base/WorkerCatalogue.h"
 #include "game/crew/Prorab.h"
+#include "game/crew/TestCrew.h"
 #include "game/crew/WorkerFactory.h"
 #include "game/scene/ForemanBuilder.h"
 
@@ -16,15 +15,7 @@ namespace {
 
 const std::filesystem::path ContentFolder = std::filesystem::path(__FILE__).parent_path() / "../../../content";
 
-class ForemanBuilderTest : public ::testing::Test {
-protected:
-    engine::HeadlessBackend backend{[] {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = 0.05;
-        return o;
-    }()};
-    engine::Engine& engine = backend.GetEngine();
-};
+using ForemanBuilderTest = crew::CrewBuildTest;
 
 TEST_F(ForemanBuilderTest, TheForemanGetsTheTemplatesTheStageAndTheSpawnEffect) {
     auto loaded = WorkerCatalogue::Load(ContentFolder);
