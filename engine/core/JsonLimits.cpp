@@ -1,6 +1,7 @@
 #include "engine/core/JsonLimits.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -47,15 +48,25 @@ std::string JsonLimits::Check(std::string_view text) const {
     const char* at = text.data();
     const char* const end = at + text.size();
     while (at < end) {
+        // Numbers, literals, commas and indenting, most of what is outside
+        // the strings, are passed over in a loop of their own.
+        while (Kinds[static_cast<uint8_t>(*at)] == Byte::Other)
+            if (++at == end) return {};
         const char c = *at++;
         switch (Kinds[static_cast<uint8_t>(c)]) {
         case Byte::Other: break;
         case Byte::End: return {};
         case Byte::Quote:
-            // To the closing quote, an escaped character skipped whole.
-            while (at < end && *at != '"') at += *at == '\\' ? 2 : 1;
-            if (at >= end) return {};
-            ++at;
+            // To the closing quote: the next quote not escaped, which is one
+            // after an even run of backslashes, found a quote at a time.
+            for (;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(at, '"', static_cast<size_t>(end - at)));
+                if (!quote) return {};
+                size_t backslashes = 0;
+                for (const char* b = quote; b > at && b[-1] == '\\'; --b) ++backslashes;
+                at = quote + 1;
+                if (backslashes % 2 == 0) break;
+            }
             break;
         case Byte::Open:
             if (open.size() >= MaxDepth)

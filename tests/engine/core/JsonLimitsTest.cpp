@@ -49,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"StructureInStrings", R"({"a:{[":"}]:,","b\"{:":"\\","c":["[{\"::"]})",
              {.MaxKeysPerObject = 3, .MaxKeys = 3, .MaxDepth = 2}, ""},
         Case{"KeysCountedAfterAnEscapedQuote", R"({"x\"":1,"y":2,"z":3})", {.MaxKeys = 2}, "holds more than 2 keys"},
+        // An even run of backslashes ends in the string's own quote, an odd one escapes it.
+        Case{"BackslashRunsBeforeAQuote", R"({"a\\":{"b\\\"}:[":1},"c":2})", {.MaxKeysPerObject = 2, .MaxKeys = 3}, ""},
+        Case{"KeysPastBackslashRuns", R"({"a\\":1,"b\\\"":2,"c":3})", {.MaxKeysPerObject = 2}, "has an object of more than 2 keys"},
         // Past the outermost value, or after a bracket that closes the wrong
         // kind, nothing is counted: the parse refuses the text as not JSON.
         Case{"MoreAfterTheValue", R"({"a":1} {"b":{"c":{"d":1}}})", {.MaxKeys = 1, .MaxDepth = 1}, ""},
