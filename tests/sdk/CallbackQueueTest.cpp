@@ -10,11 +10,7 @@ namespace {
 
 class CallbackQueueTest : public ::testing::Test {
 protected:
-    engine::HeadlessBackend backend{[] {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = 0.1;
-        return o;
-    }()};
+    engine::HeadlessBackend backend{0.1};
     sdk::CallbackQueue queue;
     std::vector<std::string> journal;
 

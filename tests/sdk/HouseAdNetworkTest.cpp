@@ -26,11 +26,7 @@ const std::string Banner = "4daa16b3d7aa3fb4";
 // a journal of every callback it makes ("what unit @ seconds").
 class HouseAdNetworkTest : public ::testing::Test {
 protected:
-    engine::HeadlessBackend backend{[] {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = 0.25;
-        return o;
-    }()};
+    engine::HeadlessBackend backend{0.25};
     std::vector<std::string> journal;
     std::vector<engine::Subscription> subs;
     std::unique_ptr<Network> network;

@@ -42,11 +42,7 @@ struct TestCrew {
 // and the foreman by hand.
 class CrewBuildTest : public ::testing::Test {
 protected:
-    engine::HeadlessBackend backend{[] {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = 0.05;
-        return o;
-    }()};
+    engine::HeadlessBackend backend{0.05};
     engine::Engine& engine = backend.GetEngine();
 };
 

@@ -55,12 +55,6 @@ UpgradeData Tables() {
     return UpgradeData({meadow, desert});
 }
 
-engine::HeadlessBackend::Options HalfSecondFrames() {
-    engine::HeadlessBackend::Options options;
-    options.FrameSeconds = 0.5;
-    return options;
-}
-
 // Everything the player sees of the current world's upgrades.
 struct Snapshot {
     int SpeedLevel;
@@ -89,7 +83,7 @@ std::ostream& operator<<(std::ostream& out, const Snapshot& s) {
 // every upgrade event.
 class UpgradeSystemTest : public ::testing::Test {
 protected:
-    UpgradeSystemTest() : m_Backend(HalfSecondFrames()) {
+    UpgradeSystemTest() : m_Backend(0.5) {
         engine::SceneManager& scenes = m_Backend.GetEngine().Scenes();
         scenes.Register("Main", [](engine::Engine& engine) {
             WorldsController::WorldData meadow;

@@ -40,11 +40,7 @@ std::array<glm::dvec3, 50> Reference(const Arc& arc) {
 
 class TweenExtensionsTest : public ::testing::Test {
 protected:
-    engine::HeadlessBackend backend{[] {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = 0.05;
-        return o;
-    }()};
+    engine::HeadlessBackend backend{0.05};
     engine::Engine& engine = backend.GetEngine();
     engine::Transform& t = engine.CreateObject("mover").GetTransform();
 };
