@@ -6,6 +6,10 @@ namespace engine {
 
 Object::Object() : m_Id(ObjectRegistry::Instance().Register(this)) {}
 
-Object::~Object() { ObjectRegistry::Instance().Unregister(m_Id); }
+Object::~Object() {
+    ObjectRegistry& registry = ObjectRegistry::Instance();
+    registry.Unregister(m_Id);
+    if (m_Tweens != 0) registry.AddOrphanedTweens(m_Tweens);
+}
 
 } // namespace engine

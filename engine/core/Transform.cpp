@@ -33,9 +33,7 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     return glm::normalize(glm::quat_cast(basis));
 }
 
-void Transform::MarkDirty() {
-    // A dirty node always has dirty descendants, so a dirty one ends the walk.
-    if (m_Dirty) return;
+void Transform::MarkTreeDirty() {
     m_Dirty = true;
     for (Transform* child : m_Children) child->MarkDirty();
 }
@@ -66,11 +64,7 @@ glm::vec3 Transform::Position() const {
     return glm::vec3(LocalToWorld()[3]);
 }
 
-void Transform::SetPosition(const glm::vec3& position) {
-    if (!m_Parent) {
-        SetLocalPosition(position);
-        return;
-    }
+void Transform::SetPositionUnderParent(const glm::vec3& position) {
     SetLocalPosition(m_Parent->InverseTransformPoint(position));
 }
 

@@ -32,7 +32,11 @@ public:
 
     // World
     glm::vec3 Position() const;
-    void SetPosition(const glm::vec3& position);
+    // A root's world position is its local one: that case pays no call.
+    void SetPosition(const glm::vec3& position) {
+        if (!m_Parent) SetLocalPosition(position);
+        else SetPositionUnderParent(position);
+    }
     glm::quat Rotation() const;
     void SetRotation(const glm::quat& rotation);
     glm::vec3 LossyScale() const;
@@ -80,7 +84,12 @@ private:
     friend class GameObject;
     friend class Engine;
 
-    void MarkDirty();
+    // A dirty node always has dirty descendants, so a dirty one is done.
+    void MarkDirty() {
+        if (!m_Dirty) MarkTreeDirty();
+    }
+    void MarkTreeDirty();
+    void SetPositionUnderParent(const glm::vec3& position);
     void DetachChild(Transform& child);
     void Moved();
 

@@ -44,11 +44,13 @@ float PunchCurve(float t, int vibrato, float elasticity) {
 TweenSystem& TweenSystem::Current() { return Engine::Get().Tweens(); }
 
 TweenSystem::TweenSystem(const Time& time) : m_Time(time) {}
-TweenSystem::~TweenSystem() = default;
+// Ends every tween still running, so their targets stop counting them.
+TweenSystem::~TweenSystem() { Clear(); }
 
 void TweenSystem::Reserve(size_t count) {
     if (m_Hot.size() < count) {
         m_Hot.reserve(count);
+        m_Targets.reserve(count);
         m_Cold.reserve(count);
         m_Slots.reserve(count);
         m_FreeSlots.reserve(count);
@@ -69,6 +71,7 @@ Tween TweenSystem::Start(Request&& request) {
     const uint32_t dense = m_Count++;
     if (dense == m_Hot.size()) {
         m_Hot.emplace_back();
+        m_Targets.emplace_back();
         m_Cold.emplace_back();
     }
     Slot& slot = m_Slots[slotIndex];
@@ -82,18 +85,20 @@ Tween TweenSystem::Start(Request&& request) {
     hot.Start = ClockNow(request.RealTime);
     hot.End = hot.Start + duration - Time::Tolerance(duration);
     hot.InvDuration = duration > 0 ? 1.0f / duration : 0.0f;
-    hot.Target = request.Target;
     hot.Target3D = request.TargetTransform;
     hot.From = glm::vec3(request.From);
     hot.To = glm::vec3(request.To);
     hot.Kind = request.Kind;
     hot.Axes = request.Axes;
     hot.RealTime = request.RealTime;
-    hot.Dead = false;
+    hot.Way = LaneOf(request.Kind, request.Axes, request.RealTime);
 
     Cold& cold = m_Cold[dense];
     cold.Duration = duration;
     cold.Sparse = slotIndex;
+    cold.Target = request.Target;
+    m_Targets[dense] = request.Target ? request.Target->Id() : ObjectId{};
+    if (request.Target) ++request.Target->m_Tweens;
     cold.From = request.From;
     cold.To = request.To;
     cold.OnComplete = std::move(request.OnComplete);
@@ -169,26 +174,36 @@ Tween TweenSystem::Start(Request&& request) {
     return Tween(slotIndex, slot.Generation);
 }
 
-void TweenSystem::Apply(Hot& hot, Cold& cold, float t) {
-    const float e = Ease(t);
+[[gnu::always_inline]] inline void TweenSystem::Apply(Hot& hot, uint32_t dense, float t) {
+    Transform* target = hot.Target3D;
     switch (hot.Kind) {
-    case TweenKind::Delay: break;
     case TweenKind::MoveWorld: {
-        const glm::vec3 value = glm::mix(glm::vec3(hot.From), glm::vec3(hot.To), e);
-        if (hot.Axes == AxisAll) hot.Target3D->SetPosition(value);
-        else hot.Target3D->SetPosition(Masked(hot.Target3D->Position(), value, hot.Axes));
+        const glm::vec3 value = glm::mix(hot.From, hot.To, Ease(t));
+        if (hot.Axes == AxisAll) target->SetPosition(value);
+        else target->SetPosition(Masked(target->Position(), value, hot.Axes));
         break;
     }
     case TweenKind::MoveLocal: {
-        const glm::vec3 value = glm::mix(glm::vec3(hot.From), glm::vec3(hot.To), e);
-        hot.Target3D->SetLocalPosition(hot.Axes == AxisAll ? value : Masked(hot.Target3D->LocalPosition(), value, hot.Axes));
+        const glm::vec3 value = glm::mix(hot.From, hot.To, Ease(t));
+        target->SetLocalPosition(hot.Axes == AxisAll ? value : Masked(target->LocalPosition(), value, hot.Axes));
         break;
     }
     case TweenKind::ScaleLocal: {
-        const glm::vec3 value = glm::mix(glm::vec3(hot.From), glm::vec3(hot.To), e);
-        hot.Target3D->SetLocalScale(hot.Axes == AxisAll ? value : Masked(hot.Target3D->LocalScale(), value, hot.Axes));
+        const glm::vec3 value = glm::mix(hot.From, hot.To, Ease(t));
+        target->SetLocalScale(hot.Axes == AxisAll ? value : Masked(target->LocalScale(), value, hot.Axes));
         break;
     }
+    default: ApplyOther(hot, m_Cold[dense], t);
+    }
+}
+
+void TweenSystem::ApplyOther(Hot& hot, Cold& cold, float t) {
+    const float e = Ease(t);
+    switch (hot.Kind) {
+    case TweenKind::Delay:
+    case TweenKind::MoveWorld:
+    case TweenKind::MoveLocal:
+    case TweenKind::ScaleLocal: break; // nothing to write, or written by Apply
     case TweenKind::RotateWorld:
         hot.Target3D->SetRotation(t >= 1 ? ToQuat(cold.To) : glm::slerp(ToQuat(cold.From), ToQuat(cold.To), e));
         break;
@@ -257,27 +272,92 @@ void TweenSystem::Apply(Hot& hot, Cold& cold, float t) {
     }
 }
 
+bool TweenSystem::TargetAlive(uint32_t dense) const {
+    const ObjectId target = m_Targets[dense];
+    return target.IsNone() || ObjectRegistry::Instance().IsAlive(target);
+}
+
 void TweenSystem::Finish(uint32_t dense, bool complete) {
-    Hot& hot = m_Hot[dense];
-    if (hot.Dead) return;
-    if (complete) Apply(hot, m_Cold[dense], 1.0f);
-    hot.Dead = true;
-    const uint32_t sparse = m_Cold[dense].Sparse;
+    if (m_Hot[dense].Dead()) return;
+    if (complete) {
+        Apply(m_Hot[dense], dense, 1.0f);
+        // A setter may have started tweens (moving the arrays) or ended this one.
+        if (m_Hot[dense].Dead()) return;
+    }
+    m_Hot[dense].Way = Lane::Dead;
+    Cold& cold = m_Cold[dense];
+    const uint32_t sparse = cold.Sparse;
     Slot& slot = m_Slots[sparse];
     slot.Used = false;
     slot.Generation = slot.Generation + 1 == 0 ? 1 : slot.Generation + 1;
     m_FreeSlots.push_back(sparse);
     --m_Live;
     m_NeedsCompact = true;
-    Cold& cold = m_Cold[dense];
+    if (cold.Target) {
+        // Its target stops counting it; a dead target's count went to the
+        // registry's orphans when it died.
+        if (ObjectRegistry::Instance().IsAlive(m_Targets[dense])) --cold.Target->m_Tweens;
+        else ObjectRegistry::Instance().DropOrphanedTween();
+        cold.Target = nullptr;
+    }
+    // The setters are let go when the store is compacted: this may be one of
+    // them ending its own tween.
     std::function<void()> action = std::move(cold.OnComplete);
     cold.OnComplete = nullptr;
-    cold.SetFloat = nullptr;
-    cold.SetVec2 = nullptr;
-    cold.SetVec3 = nullptr;
-    cold.SetInt64 = nullptr;
     // Last: the action may start or kill tweens (and grow the arrays).
     if (complete && action) action();
+}
+
+TweenSystem::Lane TweenSystem::LaneOf(TweenKind kind, uint8_t axes, bool realTime) {
+    if (realTime || axes != AxisAll) return Lane::General;
+    switch (kind) {
+    case TweenKind::MoveWorld: return Lane::Position;
+    case TweenKind::MoveLocal: return Lane::LocalPosition;
+    case TweenKind::ScaleLocal: return Lane::LocalScale;
+    default: return Lane::General;
+    }
+}
+
+// The tight loop: moves and scales of whole vectors on the game clock, from
+// `from` on, until a tween that needs more (one that ends this frame, is
+// dead, or is of another kind or clock).
+// Returns where it stopped. Nothing it calls ends or starts a tween.
+uint32_t TweenSystem::MoveRun(uint32_t from, uint32_t count, double now) {
+    const Hot* const hots = m_Hot.data();
+    uint32_t i = from;
+    for (; i < count; ++i) {
+        // The Transform a few tweens on is asked for now, so its line has
+        // arrived by the time that tween writes it.
+        if (i + PrefetchAhead < count)
+            if (const Transform* ahead = hots[i + PrefetchAhead].Target3D) Transform::Prefetch(*ahead);
+        const Hot& hot = hots[i];
+        if (hot.Way > Lane::LocalScale || now >= hot.End) break;
+        const float t = static_cast<float>(now - hot.Start) * hot.InvDuration;
+        const glm::vec3 value = glm::mix(hot.From, hot.To, Ease(t < 0 ? 0 : t));
+        Transform& target = *hot.Target3D;
+        if (hot.Way == Lane::Position) target.SetPosition(value);
+        else if (hot.Way == Lane::LocalPosition) target.SetLocalPosition(value);
+        else target.SetLocalScale(value);
+    }
+    return i;
+}
+
+// One tween, whatever it is: the pass's general step.
+void TweenSystem::UpdateOne(uint32_t i, double gameNow, double realNow) {
+    Hot& hot = m_Hot[i];
+    if (hot.Dead()) return;
+    // Read again each tween: an action or setter may destroy a target.
+    if (ObjectRegistry::Instance().OrphanedTweens() != 0 && !TargetAlive(i)) {
+        Finish(i, false);
+        return;
+    }
+    const double now = hot.RealTime ? realNow : gameNow;
+    if (now >= hot.End) {
+        Finish(i, true);
+        return;
+    }
+    const float t = static_cast<float>(now - hot.Start) * hot.InvDuration;
+    Apply(hot, i, t < 0 ? 0 : t);
 }
 
 void TweenSystem::Update() {
@@ -287,41 +367,39 @@ void TweenSystem::Update() {
     const double realNow = m_Time.RealNow();
     const uint32_t count = m_Count;
     for (uint32_t i = 0; i < count; ++i) {
-        // The Transform a few tweens on is asked for now, so its line has
-        // arrived by the time that tween writes it.
-        if (i + PrefetchAhead < count)
-            if (const Transform* ahead = m_Hot[i + PrefetchAhead].Target3D) Transform::Prefetch(*ahead);
-        Hot& hot = m_Hot[i];
-        if (hot.Dead) continue;
-        if (!hot.Target.IsNone() && !registry.IsAlive(hot.Target)) {
-            Finish(i, false);
-            continue;
+        // While an orphan waits, every tween takes the general step, which
+        // asks after its target.
+        if (registry.OrphanedTweens() == 0) {
+            i = MoveRun(i, count, gameNow);
+            if (i == count) break;
         }
-        const double now = hot.RealTime ? realNow : gameNow;
-        if (now >= hot.End) {
-            Finish(i, true);
-            continue;
-        }
-        const float t = static_cast<float>(now - hot.Start) * hot.InvDuration;
-        Apply(hot, m_Cold[i], t < 0 ? 0 : t);
+        UpdateOne(i, gameNow, realNow);
     }
     --m_Updating;
     if (m_Updating == 0 && m_NeedsCompact) Compact();
 }
 
 void TweenSystem::Compact() {
+    const auto release = [](Cold& cold) {
+        cold.SetFloat = nullptr;
+        cold.SetVec2 = nullptr;
+        cold.SetVec3 = nullptr;
+        cold.SetInt64 = nullptr;
+    };
     uint32_t i = 0;
     while (i < m_Count) {
-        if (!m_Hot[i].Dead) {
+        if (!m_Hot[i].Dead()) {
             ++i;
             continue;
         }
+        release(m_Cold[i]);
         // Drop dead entries at the end first, so a batch that dies together
         // is not swapped around among itself.
-        while (m_Count > i + 1 && m_Hot[m_Count - 1].Dead) --m_Count;
+        while (m_Count > i + 1 && m_Hot[m_Count - 1].Dead()) release(m_Cold[--m_Count]);
         const uint32_t last = m_Count - 1;
         if (i != last) {
             std::swap(m_Hot[i], m_Hot[last]);
+            std::swap(m_Targets[i], m_Targets[last]);
             std::swap(m_Cold[i], m_Cold[last]);
             m_Slots[m_Cold[i].Sparse].Dense = i;
         }
@@ -335,8 +413,8 @@ const TweenSystem::Hot* TweenSystem::Find(Tween tween) const {
     const Slot& slot = m_Slots[tween.Index()];
     if (!slot.Used || slot.Generation != tween.Generation()) return nullptr;
     const Hot& hot = m_Hot[slot.Dense];
-    if (hot.Dead) return nullptr;
-    if (!hot.Target.IsNone() && !ObjectRegistry::Instance().IsAlive(hot.Target)) return nullptr;
+    if (hot.Dead()) return nullptr;
+    if (ObjectRegistry::Instance().OrphanedTweens() != 0 && !TargetAlive(slot.Dense)) return nullptr;
     return &hot;
 }
 
@@ -344,11 +422,15 @@ TweenSystem::Hot* TweenSystem::Find(Tween tween) {
     return const_cast<Hot*>(static_cast<const TweenSystem*>(this)->Find(tween));
 }
 
+size_t TweenSystem::RunningCount() const { return m_Live - ObjectRegistry::Instance().OrphanedTweens(); }
+
 bool TweenSystem::IsRunning(Tween tween) const { return Find(tween) != nullptr; }
 
 void TweenSystem::Kill(Tween tween, bool complete) {
     if (!Find(tween)) return;
+    ++m_Updating; // its setter or action may kill others: no compaction under them
     Finish(m_Slots[tween.Index()].Dense, complete);
+    --m_Updating;
     if (m_Updating == 0 && m_NeedsCompact) Compact();
 }
 
@@ -363,6 +445,7 @@ void TweenSystem::SetRealTime(Tween tween, bool realTime) {
     // Keep the progress made so far, counted on the other clock from now on.
     const double elapsed = ClockNow(hot->RealTime) - hot->Start;
     hot->RealTime = realTime;
+    hot->Way = LaneOf(hot->Kind, hot->Axes, realTime);
     hot->Start = ClockNow(realTime) - elapsed;
     const float duration = m_Cold[m_Slots[tween.Index()].Dense].Duration;
     hot->End = hot->Start + duration - Time::Tolerance(duration);
@@ -378,14 +461,17 @@ float TweenSystem::Elapsed(Tween tween) const {
     return hot ? static_cast<float>(ClockNow(hot->RealTime) - hot->Start) : 0.0f;
 }
 
-int TweenSystem::KillTarget(ObjectId target, bool complete) {
-    if (target.IsNone()) return 0;
+int TweenSystem::KillTarget(const Object& target, bool complete) {
+    const ObjectId id = target.Id();
+    const ObjectRegistry& registry = ObjectRegistry::Instance();
     int killed = 0;
     ++m_Updating; // completion actions may start tweens: no compaction mid-walk
-    for (uint32_t i = 0; i < m_Count; ++i) {
-        if (m_Hot[i].Dead || m_Hot[i].Target != target) continue;
+    // Done once the target counts none (an action may start more, or end it).
+    for (uint32_t i = 0; i < m_Count && target.m_Tweens != 0; ++i) {
+        if (m_Hot[i].Dead() || m_Targets[i] != id) continue;
         Finish(i, complete);
         ++killed;
+        if (!registry.IsAlive(id)) break; // the rest are orphans now, for the pass to drop
     }
     --m_Updating;
     if (m_Updating == 0 && m_NeedsCompact) Compact();
@@ -394,7 +480,7 @@ int TweenSystem::KillTarget(ObjectId target, bool complete) {
 
 void TweenSystem::Clear() {
     for (uint32_t i = 0; i < m_Count; ++i)
-        if (!m_Hot[i].Dead) Finish(i, false);
+        if (!m_Hot[i].Dead()) Finish(i, false);
     if (m_Updating == 0) Compact(); // mid-update, the update compacts when it ends
 }
 

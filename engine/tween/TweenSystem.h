@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Object;
 class Time;
 class Transform;
 
@@ -42,13 +43,15 @@ enum Axis : uint8_t { AxisX = 1, AxisY = 2, AxisZ = 4, AxisAll = 7 };
 // Every running tween and delayed call, kept densely and advanced in one
 // pass a frame (the frame's tween phase). Handles name a slot and its
 // generation; a tween whose target was destroyed dies quietly, without its
-// completion action.
+// completion action. Each target counts its running tweens, so the pass
+// looks up targets' liveness only after one died with tweens running.
 class TweenSystem {
 public:
     struct Request {
         TweenKind Kind = TweenKind::Delay;
         float Duration = 0;
-        ObjectId Target;
+        // Keys the tween (KillTarget) and ends it, uncompleted, when it dies.
+        const Object* Target = nullptr;
         Transform* TargetTransform = nullptr;
         uint8_t Axes = AxisAll;
         glm::vec4 From{0.0f}, To{0.0f};
@@ -91,14 +94,16 @@ public:
     float Elapsed(Tween tween) const;
 
     // Kills every tween whose target is `target`; returns how many.
-    int KillTarget(ObjectId target, bool complete);
-    size_t RunningCount() const { return m_Live; }
+    int KillTarget(const Object& target, bool complete);
+    // Those whose target is gone are not running, though the next update
+    // has yet to drop them.
+    size_t RunningCount() const;
     // Read-only walk over every tween still in the store, with its target:
     // also those whose target is gone and that the next update drops
     // (diagnostics: none may stay past that update).
     template <class F> void ForEachStored(F&& visit) const {
         for (uint32_t i = 0; i < m_Count; ++i)
-            if (!m_Hot[i].Dead) visit(Tween(m_Cold[i].Sparse, m_Slots[m_Cold[i].Sparse].Generation), m_Hot[i].Target);
+            if (!m_Hot[i].Dead()) visit(Tween(m_Cold[i].Sparse, m_Slots[m_Cold[i].Sparse].Generation), m_Targets[i]);
     }
     void Clear();
     void Reserve(size_t count);
@@ -107,25 +112,34 @@ public:
     static float Ease(float t) { return t * (2.0f - t); }
 
 private:
-    // What the frame's pass reads for every tween, in one cache line: at
-    // tens of thousands of tweens the pass is bound by memory. Rotations keep
+    // How the pass writes a tween. The first three (whole-vector moves and
+    // scales on the game clock) go through its tight loop, the rest one by
+    // one through Apply.
+    enum class Lane : uint8_t { Position, LocalPosition, LocalScale, General, Dead };
+    static Lane LaneOf(TweenKind kind, uint8_t axes, bool realTime);
+
+    // What the frame's pass reads for every tween, 56 bytes: at tens of
+    // thousands of tweens the pass is bound by memory. The target's id is
+    // apart (read only while an orphan waits, and by kills); rotations keep
     // their quaternions in the cold part.
-    struct alignas(64) Hot {
+    struct Hot {
         double Start;
         double End; // Start + duration, less the clock tolerance
         float InvDuration;
         TweenKind Kind;
         uint8_t Axes;
         bool RealTime;
-        bool Dead;
+        Lane Way;
         Transform* Target3D;
-        ObjectId Target;
         glm::vec3 From, To;
+
+        bool Dead() const { return Way == Lane::Dead; }
     };
-    static_assert(sizeof(Hot) == 64, "a tween's hot part is one cache line");
+    static_assert(sizeof(Hot) == 56, "a tween's hot part is seven words");
     struct Cold {
         float Duration = 0;
         uint32_t Sparse = 0; // back-reference to the handle slot
+        const Object* Target = nullptr; // counts this tween while it is alive
         glm::vec4 From{0.0f}, To{0.0f}; // as requested: quaternions for rotations
         std::function<void()> OnComplete;
         std::function<void(float)> SetFloat;
@@ -147,8 +161,14 @@ private:
         bool Used = false;
     };
 
-    void Apply(Hot& hot, Cold& cold, float t);
+    // Moves and scales are written here, inline in the pass; the other
+    // kinds go through ApplyOther.
+    void Apply(Hot& hot, uint32_t dense, float t);
+    void ApplyOther(Hot& hot, Cold& cold, float t);
+    bool TargetAlive(uint32_t dense) const;
     void Finish(uint32_t dense, bool complete);
+    uint32_t MoveRun(uint32_t from, uint32_t count, double now);
+    void UpdateOne(uint32_t dense, double gameNow, double realNow);
     void Compact();
     const Hot* Find(Tween tween) const;
     Hot* Find(Tween tween);
@@ -157,6 +177,7 @@ private:
     const Time& m_Time;
     // Dense arrays; entries past m_Count are kept for reuse (their buffers too).
     std::vector<Hot> m_Hot;
+    std::vector<ObjectId> m_Targets; // none for a tween without a target
     std::vector<Cold> m_Cold;
     uint32_t m_Count = 0;
     size_t m_Live = 0;

@@ -10,7 +10,7 @@ TweenSystem::Request TransformRequest(TweenKind kind, Transform& t, float durati
     TweenSystem::Request request;
     request.Kind = kind;
     request.Duration = duration;
-    request.Target = t.Id();
+    request.Target = &t;
     request.TargetTransform = &t;
     return request;
 }
@@ -50,8 +50,6 @@ Tween Shake(TweenKind kind, Transform& t, const glm::vec4& start, float duration
     request.FadeOut = fadeOut;
     return TweenSystem::Current().Start(std::move(request));
 }
-
-ObjectId IdOf(const Object* target) { return target ? target->Id() : ObjectId{}; }
 
 } // namespace
 
@@ -124,7 +122,7 @@ Tween ShakeVec2(const glm::vec2& from, float duration, const glm::vec2& strength
     TweenSystem::Request request;
     request.Kind = TweenKind::ShakeVec2;
     request.Duration = duration;
-    request.Target = IdOf(target);
+    request.Target = target;
     request.From = glm::vec4(from, 0, 0);
     request.Strength = glm::vec3(strength, 0.0f);
     request.Vibrato = vibrato;
@@ -148,7 +146,7 @@ Tween Float(float from, float to, float duration, std::function<void(float)> set
     TweenSystem::Request request;
     request.Kind = TweenKind::Float;
     request.Duration = duration;
-    request.Target = IdOf(target);
+    request.Target = target;
     request.From.x = from;
     request.To.x = to;
     request.SetFloat = std::move(setter);
@@ -160,7 +158,7 @@ Tween Vec2(const glm::vec2& from, const glm::vec2& to, float duration, std::func
     TweenSystem::Request request;
     request.Kind = TweenKind::Vec2;
     request.Duration = duration;
-    request.Target = IdOf(target);
+    request.Target = target;
     request.From = glm::vec4(from, 0, 0);
     request.To = glm::vec4(to, 0, 0);
     request.SetVec2 = std::move(setter);
@@ -172,7 +170,7 @@ Tween Vec3(const glm::vec3& from, const glm::vec3& to, float duration, std::func
     TweenSystem::Request request;
     request.Kind = TweenKind::Vec3;
     request.Duration = duration;
-    request.Target = IdOf(target);
+    request.Target = target;
     request.From = glm::vec4(from, 0);
     request.To = glm::vec4(to, 0);
     request.SetVec3 = std::move(setter);
@@ -183,7 +181,7 @@ Tween Int64(int64_t from, int64_t to, float duration, std::function<void(int64_t
     TweenSystem::Request request;
     request.Kind = TweenKind::Int64;
     request.Duration = duration;
-    request.Target = IdOf(target);
+    request.Target = target;
     request.FromInt = from;
     request.ToInt = to;
     request.SetInt64 = std::move(setter);
@@ -198,7 +196,7 @@ Tween Delay(float seconds, std::function<void()> action, const Object* target) {
     TweenSystem::Request request;
     request.Kind = TweenKind::Delay;
     request.Duration = seconds;
-    request.Target = IdOf(target);
+    request.Target = target;
     request.OnComplete = std::move(action);
     return TweenSystem::Current().Start(std::move(request));
 }
@@ -207,17 +205,17 @@ Tween DelayReal(float seconds, std::function<void()> action, const Object* targe
     TweenSystem::Request request;
     request.Kind = TweenKind::Delay;
     request.Duration = seconds;
-    request.Target = IdOf(target);
+    request.Target = target;
     request.RealTime = true;
     request.OnComplete = std::move(action);
     return TweenSystem::Current().Start(std::move(request));
 }
 
-int KillAll(const Object& target, bool complete) { return TweenSystem::Current().KillTarget(target.Id(), complete); }
+int KillAll(const Object& target, bool complete) { return TweenSystem::Current().KillTarget(target, complete); }
 
 int KillAll(const GameObject& target, bool complete) {
-    int killed = TweenSystem::Current().KillTarget(target.Id(), complete);
-    for (const auto& component : target.Components()) killed += TweenSystem::Current().KillTarget(component->Id(), complete);
+    int killed = TweenSystem::Current().KillTarget(target, complete);
+    for (const auto& component : target.Components()) killed += TweenSystem::Current().KillTarget(*component, complete);
     return killed;
 }
 

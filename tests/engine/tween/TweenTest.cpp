@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace engine;
 
@@ -298,6 +299,142 @@ TEST_F(TweenTest, AnchorMoveWorksOnAnyRectShape) {
     tween::AnchorMove(rect, {-50, 0}, 0.5f);
     backend.RunFrames(5);
     EXPECT_EQ(rect.Pos, glm::vec2(-50, 0));
+}
+
+// Every way a move or scale can be written, halfway through: ease-out
+// quadratic puts each three quarters of the way, on a root and on a child
+// (of a parent at x = 10, scaled by 2).
+TEST_F(TweenTest, MovesAndScalesOfEveryShapeAreAtTheEasedValueHalfway) {
+    struct ShapeCase {
+        const char* Name;
+        std::function<void(Transform&)> Start;
+        std::function<glm::vec3(Transform&)> Read;
+        glm::vec3 OnRoot, OnChild;
+    };
+    auto world = [](Transform& x) { return x.Position(); };
+    const std::vector<ShapeCase> cases = {
+        {"Move", [](Transform& x) { tween::Move(x, {4, 8, -4}, 1.0f); }, world, {3, 6, -3}, {5.5f, 6, -3}},
+        {"MoveLocal", [](Transform& x) { tween::MoveLocal(x, {4, 0, 0}, 1.0f); },
+         [](Transform& x) { return x.LocalPosition(); }, {3, 0, 0}, {3, 0, 0}},
+        {"MoveZ", [](Transform& x) { tween::MoveZ(x, 8, 1.0f); }, world, {0, 0, 6}, {10, 0, 6}},
+        {"Scale", [](Transform& x) { tween::Scale(x, 5.0f, 1.0f); }, [](Transform& x) { return x.LocalScale(); },
+         {4, 4, 4}, {4, 4, 4}},
+        {"MoveInRealTime", [](Transform& x) { tween::Move(x, {4, 0, 0}, 1.0f).SetRealTime(); }, world, {3, 0, 0},
+         {5.5f, 0, 0}},
+    };
+    GameObject& parent = engine.CreateObject("parent");
+    parent.GetTransform().SetPosition({10, 0, 0});
+    parent.GetTransform().SetLocalScale(glm::vec3(2.0f));
+    Transform& child = engine.CreateObject("child", &parent.GetTransform()).GetTransform();
+    for (const auto& c : cases) {
+        for (Transform* x : {&t, &child}) {
+            SCOPED_TRACE(std::string(c.Name) + (x == &t ? " on a root" : " on a child"));
+            x->SetLocalPosition(glm::vec3(0.0f));
+            x->SetLocalScale(glm::vec3(1.0f));
+            c.Start(*x);
+            backend.RunFrames(5);
+            EXPECT_THAT(c.Read(*x), Near(x == &t ? c.OnRoot : c.OnChild));
+            EXPECT_EQ(tween::KillAll(*x), 1);
+        }
+    }
+}
+
+TEST_F(TweenTest, DestroyingATargetWithManyTweensEndsThemAllAndNoOthers) {
+    constexpr int kTheirs = 40, kOthers = 40;
+    GameObject& other = engine.CreateObject("other");
+    struct Box : Object {
+        float Value = 0;
+    } box;
+    int completed = 0;
+    std::vector<Tween> theirs, others;
+    // Interleaved, so the store holds the doomed among the kept.
+    for (int i = 0; i < kTheirs; ++i) {
+        theirs.push_back(tween::MoveX(t, 10, 1.0f).OnComplete([&] { completed += 1000; }));
+        others.push_back(tween::MoveY(other.GetTransform(), 10, 0.5f).OnComplete([&] { ++completed; }));
+    }
+    for (int i = 0; i < kOthers - kTheirs; ++i) others.push_back(tween::Delay(0.5f, [&] { ++completed; }));
+    Tween property = tween::Float(0, 1, 0.5f, [&](float v) { box.Value = v; }, &box).OnComplete([&] { ++completed; });
+    backend.Step();
+    engine.Destroy(object);
+    backend.Step();
+    for (const Tween& tw : theirs) EXPECT_FALSE(tw.IsRunning());
+    for (const Tween& tw : others) EXPECT_TRUE(tw.IsRunning());
+    EXPECT_EQ(engine.Tweens().RunningCount(), static_cast<size_t>(kOthers) + 1);
+    backend.RunFrames(4);
+    EXPECT_EQ(completed, kOthers + 1) << "every other tween completed, none of the destroyed target's";
+    EXPECT_EQ(other.GetTransform().Position().y, 10.0f);
+    EXPECT_EQ(box.Value, 1.0f);
+    EXPECT_FALSE(property.IsRunning());
+    EXPECT_EQ(engine.Tweens().RunningCount(), 0u);
+}
+
+TEST_F(TweenTest, ATargetDestroyedByAnEarlierActionIsNotWrittenLaterInTheSamePass) {
+    struct Box : Object {
+        float Value = 0;
+    };
+    auto box = std::make_unique<Box>();
+    Box* seen = box.get();
+    int written = 0;
+    tween::Delay(0.3f, [&] { box.reset(); });
+    Tween later = tween::Float(0, 1, 10.0f, [&](float v) {
+        ++written;
+        seen->Value = v; // freed memory, were it written after the reset
+    }, box.get());
+    backend.RunFrames(2);
+    EXPECT_EQ(written, 2);
+    backend.Step();
+    EXPECT_EQ(box, nullptr);
+    EXPECT_EQ(written, 2);
+    EXPECT_FALSE(later.IsRunning());
+    backend.RunFrames(3);
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(engine.Tweens().RunningCount(), 0u);
+}
+
+TEST_F(TweenTest, AHandleToAKilledTweenDoesNotReachTheTweenThatReusedItsSlot) {
+    Tween old = tween::MoveX(t, 10, 1.0f);
+    old.Kill();
+    Tween reused = tween::MoveY(t, 10, 1.0f);
+    EXPECT_EQ(reused.Index(), old.Index()) << "the freed slot is taken again";
+    EXPECT_NE(reused, old);
+    EXPECT_FALSE(old.IsRunning());
+    EXPECT_TRUE(reused.IsRunning());
+    old.Kill(true);
+    old.OnComplete([] { ADD_FAILURE() << "an old handle set the new tween's action"; });
+    EXPECT_TRUE(reused.IsRunning());
+    EXPECT_EQ(t.Position().y, 0.0f);
+    backend.RunFrames(10);
+    EXPECT_EQ(t.Position(), glm::vec3(0, 10, 0));
+    EXPECT_EQ(tween::KillAll(t), 0);
+}
+
+TEST_F(TweenTest, ATweenKilledByItsOwnLastSetterEndsOnceAndFreesItsSlotOnce) {
+    int completed = 0;
+    Tween self;
+    self = tween::Float(0, 1, 0.1f, [&](float v) {
+        if (v == 1.0f) self.Kill();
+    }).OnComplete([&] { ++completed; });
+    backend.Step();
+    EXPECT_FALSE(self.IsRunning());
+    EXPECT_EQ(completed, 0) << "killed before its end was reached";
+    EXPECT_EQ(engine.Tweens().RunningCount(), 0u);
+    Tween a = tween::MoveX(t, 1, 1.0f), b = tween::MoveY(t, 1, 1.0f);
+    EXPECT_NE(a.Index(), b.Index()) << "a slot freed twice would be handed out twice";
+    a.Kill();
+    EXPECT_TRUE(b.IsRunning());
+}
+
+TEST_F(TweenTest, ATweenSwitchedToGameTimeByAnEarlierActionIsWrittenOnTheGameClockThatFrame) {
+    engine.GetTime().SetTimeScale(0.5f);
+    Tween moving;
+    tween::Delay(0.25f, [&] { moving.SetRealTime(false); });
+    moving = tween::MoveX(t, 4, 1.0f).SetRealTime();
+    backend.RunFrames(4);
+    EXPECT_NEAR(t.Position().x, 4 * TweenSystem::Ease(0.4f), 1e-4f);
+    backend.Step(); // real 0.5 s, game 0.25 s: the delay fires first
+    EXPECT_NEAR(t.Position().x, 4 * TweenSystem::Ease(0.5f), 1e-4f) << "the progress made in real time is kept";
+    backend.Step();
+    EXPECT_NEAR(t.Position().x, 4 * TweenSystem::Ease(0.55f), 1e-4f) << "and goes on at the game clock's pace";
 }
 
 } // namespace
