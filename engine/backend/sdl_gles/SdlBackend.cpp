@@ -84,6 +84,10 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
     // ES contexts through EGL: the same path phones take.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    // On X11 too: else SDL starts the desktop GL driver first only to ask it
+    // about ES, and the driver is started twice (a third of the window's
+    // opening on a software renderer).
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = SdlError("SDL could not start its video");
