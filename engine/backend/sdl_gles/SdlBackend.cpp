@@ -155,7 +155,7 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
     m_Platform = std::make_unique<SdlPlatform>(std::move(config));
     m_Platform->SetSafeAreaInsets(options.SafeArea);
     // A hidden run (a screenshot) stays silent.
-    if (!options.Hidden) UseDesktopSound(*m_Platform);
+    if (!options.Hidden) m_Sound = std::make_unique<DesktopSound>(*m_Platform);
     m_Engine = std::make_unique<Engine>(options.Seed);
     m_Engine->SetPlatform(m_Platform.get());
     m_Lifecycle = std::make_unique<AppLifecycle>(*m_Engine);
@@ -180,6 +180,7 @@ SdlBackend::~SdlBackend() {
     m_Lifecycle.reset();
     m_Engine.reset();
     m_Platform.reset();
+    m_Sound.reset(); // after the platform, which holds its device
     m_DrawList.Clear();
     m_Offscreen.reset();
     m_Renderer.reset();

@@ -19,6 +19,7 @@
 
 namespace engine {
 
+class DesktopSound;
 class GlFrameTarget;
 class GlRenderer;
 
@@ -135,6 +136,7 @@ private:
     SDL_Window* m_Window = nullptr;
     SDL_GLContext m_Context = nullptr;
     bool m_SdlStarted = false;
+    std::unique_ptr<DesktopSound> m_Sound;
     std::unique_ptr<SdlPlatform> m_Platform;
     std::unique_ptr<Engine> m_Engine;
     std::unique_ptr<AppLifecycle> m_Lifecycle;

@@ -25,10 +25,6 @@ private:
 };
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Info("no sound: SDL audio did not start (", SDL_GetError(), ")");
-        return nullptr;
-    }
     // The callback gets the object, so it exists before the device opens.
     std::unique_ptr<SdlAudioDevice> device(new SdlAudioDevice(0, OutputRate));
     SDL_AudioSpec want{};
@@ -43,7 +39,6 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
     device->m_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device->m_Device == 0) {
         Log::Info("no sound: no audio device could be opened (", SDL_GetError(), ")");
-        device.reset(); // quits the subsystem it started
         return nullptr;
     }
     SDL_PauseAudioDevice(device->m_Device, 0); // devices open paused
@@ -56,7 +51,6 @@ SdlAudioDevice::SdlAudioDevice(SDL_AudioDeviceID device, int rate) : m_Device(de
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (m_Device != 0) SDL_CloseAudioDevice(m_Device); // waits for the callback to return
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SDLCALL SdlAudioDevice::Callback(void* self, Uint8* stream, int bytes) {

@@ -14,8 +14,9 @@ namespace engine {
 // and every change from the main thread is made under the device lock.
 class SdlAudioDevice final : public AudioDevice {
 public:
-    // Null, with the reason logged, when SDL has no audio device to open (the
-    // game then stays on the silent one).
+    // SDL's audio must be started, and stay so while the device lives. Null,
+    // with the reason logged, when SDL has no audio device to open (the game
+    // then stays on the silent one).
     static std::unique_ptr<SdlAudioDevice> Open();
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
