@@ -1,6 +1,8 @@
 #include "engine/ui/AtlasBitmap.h"
 
 #include <atomic>
+#include <system_error>
+#include <utility>
 
 namespace engine {
 
@@ -20,7 +22,7 @@ const std::vector<uint8_t>& AtlasBitmap::Pixels() const {
 
 std::vector<uint8_t>& AtlasBitmap::Pixels() {
     Repaint();
-    m_Painter = {};
+    m_Painter.reset();
     m_Revision = Stamp();
     return m_Pixels;
 }
@@ -30,8 +32,13 @@ uint8_t AtlasBitmap::At(int x, int row, int c) const {
     return Pixels()[(static_cast<size_t>(row) * m_Width + x) * m_Channels + c];
 }
 
+void AtlasBitmap::SetPainter(Painter painter) {
+    m_Painter = painter ? std::make_shared<const Painter>(std::move(painter)) : nullptr;
+}
+
 void AtlasBitmap::PaintOnFirstRead(Painter painter) {
-    m_Painter = std::move(painter);
+    SetPainter(std::move(painter));
+    m_Aside.reset();
     std::vector<uint8_t>().swap(m_Pixels);
     m_Released = true;
     m_Revision = Stamp();
@@ -44,10 +51,28 @@ bool AtlasBitmap::ReleasePixels() const {
     return true;
 }
 
+void AtlasBitmap::PaintAside() const {
+    if (!m_Released || !m_Painter || (m_Aside && m_Aside->valid())) return;
+    const size_t bytes = static_cast<size_t>(m_Width) * m_Height * m_Channels;
+    try {
+        m_Aside = std::make_shared<Paint>(std::async(std::launch::async, [painter = m_Painter, bytes] {
+            std::vector<uint8_t> pixels(bytes, 0);
+            (*painter)(pixels);
+            return pixels;
+        }));
+    } catch (const std::system_error&) {
+        m_Aside.reset(); // no thread to be had: the read paints them
+    }
+}
+
 void AtlasBitmap::Repaint() const {
     if (!m_Released) return;
-    m_Pixels.assign(static_cast<size_t>(m_Width) * m_Height * m_Channels, 0);
-    m_Painter(m_Pixels);
+    if (const std::shared_ptr<Paint> aside = std::exchange(m_Aside, nullptr); aside && aside->valid()) {
+        m_Pixels = aside->get();
+    } else {
+        m_Pixels.assign(static_cast<size_t>(m_Width) * m_Height * m_Channels, 0);
+        (*m_Painter)(m_Pixels);
+    }
     m_Released = false;
 }
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -39,11 +41,19 @@ public:
     uint8_t* Row(int row) { return Pixels().data() + static_cast<size_t>(row) * m_Width * m_Channels; }
 
     // The pixels as they are now are what `painter` paints.
-    void SetPainter(Painter painter) { m_Painter = std::move(painter); }
+    void SetPainter(Painter painter);
     // The pixels are what `painter` paints, painted when first read: a run
     // that never draws (headless, the simulation) never pays for them.
     void PaintOnFirstRead(Painter painter);
     bool CanRepaint() const { return static_cast<bool>(m_Painter); }
+    // Starts painting pixels that are not held on a thread of its own, so the
+    // next read only waits for what is left of the painting: a renderer asks
+    // this of every atlas a frame uploads, then draws the rest of the frame.
+    // Nothing where the pixels are held, nothing can paint them, or no
+    // thread can be had. The painter then runs beside the caller, so it must
+    // read nothing but what it holds, and must not hold the last hold on
+    // whatever owns this bitmap (going away waits for the painting).
+    void PaintAside() const;
     // Frees the pixels when the painter can bring them back; true when freed.
     // Const: the pixels are then a cache of the painter's output.
     bool ReleasePixels() const;
@@ -68,12 +78,19 @@ private:
 
     void Repaint() const;
 
+    using Paint = std::future<std::vector<uint8_t>>;
+
     int m_Width = 0;
     int m_Height = 0;
     int m_Channels = 0;
     mutable std::vector<uint8_t> m_Pixels;
     mutable bool m_Released = false;
-    Painter m_Painter;
+    // Shared by copies, and by a painting aside, which may outlive this.
+    std::shared_ptr<const Painter> m_Painter;
+    // The pixels being painted aside, taken by the first read of any copy
+    // (a copy that finds them taken paints its own). Last, so a bitmap going
+    // away waits for its painting before anything it paints from goes.
+    mutable std::shared_ptr<Paint> m_Aside;
     Stamp m_Revision;
 };
 

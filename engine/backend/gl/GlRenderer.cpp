@@ -164,6 +164,7 @@ bool GlRenderer::Initialize(std::string& error) {
 void GlRenderer::Render(const DrawList& list, GLuint framebuffer, glm::ivec2 size) {
     m_Stats = Stats{};
     if (!m_Ready) return;
+    if (m_Options.PaintAtlasesAside) PaintAtlasesAhead(list);
     UploadInstances(list);
     DrawShadows(list);
 
@@ -207,6 +208,12 @@ void GlRenderer::Render(const DrawList& list, GLuint framebuffer, glm::ivec2 siz
     m_Stats.Instances = list.Instances.size();
     m_Stats.Meshes = m_Meshes.Count();
     m_Stats.MeshUploads = m_Meshes.Uploads();
+}
+
+void GlRenderer::PaintAtlasesAhead(const DrawList& list) {
+    for (const DrawList::InterfaceBatch& batch : list.Interface)
+        for (uint32_t slot = 0; slot < batch.TextureCount && slot < DrawList::InterfaceTextureSlots; ++slot)
+            if (const AtlasBitmap* texture = batch.Textures[slot]) m_Textures.PaintAheadOfGet(*texture);
 }
 
 void GlRenderer::UploadInstances(const DrawList& list) {

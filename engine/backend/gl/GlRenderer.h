@@ -28,6 +28,9 @@ public:
         // 1024 texels over the ground in view are about 5 cm each, under the
         // PCF blur; 2048 cost four times the memory (16 MiB) for no visible gain.
         int ShadowMapSize = 1024;
+        // Interface atlases a frame uploads are painted on threads of their
+        // own while the scene is drawn (where the platform has threads).
+        bool PaintAtlasesAside = false;
     };
     struct Stats {
         int DrawCalls = 0;
@@ -67,6 +70,7 @@ private:
             AmbientSky, AmbientEquator, AmbientGround, Wind, Seconds;
     };
 
+    void PaintAtlasesAhead(const DrawList& list);
     void UploadInstances(const DrawList& list);
     void BindInstances(uint32_t firstInstance);
     void DrawShadows(const DrawList& list);

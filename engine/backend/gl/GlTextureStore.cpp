@@ -47,6 +47,11 @@ GLuint GlTextureStore::Get(const AtlasBitmap& bitmap) {
     return entry.Texture;
 }
 
+void GlTextureStore::PaintAheadOfGet(const AtlasBitmap& bitmap) const {
+    const auto it = m_Textures.find(&bitmap);
+    if (it == m_Textures.end() || !it->second.Texture || it->second.Revision != bitmap.Revision()) bitmap.PaintAside();
+}
+
 size_t GlTextureStore::Bytes() const {
     size_t bytes = 0;
     for (const auto& [bitmap, entry] : m_Textures)

@@ -23,6 +23,9 @@ public:
     GlTextureStore& operator=(const GlTextureStore&) = delete;
 
     GLuint Get(const AtlasBitmap& bitmap);
+    // Has the atlas painted aside when Get will upload it, so the painting
+    // runs while the caller draws something else first.
+    void PaintAheadOfGet(const AtlasBitmap& bitmap) const;
     // Call once a frame: forgets atlases unused for many frames.
     void EndFrame();
     // The context is gone: forget every texture, deleting nothing; each

@@ -162,7 +162,9 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
     SDL_AddEventWatch(&SdlBackend::WatchAppEvents, this);
     m_Watching = true;
 
-    m_Renderer = std::make_unique<GlRenderer>();
+    GlRenderer::Options drawing;
+    drawing.PaintAtlasesAside = true;
+    m_Renderer = std::make_unique<GlRenderer>(drawing);
     if (!m_Renderer->Initialize(error)) return false;
     if (options.Hidden) {
         m_Offscreen = std::make_unique<GlFrameTarget>();

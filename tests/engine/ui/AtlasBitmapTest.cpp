@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +54,71 @@ TEST(AtlasBitmapTest, PaintedOnFirstReadIsPaintedOnlyThenAndOnce) {
     EXPECT_EQ(paints, 1);
     EXPECT_EQ(reader.Revision(), revision) << "the pixels it stood for all along";
     EXPECT_TRUE(reader.CanRepaint());
+}
+
+// A 64 x 32 RGBA bitmap painted on first read, counting its paintings and
+// noting the thread of the last one.
+struct AsideFixture {
+    std::atomic<int> Paints{0};
+    std::atomic<std::thread::id> PaintedOn{};
+    AtlasBitmap Bitmap{64, 32, 4};
+
+    AsideFixture() {
+        Bitmap.PaintOnFirstRead([this](std::span<uint8_t> pixels) {
+            for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 % 251);
+            PaintedOn = std::this_thread::get_id();
+            ++Paints;
+        });
+    }
+};
+
+TEST(AtlasBitmapTest, PaintedAsideIsPaintedOnAnotherThreadAndReadAlike) {
+    AsideFixture fixture;
+    const AtlasBitmap& bitmap = fixture.Bitmap;
+    const std::vector<uint8_t> expected = [] {
+        AsideFixture plain;
+        return plain.Bitmap.Pixels();
+    }();
+    bitmap.PaintAside();
+    bitmap.PaintAside(); // already under way: no second painting
+    EXPECT_FALSE(bitmap.HoldsPixels()) << "not read yet";
+    EXPECT_EQ(bitmap.Pixels(), expected);
+    EXPECT_EQ(fixture.Paints, 1);
+    EXPECT_NE(fixture.PaintedOn.load(), std::this_thread::get_id());
+    EXPECT_TRUE(bitmap.HoldsPixels());
+
+    bitmap.PaintAside(); // held: nothing to paint
+    EXPECT_EQ(bitmap.Pixels(), expected);
+    EXPECT_EQ(fixture.Paints, 1);
+
+    ASSERT_TRUE(bitmap.ReleasePixels());
+    bitmap.PaintAside(); // released again: painted again, aside
+    EXPECT_EQ(bitmap.At(5, 3, 2), expected[(3 * 64 + 5) * 4 + 2]);
+    EXPECT_EQ(fixture.Paints, 2);
+}
+
+TEST(AtlasBitmapTest, CopiesOfABitmapPaintedAsideEachGetThePixels) {
+    AsideFixture fixture;
+    fixture.Bitmap.PaintAside();
+    const AtlasBitmap copy = fixture.Bitmap; // NOLINT(performance-unnecessary-copy-initialization): the copy is the point
+    const std::vector<uint8_t> first = copy.Pixels();
+    EXPECT_EQ(fixture.Bitmap.Pixels(), first) << "the painting aside went to the copy; the original paints its own";
+    EXPECT_EQ(fixture.Paints, 2);
+    EXPECT_EQ(first.size(), 64u * 32u * 4u);
+}
+
+TEST(AtlasBitmapTest, ABitmapGoingAwayWaitsForItsPaintingAside) {
+    std::atomic<bool> finished{false};
+    {
+        AtlasBitmap bitmap(8, 8, 1);
+        bitmap.PaintOnFirstRead([&finished](std::span<uint8_t> pixels) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pixels[0] = 1;
+            finished = true;
+        });
+        bitmap.PaintAside();
+    }
+    EXPECT_TRUE(finished) << "nothing of the painting runs on after its bitmap";
 }
 
 TEST(AtlasBitmapTest, PixelsWrittenByHandAreNeverLetGo) {
