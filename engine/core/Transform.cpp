@@ -64,7 +64,7 @@ glm::vec3 Transform::Position() const {
     return glm::vec3(LocalToWorld()[3]);
 }
 
-void Transform::SetPositionUnderParent(const glm::vec3& position) {
+void Transform::SetPositionUnderParent(glm::vec3 position) {
     SetLocalPosition(m_Parent->InverseTransformPoint(position));
 }
 

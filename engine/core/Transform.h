@@ -89,7 +89,7 @@ private:
         if (!m_Dirty) MarkTreeDirty();
     }
     void MarkTreeDirty();
-    void SetPositionUnderParent(const glm::vec3& position);
+    void SetPositionUnderParent(glm::vec3 position); // by value: the inline caller keeps it in registers
     void DetachChild(Transform& child);
     void Moved();
 

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -15,8 +16,19 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// How many tweens ahead the pass asks for a target's Transform.
-constexpr uint32_t PrefetchAhead = 8;
+
+// How far a tween is, from 0 (a clock behind its start reads as 0). The
+// clamp is a mask of the sign bit, not a comparison, so the block easing
+// runs four at a time; for every t a clock gives (never -0 or NaN) it is
+// `t < 0 ? 0 : t`.
+// How many blocks ahead the pass asks for the target Transforms.
+constexpr uint32_t PrefetchBlocks = 4;
+
+float Progress(double now, double start, float inverseDuration) {
+    const float t = static_cast<float>(now - start) * inverseDuration;
+    const int32_t bits = std::bit_cast<int32_t>(t);
+    return std::bit_cast<float>(bits & ~(bits >> 31));
+}
 
 glm::quat ToQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
 
@@ -48,10 +60,9 @@ TweenSystem::TweenSystem(const Time& time) : m_Time(time) {}
 TweenSystem::~TweenSystem() { Clear(); }
 
 void TweenSystem::Reserve(size_t count) {
-    if (m_Hot.size() < count) {
-        m_Hot.reserve(count);
-        m_Targets.reserve(count);
-        m_Cold.reserve(count);
+    if (m_Shape.size() < count) {
+        const size_t blocks = (count + Block - 1) / Block * Block;
+        ForEachColumn([blocks](auto& column) { column.reserve(blocks); });
         m_Slots.reserve(count);
         m_FreeSlots.reserve(count);
     }
@@ -69,11 +80,7 @@ Tween TweenSystem::Start(Request&& request) {
         m_Slots.emplace_back();
     }
     const uint32_t dense = m_Count++;
-    if (dense == m_Hot.size()) {
-        m_Hot.emplace_back();
-        m_Targets.emplace_back();
-        m_Cold.emplace_back();
-    }
+    if (dense == m_Shape.size()) ForEachColumn([](auto& column) { column.resize(column.size() + Block); });
     Slot& slot = m_Slots[slotIndex];
     slot.Generation = slot.Generation + 1 == 0 ? 1 : slot.Generation + 1;
     slot.Dense = dense;
@@ -81,17 +88,18 @@ Tween TweenSystem::Start(Request&& request) {
     ++m_Live;
 
     const float duration = std::max(request.Duration, 0.0f);
-    Hot& hot = m_Hot[dense];
-    hot.Start = ClockNow(request.RealTime);
-    hot.End = hot.Start + duration - Time::Tolerance(duration);
-    hot.InvDuration = duration > 0 ? 1.0f / duration : 0.0f;
-    hot.Target3D = request.TargetTransform;
-    hot.From = glm::vec3(request.From);
-    hot.To = glm::vec3(request.To);
-    hot.Kind = request.Kind;
-    hot.Axes = request.Axes;
-    hot.RealTime = request.RealTime;
-    hot.Way = LaneOf(request.Kind, request.Axes, request.RealTime);
+    const double start = ClockNow(request.RealTime);
+    m_Start[dense] = start;
+    m_End[dense] = start + duration - Time::Tolerance(duration);
+    m_InvDuration[dense] = duration > 0 ? 1.0f / duration : 0.0f;
+    m_Target3D[dense] = request.TargetTransform;
+    m_FromX[dense] = request.From.x;
+    m_FromY[dense] = request.From.y;
+    m_FromZ[dense] = request.From.z;
+    m_ToX[dense] = request.To.x;
+    m_ToY[dense] = request.To.y;
+    m_ToZ[dense] = request.To.z;
+    m_Shape[dense] = {LaneOf(request.Kind, request.Axes, request.RealTime), request.Kind, request.Axes, request.RealTime};
 
     Cold& cold = m_Cold[dense];
     cold.Duration = duration;
@@ -174,48 +182,53 @@ Tween TweenSystem::Start(Request&& request) {
     return Tween(slotIndex, slot.Generation);
 }
 
-[[gnu::always_inline]] inline void TweenSystem::Apply(Hot& hot, uint32_t dense, float t) {
-    Transform* target = hot.Target3D;
-    switch (hot.Kind) {
+[[gnu::always_inline]] inline void TweenSystem::Apply(uint32_t dense, float t) {
+    Transform* target = m_Target3D[dense];
+    const Shape shape = m_Shape[dense];
+    switch (shape.Kind) {
     case TweenKind::MoveWorld: {
-        const glm::vec3 value = glm::mix(hot.From, hot.To, Ease(t));
-        if (hot.Axes == AxisAll) target->SetPosition(value);
-        else target->SetPosition(Masked(target->Position(), value, hot.Axes));
+        const glm::vec3 value = glm::mix(FromOf(dense), ToOf(dense), Ease(t));
+        if (shape.Axes == AxisAll) target->SetPosition(value);
+        else target->SetPosition(Masked(target->Position(), value, shape.Axes));
         break;
     }
     case TweenKind::MoveLocal: {
-        const glm::vec3 value = glm::mix(hot.From, hot.To, Ease(t));
-        target->SetLocalPosition(hot.Axes == AxisAll ? value : Masked(target->LocalPosition(), value, hot.Axes));
+        const glm::vec3 value = glm::mix(FromOf(dense), ToOf(dense), Ease(t));
+        target->SetLocalPosition(shape.Axes == AxisAll ? value : Masked(target->LocalPosition(), value, shape.Axes));
         break;
     }
     case TweenKind::ScaleLocal: {
-        const glm::vec3 value = glm::mix(hot.From, hot.To, Ease(t));
-        target->SetLocalScale(hot.Axes == AxisAll ? value : Masked(target->LocalScale(), value, hot.Axes));
+        const glm::vec3 value = glm::mix(FromOf(dense), ToOf(dense), Ease(t));
+        target->SetLocalScale(shape.Axes == AxisAll ? value : Masked(target->LocalScale(), value, shape.Axes));
         break;
     }
-    default: ApplyOther(hot, m_Cold[dense], t);
+    default: ApplyOther(dense, t);
     }
 }
 
-void TweenSystem::ApplyOther(Hot& hot, Cold& cold, float t) {
+void TweenSystem::ApplyOther(uint32_t dense, float t) {
+    Cold& cold = m_Cold[dense];
+    const glm::vec3 from = FromOf(dense), to = ToOf(dense);
+    Transform* const target = m_Target3D[dense];
+    const TweenKind kind = m_Shape[dense].Kind;
     const float e = Ease(t);
-    switch (hot.Kind) {
+    switch (kind) {
     case TweenKind::Delay:
     case TweenKind::MoveWorld:
     case TweenKind::MoveLocal:
     case TweenKind::ScaleLocal: break; // nothing to write, or written by Apply
     case TweenKind::RotateWorld:
-        hot.Target3D->SetRotation(t >= 1 ? ToQuat(cold.To) : glm::slerp(ToQuat(cold.From), ToQuat(cold.To), e));
+        target->SetRotation(t >= 1 ? ToQuat(cold.To) : glm::slerp(ToQuat(cold.From), ToQuat(cold.To), e));
         break;
     case TweenKind::RotateLocal:
-        hot.Target3D->SetLocalRotation(t >= 1 ? ToQuat(cold.To) : glm::slerp(ToQuat(cold.From), ToQuat(cold.To), e));
+        target->SetLocalRotation(t >= 1 ? ToQuat(cold.To) : glm::slerp(ToQuat(cold.From), ToQuat(cold.To), e));
         break;
     case TweenKind::PunchPosition:
     case TweenKind::PunchScale: {
-        const glm::vec3 value = t >= 1 ? glm::vec3(hot.From)
-                                       : glm::vec3(hot.From) + cold.Strength * PunchCurve(t, cold.Vibrato, cold.Elasticity);
-        if (hot.Kind == TweenKind::PunchPosition) hot.Target3D->SetLocalPosition(value);
-        else hot.Target3D->SetLocalScale(value);
+        const glm::vec3 value = t >= 1 ? from
+                                       : from + cold.Strength * PunchCurve(t, cold.Vibrato, cold.Elasticity);
+        if (kind == TweenKind::PunchPosition) target->SetLocalPosition(value);
+        else target->SetLocalScale(value);
         break;
     }
     case TweenKind::ShakePosition:
@@ -225,9 +238,9 @@ void TweenSystem::ApplyOther(Hot& hot, Cold& cold, float t) {
         const float at = t * static_cast<float>(segments);
         const size_t k = std::min(static_cast<size_t>(at), segments - 1);
         const glm::vec3 offset = t >= 1 ? glm::vec3(0.0f) : glm::mix(cold.Points[k], cold.Points[k + 1], at - static_cast<float>(k));
-        if (hot.Kind == TweenKind::ShakePosition) hot.Target3D->SetLocalPosition(glm::vec3(hot.From) + offset);
-        else if (hot.Kind == TweenKind::ShakeScale) hot.Target3D->SetLocalScale(glm::vec3(hot.From) + offset);
-        else hot.Target3D->SetLocalRotation(t >= 1 ? ToQuat(cold.From) : ToQuat(cold.From) * glm::quat(glm::radians(offset)));
+        if (kind == TweenKind::ShakePosition) target->SetLocalPosition(from + offset);
+        else if (kind == TweenKind::ShakeScale) target->SetLocalScale(from + offset);
+        else target->SetLocalRotation(t >= 1 ? ToQuat(cold.From) : ToQuat(cold.From) * glm::quat(glm::radians(offset)));
         break;
     }
     case TweenKind::ShakeVec2: {
@@ -236,7 +249,7 @@ void TweenSystem::ApplyOther(Hot& hot, Cold& cold, float t) {
         const size_t k = std::min(static_cast<size_t>(at), segments - 1);
         const glm::vec3 offset =
             t >= 1 ? glm::vec3(0.0f) : glm::mix(cold.Points[k], cold.Points[k + 1], at - static_cast<float>(k));
-        if (cold.SetVec2) cold.SetVec2(glm::vec2(hot.From) + glm::vec2(offset));
+        if (cold.SetVec2) cold.SetVec2(glm::vec2(from) + glm::vec2(offset));
         break;
     }
     case TweenKind::PathWorld: {
@@ -251,17 +264,17 @@ void TweenSystem::ApplyOther(Hot& hot, Cold& cold, float t) {
             const float u = span > 0 ? (distance - lengths[i - 1]) / span : 1.0f;
             value = glm::mix(points[i - 1], points[i], u);
         }
-        hot.Target3D->SetPosition(value);
+        target->SetPosition(value);
         break;
     }
     case TweenKind::Float:
-        if (cold.SetFloat) cold.SetFloat(t >= 1 ? hot.To.x : glm::mix(hot.From.x, hot.To.x, e));
+        if (cold.SetFloat) cold.SetFloat(t >= 1 ? to.x : glm::mix(from.x, to.x, e));
         break;
     case TweenKind::Vec2:
-        if (cold.SetVec2) cold.SetVec2(t >= 1 ? glm::vec2(hot.To) : glm::mix(glm::vec2(hot.From), glm::vec2(hot.To), e));
+        if (cold.SetVec2) cold.SetVec2(t >= 1 ? glm::vec2(to) : glm::mix(glm::vec2(from), glm::vec2(to), e));
         break;
     case TweenKind::Vec3:
-        if (cold.SetVec3) cold.SetVec3(t >= 1 ? glm::vec3(hot.To) : glm::mix(glm::vec3(hot.From), glm::vec3(hot.To), e));
+        if (cold.SetVec3) cold.SetVec3(t >= 1 ? to : glm::mix(from, to, e));
         break;
     case TweenKind::Int64:
         if (cold.SetInt64) {
@@ -278,13 +291,13 @@ bool TweenSystem::TargetAlive(uint32_t dense) const {
 }
 
 void TweenSystem::Finish(uint32_t dense, bool complete) {
-    if (m_Hot[dense].Dead()) return;
+    if (m_Shape[dense].Dead()) return;
     if (complete) {
-        Apply(m_Hot[dense], dense, 1.0f);
-        // A setter may have started tweens (moving the arrays) or ended this one.
-        if (m_Hot[dense].Dead()) return;
+        Apply(dense, 1.0f);
+        // A setter may have started tweens (moving the columns) or ended this one.
+        if (m_Shape[dense].Dead()) return;
     }
-    m_Hot[dense].Way = Lane::Dead;
+    m_Shape[dense].Way = Lane::Dead;
     Cold& cold = m_Cold[dense];
     const uint32_t sparse = cold.Sparse;
     Slot& slot = m_Slots[sparse];
@@ -318,46 +331,44 @@ TweenSystem::Lane TweenSystem::LaneOf(TweenKind kind, uint8_t axes, bool realTim
     }
 }
 
-// The tight loop: moves and scales of whole vectors on the game clock, from
-// `from` on, until a tween that needs more (one that ends this frame, is
-// dead, or is of another kind or clock).
-// Returns where it stopped. Nothing it calls ends or starts a tween.
-uint32_t TweenSystem::MoveRun(uint32_t from, uint32_t count, double now) {
-    const Hot* const hots = m_Hot.data();
-    uint32_t i = from;
-    for (; i < count; ++i) {
-        // The Transform a few tweens on is asked for now, so its line has
-        // arrived by the time that tween writes it.
-        if (i + PrefetchAhead < count)
-            if (const Transform* ahead = hots[i + PrefetchAhead].Target3D) Transform::Prefetch(*ahead);
-        const Hot& hot = hots[i];
-        if (hot.Way > Lane::LocalScale || now >= hot.End) break;
-        const float t = static_cast<float>(now - hot.Start) * hot.InvDuration;
-        const glm::vec3 value = glm::mix(hot.From, hot.To, Ease(t < 0 ? 0 : t));
-        Transform& target = *hot.Target3D;
-        if (hot.Way == Lane::Position) target.SetPosition(value);
-        else if (hot.Way == Lane::LocalPosition) target.SetLocalPosition(value);
-        else target.SetLocalScale(value);
+// Ease-out quadratic, for a block of tweens at once on the game clock:
+// the eased value of every whole-vector move or scale among them (others get
+// a value that is not used). The same arithmetic as Apply's, in the same
+// order, so either path writes the same bits; the compiler runs it four
+// tweens a step.
+void TweenSystem::EaseBlock(uint32_t first, double now, Eased& __restrict out) const {
+    const double* __restrict start = m_Start.data() + first;
+    const float* __restrict inverse = m_InvDuration.data() + first;
+    const float* __restrict fromX = m_FromX.data() + first;
+    const float* __restrict fromY = m_FromY.data() + first;
+    const float* __restrict fromZ = m_FromZ.data() + first;
+    const float* __restrict toX = m_ToX.data() + first;
+    const float* __restrict toY = m_ToY.data() + first;
+    const float* __restrict toZ = m_ToZ.data() + first;
+    for (uint32_t k = 0; k < Block; ++k) {
+        const float e = Ease(Progress(now, start[k], inverse[k]));
+        const float rest = 1.0f - e;
+        out.X[k] = fromX[k] * rest + toX[k] * e;
+        out.Y[k] = fromY[k] * rest + toY[k] * e;
+        out.Z[k] = fromZ[k] * rest + toZ[k] * e;
     }
-    return i;
 }
 
 // One tween, whatever it is: the pass's general step.
 void TweenSystem::UpdateOne(uint32_t i, double gameNow, double realNow) {
-    Hot& hot = m_Hot[i];
-    if (hot.Dead()) return;
+    const Shape shape = m_Shape[i];
+    if (shape.Dead()) return;
     // Read again each tween: an action or setter may destroy a target.
     if (ObjectRegistry::Instance().OrphanedTweens() != 0 && !TargetAlive(i)) {
         Finish(i, false);
         return;
     }
-    const double now = hot.RealTime ? realNow : gameNow;
-    if (now >= hot.End) {
+    const double now = shape.RealTime ? realNow : gameNow;
+    if (now >= m_End[i]) {
         Finish(i, true);
         return;
     }
-    const float t = static_cast<float>(now - hot.Start) * hot.InvDuration;
-    Apply(hot, i, t < 0 ? 0 : t);
+    Apply(i, Progress(now, m_Start[i], m_InvDuration[i]));
 }
 
 void TweenSystem::Update() {
@@ -366,14 +377,47 @@ void TweenSystem::Update() {
     const double gameNow = m_Time.Now();
     const double realNow = m_Time.RealNow();
     const uint32_t count = m_Count;
-    for (uint32_t i = 0; i < count; ++i) {
-        // While an orphan waits, every tween takes the general step, which
-        // asks after its target.
-        if (registry.OrphanedTweens() == 0) {
-            i = MoveRun(i, count, gameNow);
-            if (i == count) break;
+    Eased eased;
+    for (uint32_t first = 0; first < count; first += Block) {
+        const uint32_t end = std::min(first + Block, count);
+        // The Transforms a few blocks on are asked for now, so their lines have
+        // arrived by the time their tweens write them.
+        for (uint32_t k = first + PrefetchBlocks * Block; k < std::min(end + PrefetchBlocks * Block, count); ++k)
+            if (const Transform* ahead = m_Target3D[k]) Transform::Prefetch(*ahead);
+        EaseBlock(first, gameNow, eased);
+        // The tight loop reads the columns through these; only the general
+        // step may move them (an action starting tweens) or change what the
+        // block was eased from (a clock switched), so they are read again
+        // after it. Nothing else the loop calls starts, ends or retimes a
+        // tween, or destroys an object.
+        const Shape* shapes = m_Shape.data();
+        const double* ends = m_End.data();
+        Transform* const* targets = m_Target3D.data();
+        bool orphans = registry.OrphanedTweens() != 0;
+        uint32_t retimes = m_Retimes;
+        for (uint32_t i = first; i < end; ++i) {
+            const Lane way = shapes[i].Way;
+            if (way <= Lane::LocalScale && gameNow < ends[i] && !orphans) {
+                const uint32_t k = i - first;
+                const glm::vec3 value{eased.X[k], eased.Y[k], eased.Z[k]};
+                Transform& target = *targets[i];
+                if (way == Lane::Position) target.SetPosition(value);
+                else if (way == Lane::LocalPosition) target.SetLocalPosition(value);
+                else target.SetLocalScale(value);
+                continue;
+            }
+            // While an orphan waits, every tween takes this step, which asks
+            // after its target.
+            UpdateOne(i, gameNow, realNow);
+            shapes = m_Shape.data();
+            ends = m_End.data();
+            targets = m_Target3D.data();
+            orphans = registry.OrphanedTweens() != 0;
+            if (m_Retimes != retimes) {
+                retimes = m_Retimes;
+                EaseBlock(first, gameNow, eased);
+            }
         }
-        UpdateOne(i, gameNow, realNow);
     }
     --m_Updating;
     if (m_Updating == 0 && m_NeedsCompact) Compact();
@@ -388,19 +432,17 @@ void TweenSystem::Compact() {
     };
     uint32_t i = 0;
     while (i < m_Count) {
-        if (!m_Hot[i].Dead()) {
+        if (!m_Shape[i].Dead()) {
             ++i;
             continue;
         }
         release(m_Cold[i]);
         // Drop dead entries at the end first, so a batch that dies together
         // is not swapped around among itself.
-        while (m_Count > i + 1 && m_Hot[m_Count - 1].Dead()) release(m_Cold[--m_Count]);
+        while (m_Count > i + 1 && m_Shape[m_Count - 1].Dead()) release(m_Cold[--m_Count]);
         const uint32_t last = m_Count - 1;
         if (i != last) {
-            std::swap(m_Hot[i], m_Hot[last]);
-            std::swap(m_Targets[i], m_Targets[last]);
-            std::swap(m_Cold[i], m_Cold[last]);
+            ForEachColumn([i, last](auto& column) { std::swap(column[i], column[last]); });
             m_Slots[m_Cold[i].Sparse].Dense = i;
         }
         --m_Count;
@@ -408,57 +450,56 @@ void TweenSystem::Compact() {
     m_NeedsCompact = false;
 }
 
-const TweenSystem::Hot* TweenSystem::Find(Tween tween) const {
-    if (tween.IsNone() || tween.Index() >= m_Slots.size()) return nullptr;
+uint32_t TweenSystem::Find(Tween tween) const {
+    if (tween.IsNone() || tween.Index() >= m_Slots.size()) return None;
     const Slot& slot = m_Slots[tween.Index()];
-    if (!slot.Used || slot.Generation != tween.Generation()) return nullptr;
-    const Hot& hot = m_Hot[slot.Dense];
-    if (hot.Dead()) return nullptr;
-    if (ObjectRegistry::Instance().OrphanedTweens() != 0 && !TargetAlive(slot.Dense)) return nullptr;
-    return &hot;
-}
-
-TweenSystem::Hot* TweenSystem::Find(Tween tween) {
-    return const_cast<Hot*>(static_cast<const TweenSystem*>(this)->Find(tween));
+    if (!slot.Used || slot.Generation != tween.Generation()) return None;
+    if (m_Shape[slot.Dense].Dead()) return None;
+    if (ObjectRegistry::Instance().OrphanedTweens() != 0 && !TargetAlive(slot.Dense)) return None;
+    return slot.Dense;
 }
 
 size_t TweenSystem::RunningCount() const { return m_Live - ObjectRegistry::Instance().OrphanedTweens(); }
 
-bool TweenSystem::IsRunning(Tween tween) const { return Find(tween) != nullptr; }
+bool TweenSystem::IsRunning(Tween tween) const { return Find(tween) != None; }
 
 void TweenSystem::Kill(Tween tween, bool complete) {
-    if (!Find(tween)) return;
+    const uint32_t dense = Find(tween);
+    if (dense == None) return;
     ++m_Updating; // its setter or action may kill others: no compaction under them
-    Finish(m_Slots[tween.Index()].Dense, complete);
+    Finish(dense, complete);
     --m_Updating;
     if (m_Updating == 0 && m_NeedsCompact) Compact();
 }
 
 void TweenSystem::SetOnComplete(Tween tween, std::function<void()> action) {
-    if (!Find(tween)) return;
-    m_Cold[m_Slots[tween.Index()].Dense].OnComplete = std::move(action);
+    const uint32_t dense = Find(tween);
+    if (dense != None) m_Cold[dense].OnComplete = std::move(action);
 }
 
 void TweenSystem::SetRealTime(Tween tween, bool realTime) {
-    Hot* hot = Find(tween);
-    if (!hot || hot->RealTime == realTime) return;
+    const uint32_t dense = Find(tween);
+    if (dense == None) return;
+    Shape& shape = m_Shape[dense];
+    if (shape.RealTime == realTime) return;
     // Keep the progress made so far, counted on the other clock from now on.
-    const double elapsed = ClockNow(hot->RealTime) - hot->Start;
-    hot->RealTime = realTime;
-    hot->Way = LaneOf(hot->Kind, hot->Axes, realTime);
-    hot->Start = ClockNow(realTime) - elapsed;
-    const float duration = m_Cold[m_Slots[tween.Index()].Dense].Duration;
-    hot->End = hot->Start + duration - Time::Tolerance(duration);
+    const double elapsed = ClockNow(shape.RealTime) - m_Start[dense];
+    shape.RealTime = realTime;
+    shape.Way = LaneOf(shape.Kind, shape.Axes, realTime);
+    m_Start[dense] = ClockNow(realTime) - elapsed;
+    const float duration = m_Cold[dense].Duration;
+    m_End[dense] = m_Start[dense] + duration - Time::Tolerance(duration);
+    ++m_Retimes;
 }
 
 float TweenSystem::Duration(Tween tween) const {
-    const Hot* hot = Find(tween);
-    return hot ? m_Cold[m_Slots[tween.Index()].Dense].Duration : 0.0f;
+    const uint32_t dense = Find(tween);
+    return dense != None ? m_Cold[dense].Duration : 0.0f;
 }
 
 float TweenSystem::Elapsed(Tween tween) const {
-    const Hot* hot = Find(tween);
-    return hot ? static_cast<float>(ClockNow(hot->RealTime) - hot->Start) : 0.0f;
+    const uint32_t dense = Find(tween);
+    return dense != None ? static_cast<float>(ClockNow(m_Shape[dense].RealTime) - m_Start[dense]) : 0.0f;
 }
 
 int TweenSystem::KillTarget(const Object& target, bool complete) {
@@ -468,7 +509,7 @@ int TweenSystem::KillTarget(const Object& target, bool complete) {
     ++m_Updating; // completion actions may start tweens: no compaction mid-walk
     // Done once the target counts none (an action may start more, or end it).
     for (uint32_t i = 0; i < m_Count && target.m_Tweens != 0; ++i) {
-        if (m_Hot[i].Dead() || m_Targets[i] != id) continue;
+        if (m_Shape[i].Dead() || m_Targets[i] != id) continue;
         Finish(i, complete);
         ++killed;
         if (!registry.IsAlive(id)) break; // the rest are orphans now, for the pass to drop
@@ -480,7 +521,7 @@ int TweenSystem::KillTarget(const Object& target, bool complete) {
 
 void TweenSystem::Clear() {
     for (uint32_t i = 0; i < m_Count; ++i)
-        if (!m_Hot[i].Dead()) Finish(i, false);
+        if (!m_Shape[i].Dead()) Finish(i, false);
     if (m_Updating == 0) Compact(); // mid-update, the update compacts when it ends
 }
 

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -103,7 +104,7 @@ public:
     // (diagnostics: none may stay past that update).
     template <class F> void ForEachStored(F&& visit) const {
         for (uint32_t i = 0; i < m_Count; ++i)
-            if (!m_Hot[i].Dead()) visit(Tween(m_Cold[i].Sparse, m_Slots[m_Cold[i].Sparse].Generation), m_Targets[i]);
+            if (!m_Shape[i].Dead()) visit(Tween(m_Cold[i].Sparse, m_Slots[m_Cold[i].Sparse].Generation), m_Targets[i]);
     }
     void Clear();
     void Reserve(size_t count);
@@ -113,29 +114,27 @@ public:
 
 private:
     // How the pass writes a tween. The first three (whole-vector moves and
-    // scales on the game clock) go through its tight loop, the rest one by
-    // one through Apply.
+    // scales on the game clock) are eased a block at a time and written in
+    // its tight loop; the rest go one by one through Apply.
     enum class Lane : uint8_t { Position, LocalPosition, LocalScale, General, Dead };
     static Lane LaneOf(TweenKind kind, uint8_t axes, bool realTime);
 
-    // What the frame's pass reads for every tween, 56 bytes: at tens of
-    // thousands of tweens the pass is bound by memory. The target's id is
-    // apart (read only while an orphan waits, and by kills); rotations keep
-    // their quaternions in the cold part.
-    struct Hot {
-        double Start;
-        double End; // Start + duration, less the clock tolerance
-        float InvDuration;
+    struct Shape {
+        Lane Way;
         TweenKind Kind;
         uint8_t Axes;
         bool RealTime;
-        Lane Way;
-        Transform* Target3D;
-        glm::vec3 From, To;
 
         bool Dead() const { return Way == Lane::Dead; }
     };
-    static_assert(sizeof(Hot) == 56, "a tween's hot part is seven words");
+
+    // Tweens eased together: the columns' length is a multiple of it, so a
+    // block never runs past their end.
+    static constexpr uint32_t Block = 16;
+    struct Eased {
+        float X[Block], Y[Block], Z[Block];
+    };
+
     struct Cold {
         float Duration = 0;
         uint32_t Sparse = 0; // back-reference to the handle slot
@@ -161,22 +160,38 @@ private:
         bool Used = false;
     };
 
+    static constexpr uint32_t None = UINT32_MAX;
+
+    glm::vec3 FromOf(uint32_t dense) const { return {m_FromX[dense], m_FromY[dense], m_FromZ[dense]}; }
+    glm::vec3 ToOf(uint32_t dense) const { return {m_ToX[dense], m_ToY[dense], m_ToZ[dense]}; }
     // Moves and scales are written here, inline in the pass; the other
     // kinds go through ApplyOther.
-    void Apply(Hot& hot, uint32_t dense, float t);
-    void ApplyOther(Hot& hot, Cold& cold, float t);
+    void Apply(uint32_t dense, float t);
+    void ApplyOther(uint32_t dense, float t);
+    void EaseBlock(uint32_t first, double now, Eased& __restrict out) const;
     bool TargetAlive(uint32_t dense) const;
     void Finish(uint32_t dense, bool complete);
-    uint32_t MoveRun(uint32_t from, uint32_t count, double now);
     void UpdateOne(uint32_t dense, double gameNow, double realNow);
     void Compact();
-    const Hot* Find(Tween tween) const;
-    Hot* Find(Tween tween);
+    // The dense index of a running tween, or None.
+    uint32_t Find(Tween tween) const;
     double ClockNow(bool realTime) const;
+    template <class F> void ForEachColumn(F&& f) {
+        f(m_Start), f(m_End), f(m_InvDuration), f(m_FromX), f(m_FromY), f(m_FromZ), f(m_ToX), f(m_ToY), f(m_ToZ);
+        f(m_Target3D), f(m_Shape), f(m_Targets), f(m_Cold);
+    }
 
     const Time& m_Time;
-    // Dense arrays; entries past m_Count are kept for reuse (their buffers too).
-    std::vector<Hot> m_Hot;
+    // One column a field, by dense index; entries past m_Count are kept for
+    // reuse (their buffers too). What the pass reads for a move, 56 bytes
+    // over eleven columns, comes first: the easing runs over a block of them
+    // at once. Rotations keep their quaternions in the cold part.
+    std::vector<double> m_Start;
+    std::vector<double> m_End; // Start + duration, less the clock tolerance
+    std::vector<float> m_InvDuration;
+    std::vector<float> m_FromX, m_FromY, m_FromZ, m_ToX, m_ToY, m_ToZ;
+    std::vector<Transform*> m_Target3D;
+    std::vector<Shape> m_Shape;
     std::vector<ObjectId> m_Targets; // none for a tween without a target
     std::vector<Cold> m_Cold;
     uint32_t m_Count = 0;
@@ -185,6 +200,7 @@ private:
     std::vector<uint32_t> m_FreeSlots;
     bool m_NeedsCompact = false;
     int m_Updating = 0;
+    uint32_t m_Retimes = 0; // clock switches: a block eased before one is eased again
 };
 
 } // namespace engine

@@ -437,4 +437,28 @@ TEST_F(TweenTest, ATweenSwitchedToGameTimeByAnEarlierActionIsWrittenOnTheGameClo
     EXPECT_NEAR(t.Position().x, 4 * TweenSystem::Ease(0.55f), 1e-4f) << "and goes on at the game clock's pace";
 }
 
+// Moves are eased a block at a time: an action mid-block that grows the
+// store (and so moves it) must leave the rest of the block written right.
+TEST_F(TweenTest, AnActionThatGrowsTheStoreMidBlockLeavesTheOtherMovesExact) {
+    constexpr int kMovers = 40, kStartedByTheAction = 300;
+    std::vector<Transform*> movers;
+    for (int i = 0; i < kMovers; ++i) {
+        movers.push_back(&engine.CreateObject("mover").GetTransform());
+        if (i == 5) {
+            tween::Delay(0.5f, [&] {
+                for (int k = 0; k < kStartedByTheAction; ++k) tween::Delay(10.0f, [] {});
+            });
+        }
+        tween::Move(*movers.back(), {4, 0, static_cast<float>(i)}, 1.0f);
+    }
+    backend.RunFrames(5);
+    EXPECT_EQ(engine.Tweens().RunningCount(), static_cast<size_t>(kMovers + kStartedByTheAction));
+    for (int i = 0; i < kMovers; ++i)
+        EXPECT_THAT(movers[static_cast<size_t>(i)]->Position(), Near(glm::vec3(3, 0, 0.75f * static_cast<float>(i))))
+            << "mover " << i;
+    backend.RunFrames(5);
+    for (int i = 0; i < kMovers; ++i)
+        EXPECT_EQ(movers[static_cast<size_t>(i)]->Position(), glm::vec3(4, 0, static_cast<float>(i)));
+}
+
 } // namespace
