@@ -35,8 +35,19 @@ void Component::CallOnEnable() {
     OnEnable();
 }
 
+void Component::SetUpdating(bool updating) {
+    if (m_Resting == !updating) return;
+    m_Resting = !updating;
+    if (!m_GameObject) return;
+    if (updating) m_GameObject->GetEngine().Woken(*this);
+    else m_GameObject->GetEngine().Rested(*this);
+}
+
 void Component::CallOnDisable() {
     m_EnabledCalled = false;
+    // A resting component loses its place as an updating one does when
+    // switched off: it comes back at the end of the list.
+    if (m_Resting) m_UpdateOrder = 0;
     if (m_Listed) m_GameObject->GetEngine().Unlisted(*this);
     OnDisable();
 }

@@ -36,9 +36,19 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
+    // False while it rests (SetUpdating(false)).
+    bool Updating() const { return !m_Resting; }
 
 protected:
     Component() = default;
+
+    // For a component whose Update has nothing to do for a while (an effect
+    // with nothing out, a pool with nothing showing): false takes it off the
+    // frame's update list, true puts it back in the place it had, so it is
+    // updated in the same order as before and, when woken during the update
+    // phase by a component ahead of it, still in this frame. A disabled or
+    // inactive component that is woken comes back as it is enabled again.
+    void SetUpdating(bool updating);
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -57,14 +67,16 @@ private:
 
     GameObject* m_GameObject = nullptr;
     std::vector<RoutineHandle> m_Routines;
+    uint64_t m_UpdateOrder = 0; // its place in the update list; 0 once it has none to go back to
     ComponentType::Id m_TypeId = 0;
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_EnabledCalled = false; // OnEnable ran without a matching OnDisable
     bool m_Started = false;
     bool m_StartQueued = false;
-    bool m_InUpdateList = false; // in the engine's per-frame update list
+    bool m_InUpdateList = false; // has an entry in the engine's per-frame update list
     bool m_WantsUpdate = true; // cleared by the base Update: no per-frame cost for those that need none
+    bool m_Resting = false;    // off the update list by its own SetUpdating(false)
     bool m_Deferred = false;   // created while a scene or template is being built
     bool m_Destroying = false;
     bool m_Listed = false; // its class keeps a list of its enabled components

@@ -106,10 +106,54 @@ void Engine::EndDeferredLifecycle() {
 void Engine::QueueStart(Component& component) {
     // A started component comes back this way too, into the update list it
     // left while its object was inactive.
-    if (component.m_StartQueued || (component.m_Started && (component.m_InUpdateList || !component.m_WantsUpdate)))
+    if (component.m_StartQueued ||
+        (component.m_Started && (component.m_InUpdateList || !component.m_WantsUpdate || component.m_Resting)))
         return;
     component.m_StartQueued = true;
     m_StartQueue.emplace_back(&component);
+}
+
+size_t Engine::UpdateIndex(uint64_t order) const {
+    auto at = std::lower_bound(m_Updating.begin(), m_Updating.end(), order,
+                               [](const UpdateEntry& e, uint64_t o) { return e.Order < o; });
+    return static_cast<size_t>(at - m_Updating.begin());
+}
+
+void Engine::Rested(Component& c) {
+    if (!c.m_InUpdateList) return;
+    const size_t index = UpdateIndex(c.m_UpdateOrder);
+    assert(index < m_Updating.size() && m_Updating[index].Target == &c);
+    LeaveUpdates(index);
+}
+
+void Engine::Woken(Component& c) {
+    // Not started yet, or switched off: the start queue brings it in as it
+    // starts or is enabled again.
+    if (c.m_InUpdateList || !c.m_WantsUpdate || c.m_Destroying || !c.m_Started || !c.m_EnabledCalled) return;
+    c.m_InUpdateList = true;
+    if (c.m_UpdateOrder == 0) {
+        c.m_UpdateOrder = m_NextUpdateOrder++;
+        m_Updating.push_back({c.m_UpdateOrder, &c});
+        return;
+    }
+    const size_t index = UpdateIndex(c.m_UpdateOrder);
+    if (index < m_Updating.size() && m_Updating[index].Order == c.m_UpdateOrder) {
+        m_Updating[index].Target = &c; // its old entry is still there
+        return;
+    }
+    m_Updating.insert(m_Updating.begin() + static_cast<std::ptrdiff_t>(index), {c.m_UpdateOrder, &c});
+    if (!m_InUpdatePhase) return;
+    // Ahead of the one being updated, it waits for the next frame; behind
+    // it, it is updated in this one, as it would have been had it stayed.
+    if (index <= m_UpdateAt) ++m_UpdateAt;
+    if (index <= m_UpdateEnd) ++m_UpdateEnd;
+}
+
+void Engine::LeaveUpdates(size_t index) {
+    UpdateEntry& entry = m_Updating[index];
+    entry.Target->m_InUpdateList = false;
+    entry.Target = nullptr;
+    m_UpdateGaps = true;
 }
 
 void Engine::TakeMoved(std::vector<Ref<Transform>>& spare) {
@@ -175,6 +219,7 @@ void Engine::KeepAcrossScenes(GameObject& object) {
 }
 
 void Engine::DestroyComponentNow(Component& c) {
+    Rested(c);
     c.StopAllRoutines();
     if (c.m_EnabledCalled) c.CallOnDisable();
     if (c.m_Awoken) c.OnDestroy();
@@ -211,37 +256,34 @@ void Engine::RunStartsAndUpdates() {
             c->m_Started = true;
             c->Start();
         }
-        if (!c->m_InUpdateList && c->m_WantsUpdate) {
+        if (!c->m_InUpdateList && c->m_WantsUpdate && !c->m_Resting) {
             c->m_InUpdateList = true;
-            m_Updating.emplace_back(c);
+            c->m_UpdateOrder = m_NextUpdateOrder++;
+            m_Updating.push_back({c->m_UpdateOrder, c});
         }
     }
 
     // Components whose object went inactive leave the list (they come back
     // through QueueStart when enabled again), so hidden screens cost nothing.
-    bool compact = false;
-    const size_t count = m_Updating.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = m_Updating[i].Get();
-        if (!c || !c->m_WantsUpdate || !c->m_InUpdateList) {
-            compact = true;
+    m_InUpdatePhase = true;
+    m_UpdateEnd = m_Updating.size();
+    for (m_UpdateAt = 0; m_UpdateAt < m_UpdateEnd; ++m_UpdateAt) {
+        Component* c = m_Updating[m_UpdateAt].Target;
+        if (!c || c->m_Destroying) continue;
+        if (!c->m_Enabled || !c->m_GameObject->ActiveInHierarchy()) {
+            LeaveUpdates(m_UpdateAt);
             continue;
         }
-        if (c->m_Destroying) continue;
-        if (!c->IsActiveAndEnabled()) {
-            c->m_InUpdateList = false;
-            compact = true;
-            continue;
-        }
+        ++m_UpdatesRun;
         c->Update();
-        if (!c->m_WantsUpdate) compact = true;
+        // The list may have grown under it (a component woken): m_UpdateAt
+        // follows its entry. One that rested in its Update has left already.
+        if (!c->m_WantsUpdate && m_Updating[m_UpdateAt].Target == c) LeaveUpdates(m_UpdateAt);
     }
-    if (compact) {
-        std::erase_if(m_Updating, [](const Ref<Component>& ref) {
-            Component* c = ref.Get();
-            if (c && !c->m_WantsUpdate) c->m_InUpdateList = false;
-            return !c || !c->m_WantsUpdate || !c->m_InUpdateList;
-        });
+    m_InUpdatePhase = false;
+    if (m_UpdateGaps) {
+        std::erase_if(m_Updating, [](const UpdateEntry& e) { return e.Target == nullptr; });
+        m_UpdateGaps = false;
     }
 }
 

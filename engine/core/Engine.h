@@ -78,6 +78,9 @@ public:
     }
     GameObject* Find(std::string_view name) const;
     uint64_t SceneSearches() const { return m_SceneSearches; }
+    // Component updates run so far: what a frame spends on them shows here
+    // (a component resting by SetUpdating costs none).
+    uint64_t UpdatesRun() const { return m_UpdatesRun; }
     // Hands over the watched Transforms moved since the last call (see
     // Transform::SetWatched) and swaps in `spare`, emptied, to collect the
     // next ones: both lists keep their capacity.
@@ -129,6 +132,10 @@ private:
     friend class Transform;
 
     void QueueStart(Component& component);
+    void Woken(Component& component);
+    void Rested(Component& component);
+    size_t UpdateIndex(uint64_t order) const;
+    void LeaveUpdates(size_t index);
     void Listed(Component& component);
     void Unlisted(Component& component);
     void MarkDestroying(GameObject& object);
@@ -151,7 +158,22 @@ private:
     size_t m_LiveObjects = 0;
     bool m_ObjectsDirty = false;
     std::vector<Ref<Component>> m_StartQueue;
-    std::vector<Ref<Component>> m_Updating;
+    // The update list, in the order its components first came (or came back
+    // after being switched off). A component leaves it by its entry's target
+    // going null (compacted after the phase); one destroyed takes its entry
+    // with it, so the targets are never dangling.
+    struct UpdateEntry {
+        uint64_t Order = 0;
+        Component* Target = nullptr;
+    };
+    std::vector<UpdateEntry> m_Updating;
+    uint64_t m_NextUpdateOrder = 1;
+    bool m_UpdateGaps = false;
+    // While the update phase runs: the entry being updated and the end of the
+    // phase's entries, moved on when a woken component goes in before them.
+    bool m_InUpdatePhase = false;
+    size_t m_UpdateAt = 0;
+    size_t m_UpdateEnd = 0;
     std::vector<Ref<Component>> m_DeferredAwake;
     std::vector<Ref<GameObject>> m_DestroyQueue;
     std::vector<Ref<Component>> m_ComponentDestroyQueue;
@@ -159,6 +181,7 @@ private:
     const std::vector<Component*> m_NoneEnabled;
     std::vector<Ref<Transform>> m_Moved; // watched Transforms moved since TakeMoved
     mutable uint64_t m_SceneSearches = 0;
+    uint64_t m_UpdatesRun = 0;
     int m_DeferDepth = 0;
     bool m_ShuttingDown = false;
     bool m_Playing = false;

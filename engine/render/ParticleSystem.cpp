@@ -84,6 +84,7 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
 void ParticleSystem::PlaySelf() {
     if (m_Playing) return;
     m_Playing = true;
+    SetUpdating(true);
     m_Time = 0;
     m_RateCarry = 0;
     m_NextBurst = 0;
@@ -148,6 +149,7 @@ void ParticleSystem::EmitNow(int count) {
         m_Particles.push_back(p);
         ++m_TotalEmitted;
     }
+    SetUpdating(true);
 }
 
 void ParticleSystem::Start() {
@@ -155,8 +157,12 @@ void ParticleSystem::Start() {
 }
 
 void ParticleSystem::Update() {
-    // Most systems sit idle between bursts; they cost nothing then.
-    if (m_Particles.empty() && !m_Playing) return;
+    // Most systems sit idle between bursts; they leave the update list then,
+    // until they play or emit again.
+    if (m_Particles.empty() && !m_Playing) {
+        SetUpdating(false);
+        return;
+    }
     const float dt = GetGameObject().GetEngine().GetTime().DeltaTime();
     const glm::vec3 gravity = m_Settings.Space == SimulationSpace::World
                                   ? m_Settings.Gravity

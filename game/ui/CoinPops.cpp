@@ -47,11 +47,13 @@ void CoinPops::Pop(const glm::vec3& world, uint64_t coins) {
     text->SetText("+" + LongExtensions::FormatNumber(coins) + " <sprite=0>");
     text->GetGameObject().SetActive(true);
     Place(*label, label->Born, engine::Camera::Main());
+    SetUpdating(true);
 }
 
 void CoinPops::Update() {
     const double now = engine::Time::Current().Now();
     const engine::Camera* camera = nullptr;
+    bool showing = false;
     for (Label& label : m_Labels) {
         if (!label.Out) continue;
         engine::Text* text = label.Text.Get();
@@ -63,7 +65,10 @@ void CoinPops::Update() {
         }
         if (!camera) camera = engine::Camera::Main();
         Place(label, now, camera);
+        showing = true;
     }
+    // With nothing out there is nothing to move until the next pop.
+    if (!showing) SetUpdating(false);
 }
 
 void CoinPops::Place(Label& label, double now, const engine::Camera* camera) const {

@@ -21,6 +21,7 @@ public:
 
     void OnApplicationPause(bool paused) override { Log(paused ? "Pause(true)" : "Pause(false)"); }
     void OnApplicationQuit() override { Log("Quit"); }
+    using Component::SetUpdating;
 
 protected:
     void Awake() override {

@@ -227,3 +227,95 @@ TEST_F(LifecycleTest, AComponentHiddenByAnotherStartInItsFirstFrameUpdatesOnceSh
 }
 
 } // namespace
+
+namespace {
+
+// Three probes updating in the order they started, a b c; each frame's
+// updates as the journal names them.
+class RestingTest : public LifecycleTest {
+protected:
+    Probe* a = nullptr;
+    Probe* b = nullptr;
+    Probe* c = nullptr;
+
+    void SetUp() override {
+        a = &Make("a");
+        b = &Make("b");
+        c = &Make("c");
+        backend.Step();
+        journal.clear();
+    }
+    Journal Frame() {
+        journal.clear();
+        backend.Step();
+        return journal;
+    }
+};
+
+TEST_F(RestingTest, AComponentRestingGetsNoUpdateAndComesBackInItsOwnPlace) {
+    b->SetUpdating(false);
+    EXPECT_FALSE(b->Updating());
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "c:Update"}));
+    const uint64_t before = engine.UpdatesRun();
+    backend.RunFrames(3);
+    EXPECT_EQ(engine.UpdatesRun() - before, 6u) << "a resting component costs no update";
+    b->SetUpdating(true);
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "b:Update", "c:Update"}));
+    // Resting and woken again between two frames changes nothing.
+    b->SetUpdating(false);
+    b->SetUpdating(true);
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "b:Update", "c:Update"}));
+}
+
+TEST_F(RestingTest, OneWokenDuringTheUpdatesIsUpdatedThisFrameOnlyIfItComesLater) {
+    // a wakes c (behind it): c is updated in this frame.
+    c->SetUpdating(false);
+    a->OnUpdate = [&] { c->SetUpdating(true); };
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "b:Update", "c:Update"}));
+    a->OnUpdate = nullptr;
+    // c wakes a (ahead of it): a waits for the next frame, then keeps its place.
+    a->SetUpdating(false);
+    c->OnUpdate = [&] { a->SetUpdating(true); };
+    EXPECT_EQ(Frame(), (Journal{"b:Update", "c:Update"}));
+    c->OnUpdate = nullptr;
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "b:Update", "c:Update"}));
+    // b rests in its own update, and a wakes it again in the next frame.
+    b->OnUpdate = [&] { b->SetUpdating(false); };
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "b:Update", "c:Update"}));
+    b->OnUpdate = nullptr;
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "c:Update"}));
+    a->OnUpdate = [&] { b->SetUpdating(true); };
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "b:Update", "c:Update"}));
+}
+
+TEST_F(RestingTest, SwitchedOffWhileRestingItComesBackLastAsAnyReenabledComponent) {
+    b->SetUpdating(false);
+    b->SetEnabled(false);
+    b->SetEnabled(true);
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "c:Update"})) << "enabling does not wake it";
+    b->SetUpdating(true);
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "c:Update", "b:Update"}));
+    // Woken while switched off, it waits for its object to be shown again.
+    c->SetUpdating(false);
+    c->GetGameObject().SetActive(false);
+    c->SetUpdating(true);
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "b:Update"}));
+    c->GetGameObject().SetActive(true);
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "b:Update", "c:Update"}));
+}
+
+TEST_F(RestingTest, RestingBeforeItStartsStillStartsAndADestroyedOneLeavesTheListSafely) {
+    Probe& d = Make("d");
+    d.SetUpdating(false);
+    EXPECT_EQ(Frame(), (Journal{"d:Start", "a:Update", "b:Update", "c:Update"}));
+    d.SetUpdating(true);
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "b:Update", "c:Update", "d:Update"}));
+    // Destroyed while updating and while resting: neither is ever updated again.
+    engine.Destroy(b->GetGameObject());
+    c->SetUpdating(false);
+    engine.Destroy(c->GetGameObject());
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "d:Update", "b:OnDisable", "b:OnDestroy", "c:OnDisable", "c:OnDestroy"}));
+    EXPECT_EQ(Frame(), (Journal{"a:Update", "d:Update"}));
+}
+
+} // namespace

@@ -287,3 +287,39 @@ TEST(ParticleSystemSeed, SameSeedSameParticles) {
 }
 
 } // namespace
+
+namespace {
+
+// An idle system leaves the frame's updates; what makes it busy again
+// (an emit, a play) brings it back on the next frame, exactly as before.
+TEST_F(ParticleSystemTest, AnIdleSystemCostsNoUpdateAndAnEmitOrPlayWakesIt) {
+    Settings s = Still(0.5f);
+    s.Looping = false;
+    s.Duration = 0.25f;
+    s.Bursts = {{0.0f, 2}};
+    ParticleSystem& ps = System(s);
+    backend.RunFrames(2);
+    const uint64_t idle = engine.UpdatesRun();
+    backend.RunFrames(5);
+    EXPECT_EQ(engine.UpdatesRun(), idle) << "nothing out, not playing: no update";
+
+    ps.Emit(1);
+    backend.Step();
+    ASSERT_EQ(ps.ParticleCount(), 1u);
+    EXPECT_FLOAT_EQ(ps.Particles()[0].Age, 1.0f / 60.0f);
+    backend.RunFrames(29);
+    EXPECT_EQ(ps.ParticleCount(), 0u) << "gone on frame 30";
+    const uint64_t after = engine.UpdatesRun();
+    backend.RunFrames(3);
+    EXPECT_EQ(engine.UpdatesRun() - after, 1u) << "one update finds it idle, then none";
+
+    ps.Play();
+    EXPECT_EQ(ps.ParticleCount(), 2u);
+    backend.RunFrames(15);
+    EXPECT_FALSE(ps.IsPlaying()) << "a quarter second played";
+    EXPECT_EQ(ps.ParticleCount(), 2u);
+    backend.RunFrames(15);
+    EXPECT_EQ(ps.ParticleCount(), 0u) << "its burst lived out half a second";
+}
+
+} // namespace
