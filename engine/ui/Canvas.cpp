@@ -101,6 +101,14 @@ void Canvas::LayOutIfResized() {
         if (!rt) return;
         m_Rect = rt;
     }
+    // An overlay's rect follows from these alone: while they hold, so does
+    // the rect, and a still frame need not work it out again.
+    RectInputs inputs;
+    if (IsOverlay()) {
+        inputs = RectInputs{true, LayoutArea().Size, rt->Pivot(), m_ReferenceResolution, m_Match};
+        if (m_LaidOut && inputs == m_LaidOutInputs) return;
+    }
+    m_LaidOutInputs = inputs;
     const UiRect rect = RootRectOf(rt);
     if (!m_LaidOut || rect != m_LaidOutRect) {
         m_LaidOut = true;

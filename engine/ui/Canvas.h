@@ -128,6 +128,16 @@ private:
     // The root rect the tree was last laid out in; none before the first layout.
     bool m_LaidOut = false;
     UiRect m_LaidOutRect;
+    // What an overlay's root rect was last worked out from (none for a world canvas).
+    struct RectInputs {
+        bool Overlay = false;
+        glm::vec2 Area{0.0f};
+        glm::vec2 Pivot{0.0f};
+        glm::vec2 Reference{0.0f};
+        float Match = 0.0f;
+        friend bool operator==(const RectInputs&, const RectInputs&) = default;
+    };
+    RectInputs m_LaidOutInputs;
     uint64_t m_FullLayouts = 0;
     Ref<RectTransform> m_Rect; // its own, looked up once
 };
