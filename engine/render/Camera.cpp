@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -73,6 +74,19 @@ glm::mat4 Camera::ProjectionMatrix() const {
     projection[2][0] -= m_LensShift.x;
     projection[2][1] -= m_LensShift.y;
     return projection;
+}
+
+glm::mat4 Camera::ViewProjection() const {
+    const Transform& t = GetTransform();
+    const Pose now{t.Position(), t.Rotation(), m_FieldOfView, m_Near, m_Far, m_ScreenSize, m_LensShift};
+    static_assert(sizeof(Pose) == 14 * sizeof(float), "compared as bytes: no padding");
+    // Compared bit for bit: the same bits in give the same matrix out
+    // (a NaN or the sign of a zero included).
+    if (m_HasViewProjection && std::memcmp(&now, &m_SeenFrom, sizeof(Pose)) == 0) return m_ViewProjection;
+    m_SeenFrom = now;
+    m_ViewProjection = ProjectionMatrix() * ViewMatrix();
+    m_HasViewProjection = true;
+    return m_ViewProjection;
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {

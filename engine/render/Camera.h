@@ -4,6 +4,7 @@
 #include "engine/render/Ray.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <string_view>
 
@@ -46,7 +47,9 @@ public:
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix() const;
-    glm::mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }
+    // Kept from the last call while the camera stands as it did then (the
+    // interface asks for it for every label it pins to the scene).
+    glm::mat4 ViewProjection() const;
 
     // Pixels from the bottom-left corner; z is the distance along the
     // camera's forward (negative behind it, where x and y mean nothing).
@@ -66,6 +69,17 @@ private:
     glm::vec2 m_ScreenSize{1080.0f, 1920.0f};
     glm::vec2 m_LensShift{0.0f};
     glm::vec4 m_ClearColor{0.62f, 0.85f, 0.96f, 1.0f};
+
+    // What ViewProjection() was last made from, and what it made.
+    struct Pose {
+        glm::vec3 Position{0.0f};
+        glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float FieldOfView = 0.0f, Near = 0.0f, Far = 0.0f;
+        glm::vec2 ScreenSize{0.0f}, LensShift{0.0f};
+    };
+    mutable Pose m_SeenFrom;
+    mutable glm::mat4 m_ViewProjection{1.0f};
+    mutable bool m_HasViewProjection = false;
 };
 
 } // namespace engine

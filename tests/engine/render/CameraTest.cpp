@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace engine;
 
 namespace {
@@ -113,5 +116,45 @@ TEST_F(CameraTest, MainIsTheTaggedCameraElseTheFirstActiveOne) {
 }
 
 TEST(CameraMain, NullWithoutAnEngine) { EXPECT_EQ(Camera::Main(), nullptr); }
+
+} // namespace
+
+namespace {
+
+// The view-projection is kept between calls; whatever the camera's picture
+// depends on must still show at once, the same as on a camera that never
+// kept one (a fresh camera standing where this one stands).
+TEST_F(CameraTest, WhatItKeepsFollowsEveryChangeOfPoseLensAndScreen) {
+    GameObject& rig = engine.CreateObject("rig");
+    cameraObject.GetTransform().SetParent(&rig.GetTransform(), true);
+    const glm::vec3 point{2, 1, 4};
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"moved", [&] { cameraObject.GetTransform().SetPosition({0, 8, -12}); }},
+        {"turned", [&] { cameraObject.GetTransform().LookAt({2, 0, 1}); }},
+        {"its parent moved", [&] { rig.GetTransform().SetPosition({0.5f, 0, 0}); }},
+        {"its parent turned", [&] { rig.GetTransform().SetRotation(glm::angleAxis(0.1f, glm::vec3(0, 1, 0))); }},
+        {"field of view", [&] { camera.SetFieldOfView(40.0f); }},
+        {"clip planes", [&] { camera.SetClipPlanes(0.5f, 90.0f); }},
+        {"lens shift", [&] { camera.SetLensShift({0.1f, -0.2f}); }},
+        {"screen size", [&] { camera.SetScreenSize({1080, 2400}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const glm::mat4 before = camera.ViewProjection();
+        change();
+        GameObject& twinObject = engine.CreateObject("twin");
+        Camera& twin = twinObject.AddComponent<Camera>();
+        twinObject.GetTransform().SetPosition(view.Position());
+        twinObject.GetTransform().SetRotation(view.Rotation());
+        twin.SetFieldOfView(camera.FieldOfView());
+        twin.SetClipPlanes(camera.NearClip(), camera.FarClip());
+        twin.SetLensShift(camera.LensShift());
+        twin.SetScreenSize(camera.ScreenSize());
+        EXPECT_NE(camera.ViewProjection(), before);
+        EXPECT_EQ(camera.ViewProjection(), twin.ProjectionMatrix() * twin.ViewMatrix());
+        EXPECT_EQ(camera.WorldToScreenPoint(point), twin.WorldToScreenPoint(point));
+        engine.Destroy(twinObject);
+    }
+}
 
 } // namespace
