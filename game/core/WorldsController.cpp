@@ -15,6 +15,7 @@ void WorldsController::SetWorlds(std::vector<WorldData> worlds) {
     const int last = static_cast<int>(m_Worlds.size()) - 1;
     if (m_LastOpenWorldIndex > last) m_LastOpenWorldIndex = last;
     if (m_CurrentWorldIndex > last) m_CurrentWorldIndex = last;
+    CurrentChanged();
 }
 
 const WorldsController::WorldData& WorldsController::CurrentData() const {
@@ -61,6 +62,7 @@ bool WorldsController::ChangeWorld(const std::string& name) {
     m_BeforeWorldChanged.Raise();
     loader->Load(name, [this, index] {
         m_CurrentWorldIndex = index;
+        CurrentChanged();
         m_WorldChanged.Raise();
     }, false);
     return true;
@@ -73,6 +75,7 @@ void WorldsController::ChangeWorldIndexFromEditor(int index) {
     }
     m_LastOpenWorldIndex = index;
     m_CurrentWorldIndex = index;
+    CurrentChanged();
 }
 
 WorldsController::SaveData WorldsController::Serialize() const {
@@ -91,6 +94,7 @@ void WorldsController::Deserialize(const SaveData& record) {
     }
     m_LastOpenWorldIndex = index;
     m_CurrentWorldIndex = index;
+    CurrentChanged();
 }
 
 } // namespace game

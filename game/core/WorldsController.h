@@ -33,6 +33,10 @@ public:
     int LastOpenWorldIndex() const { return m_LastOpenWorldIndex; }
     int CurrentWorldIndex() const { return m_CurrentWorldIndex; }
     const WorldData& CurrentData() const;
+    // Changes whenever CurrentData() may have: a new catalogue, another
+    // world. Unique across controllers, so what was worked out from the
+    // current world (the upgrade tables in use) can be kept while it holds.
+    uint64_t CurrentVersion() const { return m_CurrentVersion; }
     const WorldData* NextData() const;
 
     const WorldData* GetByName(const std::string& name) const;
@@ -54,9 +58,13 @@ private:
     engine::Signal<> m_BeforeWorldChanged;
     engine::Signal<> m_WorldChanged;
 
+    void CurrentChanged() { m_CurrentVersion = ++s_Versions; }
+
     std::vector<WorldData> m_Worlds;
     int m_LastOpenWorldIndex = 0;
     int m_CurrentWorldIndex = 0;
+    static inline uint64_t s_Versions = 0;
+    uint64_t m_CurrentVersion = ++s_Versions;
 };
 
 struct WorldsControllerSaveData : ISaveData, SaveFields<WorldsControllerSaveData> {

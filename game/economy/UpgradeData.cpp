@@ -19,12 +19,13 @@ const WorldUpgradeData* UpgradeData::Find(const std::string& worldName) const {
 const WorldUpgradeData& UpgradeData::Current() const {
     WorldsController* worlds = WorldsController::Instance();
     assert(worlds && "upgrade tables asked for before the worlds controller exists");
-    const std::string& name = worlds->CurrentData().Name;
-    if (m_CurrentCache && m_CurrentCache->WorldName == name) return m_WorldUpgrades[m_CurrentCache->Index];
+    if (m_CurrentCache && m_CurrentCache->WorldsVersion == worlds->CurrentVersion())
+        return m_WorldUpgrades[m_CurrentCache->Index];
 
+    const std::string& name = worlds->CurrentData().Name;
     for (size_t i = 0; i < m_WorldUpgrades.size(); ++i) {
         if (m_WorldUpgrades[i].WorldName != name) continue;
-        m_CurrentCache = Cache{name, i};
+        m_CurrentCache = Cache{worlds->CurrentVersion(), i};
         return m_WorldUpgrades[i];
     }
     engine::Log::Error("Upgrade tables: world \"", name, "\" has no entry in content/upgrades.json");

@@ -47,13 +47,14 @@ public:
 
 private:
     struct Cache {
-        std::string WorldName;
+        uint64_t WorldsVersion = 0; // WorldsController::CurrentVersion it was found under
         size_t Index = 0;
     };
 
     std::vector<WorldUpgradeData> m_WorldUpgrades;
-    // Current() is asked on every button refresh; the name check keeps it
-    // right across world changes without anyone having to drop it.
+    // Current() is asked by every walking worker every frame; the version
+    // check keeps it right across world changes without anyone having to
+    // drop it, and without comparing names.
     mutable std::optional<Cache> m_CurrentCache;
 };
 

@@ -54,8 +54,9 @@ void UpgradeSystem::SetData(UpgradeData data) { m_Data = std::move(data); }
 UpgradeSystem::WorldUpgradeState& UpgradeSystem::Current() {
     WorldsController* worlds = WorldsController::Instance();
     assert(worlds && "upgrade progress asked for before the worlds controller exists");
+    if (m_CurrentCache && m_CurrentCache->WorldsVersion == worlds->CurrentVersion())
+        return m_WorldsUpgrade[m_CurrentCache->Index];
     const std::string& name = worlds->CurrentData().Name;
-    if (m_CurrentCache && m_CurrentCache->WorldName == name) return m_WorldsUpgrade[m_CurrentCache->Index];
 
     auto found = std::find_if(m_WorldsUpgrade.begin(), m_WorldsUpgrade.end(),
                               [&](const WorldUpgradeState& state) { return state.WorldName == name; });
@@ -65,7 +66,7 @@ UpgradeSystem::WorldUpgradeState& UpgradeSystem::Current() {
         m_WorldsUpgrade.push_back(std::move(fresh));
         found = m_WorldsUpgrade.end() - 1;
     }
-    m_CurrentCache = Cache{name, static_cast<size_t>(found - m_WorldsUpgrade.begin())};
+    m_CurrentCache = Cache{worlds->CurrentVersion(), static_cast<size_t>(found - m_WorldsUpgrade.begin())};
     return *found;
 }
 

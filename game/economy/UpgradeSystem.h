@@ -105,7 +105,7 @@ private:
     static const TrackMembers& Members(Track track);
 
     struct Cache {
-        std::string WorldName;
+        uint64_t WorldsVersion = 0; // WorldsController::CurrentVersion it was found under
         size_t Index = 0;
     };
 
