@@ -1,4 +1,5 @@
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/ObjectRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 
@@ -459,6 +460,29 @@ TEST_F(TweenTest, AnActionThatGrowsTheStoreMidBlockLeavesTheOtherMovesExact) {
     backend.RunFrames(5);
     for (int i = 0; i < kMovers; ++i)
         EXPECT_EQ(movers[static_cast<size_t>(i)]->Position(), glm::vec3(4, 0, static_cast<float>(i)));
+}
+
+// An engine torn down with tweens running (their targets die first) leaves
+// no orphans behind: the next engine's pass looks up no target per frame.
+TEST(TweenTeardownTest, AnEngineEndedWithTweensRunningLeavesNoOrphans) {
+    const ObjectRegistry& registry = ObjectRegistry::Instance();
+    ASSERT_EQ(registry.OrphanedTweens(), 0u);
+    {
+        HeadlessBackend backend{0.1};
+        Engine& engine = backend.GetEngine();
+        for (int i = 0; i < 10; ++i) {
+            GameObject& object = engine.CreateObject("mover");
+            tween::Move(object.GetTransform(), {1, 2, 3}, 5.0f);
+            tween::Fade(object, 1, 0, 5.0f, [](float) {});
+        }
+        engine.Destroy(*engine.Find("mover"));
+        backend.Step();
+        EXPECT_EQ(registry.OrphanedTweens(), 2u) << "the destroyed one's, until the next pass";
+        EXPECT_EQ(engine.Tweens().RunningCount(), 18u);
+        backend.Step();
+        EXPECT_EQ(registry.OrphanedTweens(), 0u);
+    }
+    EXPECT_EQ(registry.OrphanedTweens(), 0u);
 }
 
 } // namespace
