@@ -15,6 +15,7 @@
 #include "game/services/HouseAdOverlay.h"
 #include "tools/icon_gen/Emblem.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,21 +36,23 @@ namespace {
 
 constexpr double SimulatedFrame = 1.0 / 60.0;
 
-// Seconds since the process was started, from the kernel's record (10 ms
-// steps), so loading the program and its libraries counts too; negative
-// where the kernel does not say.
+// Seconds since the process was started, from the kernel's record of its
+// start (in 10 ms steps, rounded down, so never less than the truth) against
+// the boot clock it counts on; loading the program and its libraries counts
+// too. Negative where the kernel does not say.
 double SecondsSinceProcessStart() {
     std::ifstream statFile("/proc/self/stat");
     std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
     const size_t close = stat.rfind(')'); // the name may hold spaces
-    std::ifstream uptimeFile("/proc/uptime");
-    double uptime = -1;
-    if (close == std::string::npos || !(uptimeFile >> uptime)) return -1;
+    timespec now{};
+    if (close == std::string::npos || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
     std::istringstream fields(stat.substr(close + 2));
     std::string field;
     // Field 22 is the start time; the text after ')' begins at field 3.
     for (int index = 3; index <= 22 && fields >> field; ++index)
-        if (index == 22) return uptime - std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+        if (index == 22)
+            return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+                   std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
     return -1;
 }
 
@@ -221,7 +224,8 @@ std::optional<int> RunWindowedGame(const CommandLine& line, const std::filesyste
         const double sinceStart = SecondsSinceProcessStart();
         std::cout << "piecework: first frame drawn " << Milliseconds(sinceMain) << " after main";
         if (sinceStart >= 0) std::cout << ", " << Milliseconds(sinceStart) << " after the process started";
-        std::cout << " (" << Describe(times) << "); " << backend->LastDrawCalls() << " draw calls\n";
+        // At once, for whoever reads it through a pipe to time the start.
+        std::cout << " (" << Describe(times) << "); " << backend->LastDrawCalls() << " draw calls" << std::endl;
     });
     if (line.Stats)
         std::cout << "piecework: " << backend->FramesDrawn() << " frames, " << backend->Samples()
