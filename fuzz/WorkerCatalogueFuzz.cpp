@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using game::WorkerCatalogue;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    WorkerCatalogue::Json json;
+    game::ContentReader::Document json;
     try {
         json = game::ContentReader::ParseText(text, "workers.json");
     } catch (const game::ContentError&) {

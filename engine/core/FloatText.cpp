@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -42,6 +43,23 @@ std::optional<float> FloatText::ParseFixedByCLibrary(std::string_view text) {
     return value;
 }
 
+std::optional<double> FloatText::ParseDoubleByCLibrary(std::string_view text) {
+    char copy[128]; // the C reader wants an ending zero; longer numbers take the slow way
+    std::string slow;
+    const char* terminated = copy;
+    if (text.size() < sizeof copy) {
+        std::memcpy(copy, text.data(), text.size());
+        copy[text.size()] = '\0';
+    } else {
+        slow.assign(text);
+        terminated = slow.c_str();
+    }
+    errno = 0;
+    const double value = std::strtod(terminated, nullptr);
+    if (errno == ERANGE) return std::nullopt;
+    return value;
+}
+
 #if defined(__cpp_lib_to_chars)
 
 std::string FloatText::Shortest(float value) {
@@ -57,10 +75,18 @@ std::optional<float> FloatText::ParseFixed(std::string_view text) {
     return value;
 }
 
+std::optional<double> FloatText::ParseDouble(std::string_view text) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 #else
 
 std::string FloatText::Shortest(float value) { return ShortestByCLibrary(value); }
 std::optional<float> FloatText::ParseFixed(std::string_view text) { return ParseFixedByCLibrary(text); }
+std::optional<double> FloatText::ParseDouble(std::string_view text) { return ParseDoubleByCLibrary(text); }
 
 #endif
 

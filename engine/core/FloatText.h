@@ -17,10 +17,16 @@ public:
     // no leading '+' or blanks), or nothing. Too large reads as nothing.
     static std::optional<float> ParseFixed(std::string_view text);
 
+    // A number as JSON writes one (checked by the caller: an optional minus,
+    // digits, an optional fraction and exponent) as the nearest double, or
+    // nothing when it lies beyond a double's range either way.
+    static std::optional<double> ParseDouble(std::string_view text);
+
     // The C library's way, built everywhere so the desktop's tests hold it
     // to the standard one.
     static std::string ShortestByCLibrary(float value);
     static std::optional<float> ParseFixedByCLibrary(std::string_view text);
+    static std::optional<double> ParseDoubleByCLibrary(std::string_view text);
 };
 
 } // namespace engine

@@ -18,22 +18,21 @@ namespace {
 // document n squared to read.
 constexpr engine::JsonLimits Limits{.MaxKeysPerObject = 4096, .MaxDepth = 256};
 
-std::string Describe(const nlohmann::ordered_json& json) {
-    switch (json.type()) {
-    case nlohmann::ordered_json::value_t::null: return "null";
-    case nlohmann::ordered_json::value_t::object: return "an object";
-    case nlohmann::ordered_json::value_t::array: return "an array";
-    case nlohmann::ordered_json::value_t::string: return "a string";
-    case nlohmann::ordered_json::value_t::boolean: return "true or false";
-    case nlohmann::ordered_json::value_t::binary: return "binary data";
-    case nlohmann::ordered_json::value_t::discarded: return "nothing";
+std::string Describe(const engine::JsonDocument::Node& node) {
+    using Kind = engine::JsonDocument::Kind;
+    switch (node.Type) {
+    case Kind::Null: return "null";
+    case Kind::Object: return "an object";
+    case Kind::Array: return "an array";
+    case Kind::String: return "a string";
+    case Kind::Boolean: return "true or false";
     default: return "a number";
     }
 }
 
 } // namespace
 
-ContentReader::Json ContentReader::ParseFile(const std::filesystem::path& path, const std::string& label) {
+ContentReader::Document ContentReader::ParseFile(const std::filesystem::path& path, const std::string& label) {
     const engine::BoundedFile::Result file =
         engine::BoundedFile::Read(path, MaxFileBytes, engine::BoundedFile::Links::Follow);
     switch (file.Outcome) {
@@ -44,7 +43,7 @@ ContentReader::Json ContentReader::ParseFile(const std::filesystem::path& path, 
     }
 }
 
-ContentReader::Json ContentReader::ParseText(std::string_view text, const std::string& label) {
+ContentReader::Document ContentReader::ParseText(std::string_view text, const std::string& label) {
     // A byte offset, turned into what an editor shows.
     auto where = [text](size_t at) {
         at = std::min(at, text.size());
@@ -63,8 +62,11 @@ ContentReader::Json ContentReader::ParseText(std::string_view text, const std::s
     };
     if (const std::string why = Limits.Check(text); !why.empty())
         throw ContentError(label, "", "not content of ours: it " + why);
+    // Most content is read the quick way; what it leaves (escapes, broken
+    // text) the JSON library reads, and names the fault if there is one.
+    if (std::optional<Document> quick = Document::TryRead(text)) return std::move(*quick);
     try {
-        return Json::parse(text);
+        return Document(Json::parse(text));
     } catch (const Json::parse_error& e) {
         throw ContentError(label, "", "not valid JSON (" + where(e.byte == 0 ? 0 : e.byte - 1) + ")");
     } catch (const Json::out_of_range& e) {
@@ -90,30 +92,60 @@ std::string ContentReader::LabelFor(const std::filesystem::path& contentFolder, 
     return (folder.filename() / relative).generic_string();
 }
 
-ContentReader::ContentReader(const Json& json, std::string file, std::string path)
-    : m_Json(json), m_File(std::move(file)), m_Path(std::move(path)) {}
+ContentReader::ContentReader(const Document& document, std::string file)
+    : m_Document(&document), m_Node(document.Root()), m_File(std::make_shared<const std::string>(std::move(file))) {}
 
-void ContentReader::Fail(const std::string& message) const { throw ContentError(m_File, m_Path, message); }
+std::string ContentReader::Path() const {
+    // From the value up to the file's root, then spelt out the other way.
+    std::vector<Document::Index> chain;
+    for (Document::Index at = m_Node; m_Document->At(at).Parent != Document::NoParent; at = m_Document->At(at).Parent)
+        chain.push_back(at);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Document::Node& node = m_Document->At(*it);
+        const Document::Node& parent = m_Document->At(node.Parent);
+        if (parent.Type == Document::Kind::Object) {
+            if (!path.empty()) path += '.';
+            path += m_Document->Key(node);
+            continue;
+        }
+        size_t index = 0;
+        while (m_Document->Child(parent, index) != *it) ++index;
+        path += "[" + std::to_string(index) + "]";
+    }
+    return path;
+}
+
+std::string ContentReader::PathTo(std::string_view key) const {
+    std::string path = Path();
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+
+void ContentReader::Fail(const std::string& message) const { throw ContentError(*m_File, Path(), message); }
 
 void ContentReader::ExpectObject(std::initializer_list<std::string_view> known) const {
-    if (!m_Json.is_object()) Fail("expected an object, found " + Describe(m_Json));
-    for (const auto& item : m_Json.items()) {
+    const Document::Node& node = Node();
+    if (node.Type != Document::Kind::Object) Fail("expected an object, found " + Describe(node));
+    for (uint32_t i = 0; i < node.Count; ++i) {
+        const Document::Index member = m_Document->Child(node, i);
+        const std::string_view key = m_Document->Key(m_Document->At(member));
         bool found = false;
-        for (std::string_view key : known) found = found || key == item.key();
-        if (!found) Field(item.key()).Fail("unknown field");
+        for (std::string_view name : known) found = found || name == key;
+        if (!found) ContentReader(*this, member).Fail("unknown field");
     }
 }
 
 bool ContentReader::Has(std::string_view key) const {
-    return m_Json.is_object() && m_Json.contains(key);
+    const Document::Node& node = Node();
+    return node.Type == Document::Kind::Object && m_Document->Find(node, key) != Document::NoParent;
 }
 
 ContentReader ContentReader::Field(std::string_view key) const {
-    const std::string path = m_Path.empty() ? std::string(key) : m_Path + "." + std::string(key);
-    if (!m_Json.is_object()) Fail("expected an object, found " + Describe(m_Json));
-    auto it = m_Json.find(key);
-    if (it == m_Json.end()) throw ContentError(m_File, path, "missing");
-    return ContentReader(*it, m_File, path);
+    const Document::Node& node = Node();
+    if (node.Type != Document::Kind::Object) Fail("expected an object, found " + Describe(node));
+    const Document::Index member = m_Document->Find(node, key);
+    if (member == Document::NoParent) throw ContentError(*m_File, PathTo(key), "missing");
+    return ContentReader(*this, member);
 }
 
 std::optional<ContentReader> ContentReader::OptionalField(std::string_view key) const {
@@ -122,8 +154,9 @@ std::optional<ContentReader> ContentReader::OptionalField(std::string_view key) 
 }
 
 size_t ContentReader::ArraySize(size_t min, size_t max) const {
-    if (!m_Json.is_array()) Fail("expected an array, found " + Describe(m_Json));
-    const size_t size = m_Json.size();
+    const Document::Node& node = Node();
+    if (node.Type != Document::Kind::Array) Fail("expected an array, found " + Describe(node));
+    const size_t size = node.Count;
     if (size < min || size > max) {
         std::ostringstream message;
         if (max == SIZE_MAX) message << "expected at least " << min << " elements, found " << size;
@@ -136,25 +169,31 @@ size_t ContentReader::ArraySize(size_t min, size_t max) const {
 
 ContentReader ContentReader::Element(size_t index) const {
     ArraySize(index + 1);
-    return ContentReader(m_Json[index], m_File, m_Path + "[" + std::to_string(index) + "]");
+    return ContentReader(*this, m_Document->Child(Node(), index));
 }
 
 std::string ContentReader::String() const {
-    if (!m_Json.is_string()) Fail("expected a string, found " + Describe(m_Json));
-    std::string text = m_Json.get<std::string>();
+    const Document::Node& node = Node();
+    if (node.Type != Document::Kind::String) Fail("expected a string, found " + Describe(node));
+    std::string text(m_Document->Text(node));
     if (text.empty()) Fail("must not be empty");
     return text;
 }
 
 bool ContentReader::Bool() const {
-    if (!m_Json.is_boolean()) Fail("expected true or false, found " + Describe(m_Json));
-    return m_Json.get<bool>();
+    const Document::Node& node = Node();
+    if (node.Type != Document::Kind::Boolean) Fail("expected true or false, found " + Describe(node));
+    return node.Boolean;
 }
 
 int ContentReader::Int(int min, int max) const {
-    if (!m_Json.is_number_integer()) Fail("expected a whole number, found " + Describe(m_Json));
-    const bool tooLarge = m_Json.is_number_unsigned() && m_Json.get<uint64_t>() > static_cast<uint64_t>(max);
-    const int64_t value = tooLarge ? int64_t{max} + 1 : m_Json.get<int64_t>();
+    const Document::Node& node = Node();
+    const bool whole = node.Type == Document::Kind::Integer || node.Type == Document::Kind::Unsigned;
+    if (!whole) Fail("expected a whole number, found " + Describe(node));
+    const bool tooLarge = node.Type == Document::Kind::Unsigned && node.Unsigned > static_cast<uint64_t>(max);
+    const int64_t value = tooLarge                                 ? int64_t{max} + 1
+                          : node.Type == Document::Kind::Unsigned ? static_cast<int64_t>(node.Unsigned)
+                                                                   : node.Integer;
     if (value < min || value > max) {
         std::ostringstream message;
         message << "expected a whole number from " << min << " to " << max;
@@ -164,8 +203,9 @@ int ContentReader::Int(int min, int max) const {
 }
 
 float ContentReader::Float() const {
-    if (!m_Json.is_number()) Fail("expected a number, found " + Describe(m_Json));
-    const double value = m_Json.get<double>();
+    const Document::Node& node = Node();
+    if (!node.IsNumber()) Fail("expected a number, found " + Describe(node));
+    const double value = Document::Number(node);
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) Fail("number out of range");
     return static_cast<float>(value);
 }
@@ -179,11 +219,12 @@ float ContentReader::PositiveFloat() const {
 void ContentReader::Numbers(float* out, size_t count) const {
     // Read for every position of every piece: the message is made only for a failure.
     const auto expected = [count] { return "expected " + std::to_string(count) + " numbers"; };
-    if (!m_Json.is_array() || m_Json.size() != count) Fail(expected());
+    const Document::Node& node = Node();
+    if (node.Type != Document::Kind::Array || node.Count != count) Fail(expected());
     for (size_t i = 0; i < count; ++i) {
-        const Json& element = m_Json[i];
-        if (!element.is_number()) Fail(expected());
-        const double value = element.get<double>();
+        const Document::Node& element = m_Document->At(m_Document->Child(node, i));
+        if (!element.IsNumber()) Fail(expected());
+        const double value = Document::Number(element);
         if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
             Fail(expected() + " (element " + std::to_string(i) + " is out of range)");
         out[i] = static_cast<float>(value);
@@ -211,9 +252,11 @@ glm::quat ContentReader::Quat() const {
 }
 
 glm::vec4 ContentReader::Color() const {
-    if (!m_Json.is_string()) Fail("expected a colour \"#RRGGBB\", found " + Describe(m_Json));
-    const std::optional<glm::vec4> color = HexColor::Parse(m_Json.get<std::string>());
-    if (!color) Fail("expected a colour \"#RRGGBB\", found \"" + m_Json.get<std::string>() + "\"");
+    const Document::Node& node = Node();
+    if (node.Type != Document::Kind::String) Fail("expected a colour \"#RRGGBB\", found " + Describe(node));
+    const std::string_view text = m_Document->Text(node);
+    const std::optional<glm::vec4> color = HexColor::Parse(text);
+    if (!color) Fail("expected a colour \"#RRGGBB\", found \"" + std::string(text) + "\"");
     return *color;
 }
 

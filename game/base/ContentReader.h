@@ -1,11 +1,14 @@
 #pragma once
 
+#include "engine/core/JsonDocument.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +19,14 @@ namespace game {
 // Reads one value of an authored JSON file and knows where it is ("parts[3].
 // mesh.size"), so every complaint names the file and the field. Every read
 // checks kind and range and throws ContentError when they do not hold.
+// A reader is a place in a document: cheap to copy, and the field's name is
+// spelt out only for a message.
 class ContentReader {
 public:
+    // What a file is read into.
+    using Document = engine::JsonDocument;
+    // What documents are built of in code (by the writers, by tests); a
+    // reader takes one as a Document.
     using Json = nlohmann::ordered_json;
 
     // The largest content file is about 120 KB (a world's scenery); past
@@ -27,18 +36,20 @@ public:
     // The whole file; a missing, unreadable (not a regular file, over
     // MaxFileBytes) or malformed file is a ContentError naming `label` (and,
     // for bad JSON, the line and column).
-    static Json ParseFile(const std::filesystem::path& path, const std::string& label);
-    static Json ParseText(std::string_view text, const std::string& label);
+    static Document ParseFile(const std::filesystem::path& path, const std::string& label);
+    static Document ParseText(std::string_view text, const std::string& label);
     // How messages name a file: the content folder's own name, then the path
     // inside it ("content/structures/cottage.json").
     static std::string LabelFor(const std::filesystem::path& contentFolder, const std::filesystem::path& relative);
 
-    // `json` must outlive the reader and everything read through it.
-    ContentReader(const Json& json, std::string file, std::string path = {});
+    // `document` must outlive the reader and every reader made from it.
+    ContentReader(const Document& document, std::string file);
+    ContentReader(Document&&, std::string) = delete;
 
-    const std::string& File() const { return m_File; }
-    const std::string& Path() const { return m_Path; }
-    const Json& Node() const { return m_Json; }
+    const std::string& File() const { return *m_File; }
+    // Where the value stands: "parts[3].mesh.size"; empty for the whole file.
+    std::string Path() const;
+    const Document::Node& Node() const { return m_Document->At(m_Node); }
 
     // An object whose keys are all among `known`: a misspelt optional field
     // would otherwise be ignored without a word.
@@ -64,12 +75,16 @@ public:
     [[noreturn]] void Fail(const std::string& message) const;
 
 private:
+    ContentReader(const ContentReader& parent, Document::Index node)
+        : m_Document(parent.m_Document), m_Node(node), m_File(parent.m_File) {}
+
     // Exactly `count` numbers, each finite and fitting a float, into `out`.
     void Numbers(float* out, size_t count) const;
+    std::string PathTo(std::string_view key) const;
 
-    const Json& m_Json;
-    std::string m_File;
-    std::string m_Path;
+    const Document* m_Document;
+    Document::Index m_Node;
+    std::shared_ptr<const std::string> m_File;
 };
 
 } // namespace game

@@ -134,14 +134,14 @@ WorkerCatalogue::Effect ReadEffect(const ContentReader& node, int depth) {
 ContentResult<WorkerCatalogue> WorkerCatalogue::Load(const std::filesystem::path& contentFolder) {
     const std::string label = ContentReader::LabelFor(contentFolder, std::string(FileName));
     try {
-        const Json json = ContentReader::ParseFile(contentFolder / std::string(FileName), label);
+        const ContentReader::Document json = ContentReader::ParseFile(contentFolder / std::string(FileName), label);
         return FromJson(json, label);
     } catch (const ContentError& error) {
         return ContentResult<WorkerCatalogue>::Failure(error.what());
     }
 }
 
-ContentResult<WorkerCatalogue> WorkerCatalogue::FromJson(const Json& json, const std::string& label) {
+ContentResult<WorkerCatalogue> WorkerCatalogue::FromJson(const engine::JsonDocument& json, const std::string& label) {
     WorkerCatalogue out;
     try {
         const ContentReader root(json, label);

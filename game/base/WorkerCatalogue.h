@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/JsonDocument.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/base/ContentResult.h"
 
@@ -95,7 +96,7 @@ public:
     // content/workers.json in `contentFolder`; the errors name the file and
     // the field.
     static ContentResult<WorkerCatalogue> Load(const std::filesystem::path& contentFolder);
-    static ContentResult<WorkerCatalogue> FromJson(const Json& json, const std::string& label);
+    static ContentResult<WorkerCatalogue> FromJson(const engine::JsonDocument& json, const std::string& label);
 };
 
 } // namespace game

@@ -29,7 +29,7 @@ bool WorldInfo::IsValidId(const std::string& id) {
     return true;
 }
 
-std::vector<WorldInfo> WorldInfo::ListFromJson(const Json& json, const std::string& label) {
+std::vector<WorldInfo> WorldInfo::ListFromJson(const engine::JsonDocument& json, const std::string& label) {
     const ContentReader root(json, label);
     root.ExpectObject({"Worlds"});
     const ContentReader worlds = root.Field("Worlds");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/JsonDocument.h"
+
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
@@ -36,7 +38,7 @@ public:
 
     // The whole catalogue; ContentError naming `label` and the field when
     // anything is missing, malformed, or a world name repeats.
-    static std::vector<WorldInfo> ListFromJson(const Json& json, const std::string& label);
+    static std::vector<WorldInfo> ListFromJson(const engine::JsonDocument& json, const std::string& label);
 
     // Structure ids are file names: lower-case letters, digits, '_' and '-'.
     static bool IsValidId(const std::string& id);

@@ -12,11 +12,11 @@ namespace {
 
 uint64_t ReadPrice(const ContentReader& step) {
     const ContentReader price = step.Field("Price");
-    const ContentReader::Json& node = price.Node();
+    const ContentReader::Document::Node& node = price.Node();
     // 12.0 or 1e3 parse as floating point; a price is a count of coins.
-    if (node.is_number_unsigned()) return node.get<uint64_t>();
-    if (node.is_number_integer()) {
-        const int64_t value = node.get<int64_t>();
+    if (node.Type == ContentReader::Document::Kind::Unsigned) return node.Unsigned;
+    if (node.Type == ContentReader::Document::Kind::Integer) {
+        const int64_t value = node.Integer;
         if (value < 0) price.Fail("must not be negative");
         return static_cast<uint64_t>(value);
     }
@@ -60,7 +60,7 @@ WorldUpgradeData ReadWorld(const ContentReader& world) {
     return data;
 }
 
-ContentResult<UpgradeData> Read(const ContentReader::Json& json, const std::string& label) {
+ContentResult<UpgradeData> Read(const ContentReader::Document& json, const std::string& label) {
     std::vector<std::string> errors;
     std::vector<WorldUpgradeData> worlds;
     try {

@@ -17,7 +17,7 @@ BakedStructure BakedStructure::Load(const std::filesystem::path& path, const std
     return FromJson(ContentReader::ParseFile(path, label), label);
 }
 
-BakedStructure BakedStructure::FromJson(const Json& json, const std::string& label) {
+BakedStructure BakedStructure::FromJson(const engine::JsonDocument& json, const std::string& label) {
     const ContentReader root(json, label);
     root.ExpectObject({"source", "sourceHash", "pieces"});
     BakedStructure out;

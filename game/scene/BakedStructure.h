@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/JsonDocument.h"
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -37,7 +39,7 @@ public:
     static std::string FileNameFor(const std::string& id) { return id + ".baked.json"; }
 
     static BakedStructure Load(const std::filesystem::path& path, const std::string& label);
-    static BakedStructure FromJson(const Json& json, const std::string& label);
+    static BakedStructure FromJson(const engine::JsonDocument& json, const std::string& label);
     Json ToJson() const;
 
     // Whether it fits `source`: the same hash, and every piece of the source

@@ -19,6 +19,6 @@ std::string ContentHash::OfBytes(std::string_view bytes) {
     return text;
 }
 
-std::string ContentHash::OfJson(const nlohmann::ordered_json& json) { return OfBytes(json.dump()); }
+std::string ContentHash::OfJson(const engine::JsonDocument& json) { return OfBytes(json.Compact(json.Root())); }
 
 } // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "engine/core/JsonDocument.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +16,8 @@ public:
 
     // 64-bit FNV-1a as 16 lower-case hex digits.
     static std::string OfBytes(std::string_view bytes);
-    static std::string OfJson(const nlohmann::ordered_json& json);
+    // Of the document as the JSON library writes it compact (`dump()`).
+    static std::string OfJson(const engine::JsonDocument& json);
 };
 
 } // namespace game

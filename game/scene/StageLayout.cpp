@@ -47,7 +47,7 @@ ContentResult<StageLayout> StageLayout::Load(const std::filesystem::path& conten
     StageLayout layout;
     try {
         const std::string label = ContentReader::LabelFor(contentFolder, "stage.json");
-        const ContentReader::Json json = ContentReader::ParseFile(contentFolder / "stage.json", label);
+        const ContentReader::Document json = ContentReader::ParseFile(contentFolder / "stage.json", label);
         const ContentReader root(json, label);
         root.ExpectObject({"Truck", "Gate", "SpawnPoint", "SquadSpawnPoint", "SquadExitPoint", "VIP", "Camera", "Sun"});
         layout.Truck = ReadPlacement(root.Field("Truck"));
@@ -74,7 +74,7 @@ ContentResult<StageLayout> StageLayout::Load(const std::filesystem::path& conten
         try {
             const std::filesystem::path relative = std::filesystem::path("scenery") / (world + ".json");
             const std::string label = ContentReader::LabelFor(contentFolder, relative);
-            const ContentReader::Json json = ContentReader::ParseFile(contentFolder / relative, label);
+            const ContentReader::Document json = ContentReader::ParseFile(contentFolder / relative, label);
             const ContentReader root(json, label);
             root.ExpectObject({"props"});
             layout.Scenery[world] = ReadModel(root.Field("props"));

@@ -130,7 +130,7 @@ std::vector<StructureBaker::Report> StructureBaker::Run(const std::filesystem::p
             const bool exists = std::filesystem::exists(bakedPath, missing);
             if (exists) {
                 try {
-                    existing = ContentReader::ParseFile(bakedPath, bakedLabel);
+                    existing = ContentReader::ParseFile(bakedPath, bakedLabel).ToJson();
                 } catch (const ContentError&) {
                     // Unreadable counts as stale: baking again replaces it.
                 }

@@ -146,11 +146,11 @@ size_t StructureSource::PieceCount() const {
 }
 
 StructureSource StructureSource::Load(const std::filesystem::path& path, const std::string& label) {
-    const Json json = ContentReader::ParseFile(path, label);
+    const ContentReader::Document json = ContentReader::ParseFile(path, label);
     return FromJson(json, label, path.stem().string());
 }
 
-StructureSource StructureSource::FromJson(const Json& json, const std::string& label, std::string id) {
+StructureSource StructureSource::FromJson(const engine::JsonDocument& json, const std::string& label, std::string id) {
     const ContentReader root(json, label);
     root.ExpectObject({"name", "position", "IsBig", "gate", "line", "parts"});
     StructureSource out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/JsonDocument.h"
 #include "engine/render/Aabb.h"
 
 #include <glm/glm.hpp>
@@ -82,7 +83,7 @@ public:
 
     // Reads and checks the file; ContentError on anything missing or malformed.
     static StructureSource Load(const std::filesystem::path& path, const std::string& label);
-    static StructureSource FromJson(const Json& json, const std::string& label, std::string id);
+    static StructureSource FromJson(const engine::JsonDocument& json, const std::string& label, std::string id);
     Json ToJson() const;
 
     // Parts that become pieces: the direct ones not tagged IgnorePiece.

@@ -16,7 +16,7 @@ namespace {
 const std::filesystem::path ContentFolder = std::filesystem::path(__FILE__).parent_path() / "../../../content";
 
 WorkerCatalogue::Json Shipped() {
-    return game::ContentReader::ParseFile(ContentFolder / "workers.json", "content/workers.json");
+    return game::ContentReader::ParseFile(ContentFolder / "workers.json", "content/workers.json").ToJson();
 }
 
 TEST(WorkerCatalogueTest, BrokenContentNamesTheFileAndTheField) {

@@ -25,7 +25,7 @@ struct TestCrew {
     // `edit` where given.
     static TestCrew Shipped(const std::filesystem::path& contentFolder,
                             const std::function<void(game::WorkerCatalogue::Json&)>& edit = {}) {
-        auto json = game::ContentReader::ParseFile(contentFolder / "workers.json", "content/workers.json");
+        auto json = game::ContentReader::ParseFile(contentFolder / "workers.json", "content/workers.json").ToJson();
         if (edit) edit(json);
         auto loaded = game::WorkerCatalogue::FromJson(json, "content/workers.json");
         EXPECT_TRUE(loaded) << loaded.Message();

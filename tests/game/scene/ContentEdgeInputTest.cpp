@@ -56,7 +56,7 @@ TEST(ContentEdgeInputTest, HugeWholeFloatsAreWrittenAsTheyAre) {
     for (const float value : {2.18447e20f, -9.3e18f, 3.4e38f, 1e15f}) {
         const ContentWriter::Json written = ContentWriter::Number(value);
         EXPECT_TRUE(written.is_number_float()) << value;
-        EXPECT_EQ(static_cast<float>(ContentReader::ParseText(written.dump(), "t").get<double>()), value);
+        EXPECT_EQ(static_cast<float>(ContentReader::ParseText(written.dump(), "t").ToJson().get<double>()), value);
     }
     EXPECT_TRUE(ContentWriter::Number(123456789.0f).is_number_integer()) << "smaller whole numbers stay integers";
 }

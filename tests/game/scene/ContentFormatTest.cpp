@@ -24,7 +24,7 @@ TEST(ContentFormatTest, HexColoursAreStrict) {
 TEST(ContentFormatTest, NumbersAreWrittenShortAndReadBackExactly) {
     for (float value : {0.2f, 1.0f / 3.0f, -2.5f, 1e-7f, 123456.79f, 0.1f + 0.2f, 3.4028235e38f}) {
         const ContentWriter::Json json = ContentWriter::Number(value);
-        const ContentWriter::Json reread = ContentReader::ParseText(json.dump(), "test");
+        const ContentWriter::Json reread = ContentReader::ParseText(json.dump(), "test").ToJson();
         EXPECT_EQ(static_cast<float>(reread.get<double>()), value) << json.dump();
     }
     EXPECT_EQ(ContentWriter::Number(0.2f).dump(), "0.2");
@@ -116,10 +116,12 @@ TEST(ContentFormatTest, APartsSwayIsABooleanOrTheFileIsRefusedNamingIt) {
                                 {"rotation", {0, 0, 0}},
                                 {"scale", {1, 1, 1}},
                                 {"sway", true}};
-    EXPECT_TRUE(StructureSource::ParsePart(ContentReader(part, "t")).Sway);
+    const ContentReader::Document swaying(part);
+    EXPECT_TRUE(StructureSource::ParsePart(ContentReader(swaying, "t")).Sway);
     part["sway"] = "yes";
     try {
-        (void)StructureSource::ParsePart(ContentReader(part, "t"));
+        const ContentReader::Document broken(part);
+        (void)StructureSource::ParsePart(ContentReader(broken, "t"));
         ADD_FAILURE() << "a sway that is no boolean was taken";
     } catch (const ContentError& e) {
         EXPECT_NE(std::string(e.what()).find("sway"), std::string::npos) << e.what();

@@ -55,7 +55,7 @@ public:
         out << text;
     }
     void Write(const std::string& relative, const Json& json) const { Write(relative, ContentWriter::Format(json)); }
-    Json Read(const std::string& relative) const { return ContentReader::ParseFile(File(relative), relative); }
+    Json Read(const std::string& relative) const { return ContentReader::ParseFile(File(relative), relative).ToJson(); }
 
 private:
     fs::path m_Root;
