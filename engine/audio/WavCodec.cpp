@@ -32,22 +32,43 @@ struct Format {
     int Bits = 0;
 };
 
-float ReadSample(const uint8_t* p, const Format& f) {
+// Every sample of the data chunk, in a loop of its own for each format so
+// the music's few million samples cost a few instructions each.
+template <size_t Bytes, typename Convert>
+void ReadSamples(const uint8_t* data, std::vector<float>& out, Convert convert) {
+    float* const samples = out.data();
+    const size_t count = out.size();
+    for (size_t i = 0; i < count; ++i) samples[i] = convert(data + i * Bytes);
+}
+
+void ReadSamples(const uint8_t* data, const Format& f, std::vector<float>& out) {
     if (f.Code == FormatFloat) {
-        uint32_t bits = U32(p);
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
+        ReadSamples<4>(data, out, [](const uint8_t* p) {
+            const uint32_t bits = U32(p);
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        });
+        return;
     }
     switch (f.Bits) {
-    case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f; // 8-bit PCM is unsigned
-    case 16: return static_cast<float>(static_cast<int16_t>(U16(p))) / 32768.0f;
-    case 24: {
-        int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
-                                         static_cast<uint32_t>(p[2]) << 24) >> 8;
-        return static_cast<float>(v) / 8388608.0f;
-    }
-    default: return static_cast<float>(static_cast<double>(static_cast<int32_t>(U32(p))) / 2147483648.0);
+    case 8: // 8-bit PCM is unsigned
+        ReadSamples<1>(data, out, [](const uint8_t* p) { return (static_cast<float>(p[0]) - 128.0f) / 128.0f; });
+        break;
+    case 16:
+        ReadSamples<2>(data, out, [](const uint8_t* p) { return static_cast<float>(static_cast<int16_t>(U16(p))) / 32768.0f; });
+        break;
+    case 24:
+        ReadSamples<3>(data, out, [](const uint8_t* p) {
+            const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
+                                                   static_cast<uint32_t>(p[2]) << 24) >> 8;
+            return static_cast<float>(v) / 8388608.0f;
+        });
+        break;
+    default:
+        ReadSamples<4>(data, out, [](const uint8_t* p) {
+            return static_cast<float>(static_cast<double>(static_cast<int32_t>(U32(p))) / 2147483648.0);
+        });
     }
 }
 
@@ -126,7 +147,7 @@ std::shared_ptr<const AudioClip> WavCodec::Decode(std::span<const uint8_t> bytes
     if (dataBytes % static_cast<size_t>(format.BlockAlign) != 0) return fail("the data is not a whole number of frames");
 
     std::vector<float> samples(dataBytes / static_cast<size_t>(bytesPerSample));
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = ReadSample(data + i * static_cast<size_t>(bytesPerSample), format);
+    ReadSamples(data, format, samples);
     return AudioClip::FromSamples(std::move(name), std::move(samples), format.Channels, format.SampleRate, error);
 }
 
