@@ -21,20 +21,61 @@ struct Font::Face {
 
 namespace {
 
-// Renders the glyphs of `codepoints` at `bake` pixels to the em into a
-// width x height coverage bitmap; false when they do not fit.
-bool PackGlyphs(const std::vector<uint8_t>& fontBytes, std::vector<int> codepoints, float bake, int padding, int width,
-                int height, std::span<uint8_t> pixels, std::vector<stbtt_packedchar>& packed) {
+stbtt_pack_range RangeOf(std::vector<int>& codepoints, float bake, std::vector<stbtt_packedchar>& packed) {
     stbtt_pack_range range{};
     range.font_size = STBTT_POINT_SIZE(bake);
     range.array_of_unicode_codepoints = codepoints.data();
     range.num_chars = static_cast<int>(codepoints.size());
     range.chardata_for_range = packed.data();
+    return range;
+}
+
+// Renders the glyphs of `codepoints` at `bake` pixels to the em into a
+// width x height coverage bitmap; false when they do not fit.
+bool PackGlyphs(const std::vector<uint8_t>& fontBytes, std::vector<int> codepoints, float bake, int padding, int width,
+                int height, std::span<uint8_t> pixels, std::vector<stbtt_packedchar>& packed) {
+    stbtt_pack_range range = RangeOf(codepoints, bake, packed);
     stbtt_pack_context context;
     if (!stbtt_PackBegin(&context, pixels.data(), width, height, 0, padding, nullptr)) return false;
     const bool done = stbtt_PackFontRanges(&context, fontBytes.data(), 0, &range, 1) != 0;
     stbtt_PackEnd(&context);
     return done;
+}
+
+// Where PackGlyphs puts each glyph and the quad it gives it, worked out
+// without drawing one: the same packer on the same boxes, then the
+// placement PackGlyphs records as it draws (one sample a pixel, so no
+// oversampling offsets). False when they do not fit.
+bool PlaceGlyphs(const stbtt_fontinfo& info, std::vector<int> codepoints, float bake, int padding, int width,
+                 int height, std::vector<stbtt_packedchar>& packed) {
+    stbtt_pack_range range = RangeOf(codepoints, bake, packed);
+    stbtt_pack_context context;
+    if (!stbtt_PackBegin(&context, nullptr, width, height, 0, padding, nullptr)) return false;
+    std::vector<stbrp_rect> rects(codepoints.size());
+    const int count = stbtt_PackFontRangesGatherRects(&context, &info, &range, 1, rects.data());
+    stbtt_PackFontRangesPackRects(&context, rects.data(), count);
+    stbtt_PackEnd(&context);
+    const float scale = stbtt_ScaleForMappingEmToPixels(&info, -range.font_size);
+    for (size_t i = 0; i < codepoints.size(); ++i) {
+        const stbrp_rect& r = rects[i];
+        if (!r.was_packed) return false;
+        const int glyph = stbtt_FindGlyphIndex(&info, codepoints[i]);
+        const int x = r.x + padding, y = r.y + padding, w = r.w - padding, h = r.h - padding;
+        int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphHMetrics(&info, glyph, &advance, &lsb);
+        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        stbtt_packedchar& p = packed[i];
+        p.x0 = static_cast<unsigned short>(x);
+        p.y0 = static_cast<unsigned short>(y);
+        p.x1 = static_cast<unsigned short>(x + w);
+        p.y1 = static_cast<unsigned short>(y + h);
+        p.xadvance = scale * static_cast<float>(advance);
+        p.xoff = static_cast<float>(x0);
+        p.yoff = static_cast<float>(y0);
+        p.xoff2 = static_cast<float>(x0 + w);
+        p.yoff2 = static_cast<float>(y0 + h);
+    }
+    return true;
 }
 
 uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
@@ -81,7 +122,9 @@ bool CheckTables(const std::vector<uint8_t>& bytes, std::string& why) {
     return true;
 }
 
-std::vector<char32_t> WantedCharacters() {
+} // namespace
+
+std::vector<char32_t> Font::Repertoire() {
     std::vector<char32_t> out;
     for (char32_t c = 0x20; c <= 0x7E; ++c) out.push_back(c);
     for (char32_t c = 0xA0; c <= 0xFF; ++c) out.push_back(c);
@@ -90,8 +133,6 @@ std::vector<char32_t> WantedCharacters() {
         out.push_back(c);
     return out;
 }
-
-} // namespace
 
 Font::Font() : m_Face(std::make_unique<Face>()) {}
 Font::~Font() = default;
@@ -138,7 +179,7 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, std::string n
     }
 
     std::vector<int> codepoints;
-    for (char32_t c : WantedCharacters())
+    for (char32_t c : Repertoire())
         if (stbtt_FindGlyphIndex(&info, static_cast<int>(c)) != 0) codepoints.push_back(static_cast<int>(c));
     if (codepoints.empty()) {
         Log::Error("Font: '", font->m_Name, "' has none of the characters we show");
@@ -148,22 +189,22 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, std::string n
     std::vector<stbtt_packedchar> packed(codepoints.size());
     const int padding = std::clamp(options.Padding, 1, 8);
     bool done = false;
-    for (int width = 256, height = 256; !done && height <= 4096;) {
-        AtlasBitmap bitmap(width, height, 1);
-        done = PackGlyphs(font->m_Bytes, codepoints, bake, padding, width, height, bitmap.Pixels(), packed);
-        if (done) font->m_Atlas = std::move(bitmap);
-        else if (width == height) width *= 2;
+    int width = 256, height = 256;
+    while (height <= 4096) {
+        if ((done = PlaceGlyphs(info, codepoints, bake, padding, width, height, packed))) break;
+        if (width == height) width *= 2;
         else height *= 2;
     }
     if (!done) {
         Log::Error("Font: '", font->m_Name, "' does not fit a 4096 x 4096 glyph atlas at size ", bake);
         return nullptr;
     }
-    // The same glyphs packed the same way give the same pixels, so the atlas
-    // can be let go of once on the GPU and packed again if it is read.
+    // Text is laid out from the placements alone; the glyphs are drawn when
+    // the atlas is first read (a run that never draws never draws them),
+    // and again, identical, if it is read after being let go.
+    font->m_Atlas = AtlasBitmap(width, height, 1);
     std::weak_ptr<const Font> owner = font;
-    font->m_Atlas.SetPainter([owner, codepoints, bake, padding, width = font->m_Atlas.Width(),
-                              height = font->m_Atlas.Height()](std::span<uint8_t> pixels) {
+    font->m_Atlas.PaintOnFirstRead([owner, codepoints, bake, padding, width, height](std::span<uint8_t> pixels) {
         const std::shared_ptr<const Font> alive = owner.lock();
         if (!alive) return; // a copy outliving its font stays blank
         std::vector<stbtt_packedchar> again(codepoints.size());

@@ -14,9 +14,10 @@
 namespace engine {
 
 // A TrueType font with its glyph atlas: glyphs of the characters the game
-// shows (Latin, Latin-1, Cyrillic and some punctuation) rendered once, at
-// BakeSize pixels to the em, into one single-channel coverage bitmap.
-// Text at other sizes scales those quads. Sizes are pixels to the em.
+// shows (Latin, Latin-1, Cyrillic and some punctuation) placed at load, at
+// BakeSize pixels to the em, in one single-channel coverage bitmap, and
+// drawn there when the atlas is first read. Text at other sizes scales
+// those quads. Sizes are pixels to the em.
 class Font {
 public:
     struct Options {
@@ -44,6 +45,10 @@ public:
     static std::shared_ptr<Font> Load(const std::filesystem::path& path, const Options& options);
     static std::shared_ptr<Font> Load(const std::filesystem::path& path) { return Load(path, Options{}); }
     static std::shared_ptr<Font> FromMemory(std::vector<uint8_t> bytes, std::string name, const Options& options);
+
+    // The characters a font is baked with where it has them, in the order
+    // they are placed in its atlas.
+    static std::vector<char32_t> Repertoire();
 
     const std::string& Name() const { return m_Name; }
     float BakeSize() const { return m_BakeSize; }

@@ -2,6 +2,7 @@
 #include "engine/ui/Font.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_truetype.h>
 
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,47 @@ TEST_F(FontTest, LoadsTheGamesFontWithItsGlyphsBaked) {
     // Its quad stands on the baseline and is about a cap height tall.
     EXPECT_NEAR(h.Min.y, 0.0f, 1.5f);
     EXPECT_GT(h.Max.y, 0.6f * 64);
+}
+
+// The glyphs are placed at load without being drawn, and drawn when the
+// atlas is first read: what is drawn, and where, must be exactly what the
+// packer gives when it places and draws them in one go.
+TEST(FontLoadTest, GlyphsArePlacedAsDrawingThemPlacesThem) {
+    const std::shared_ptr<Font> loaded = Font::Load(Fonts / "Comfortaa-Bold.ttf");
+    ASSERT_NE(loaded, nullptr);
+    const Font& font = *loaded;
+    const std::vector<uint8_t> bytes = ReadAll(Fonts / "Comfortaa-Bold.ttf");
+    std::vector<int> codepoints;
+    for (char32_t c : Font::Repertoire())
+        if (font.HasGlyph(c)) codepoints.push_back(static_cast<int>(c));
+    ASSERT_GT(codepoints.size(), 200u);
+    const int width = font.Atlas().Width(), height = font.Atlas().Height();
+    EXPECT_FALSE(font.Atlas().HoldsPixels()) << "drawn before anything read it";
+
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height);
+    std::vector<stbtt_packedchar> packed(codepoints.size());
+    stbtt_pack_range range{};
+    range.font_size = STBTT_POINT_SIZE(font.BakeSize());
+    range.array_of_unicode_codepoints = codepoints.data();
+    range.num_chars = static_cast<int>(codepoints.size());
+    range.chardata_for_range = packed.data();
+    stbtt_pack_context context;
+    ASSERT_TRUE(stbtt_PackBegin(&context, pixels.data(), width, height, 0, Font::Options{}.Padding, nullptr));
+    ASSERT_TRUE(stbtt_PackFontRanges(&context, bytes.data(), 0, &range, 1));
+    stbtt_PackEnd(&context);
+
+    for (size_t i = 0; i < codepoints.size(); ++i) {
+        const stbtt_packedchar& p = packed[i];
+        const Font::Glyph& g = font.GlyphFor(static_cast<char32_t>(codepoints[i]));
+        SCOPED_TRACE(codepoints[i]);
+        EXPECT_EQ(g.Min, glm::vec2(p.xoff, -p.yoff2));
+        EXPECT_EQ(g.Max, glm::vec2(p.xoff2, -p.yoff));
+        EXPECT_EQ(g.UvMin, glm::vec2(static_cast<float>(p.x0) / width, static_cast<float>(p.y1) / height));
+        EXPECT_EQ(g.UvMax, glm::vec2(static_cast<float>(p.x1) / width, static_cast<float>(p.y0) / height));
+        EXPECT_EQ(g.Advance, p.xadvance);
+        EXPECT_EQ(g.Visible, p.x1 > p.x0 && p.y1 > p.y0);
+    }
+    EXPECT_TRUE(font.Atlas().Pixels() == pixels);
 }
 
 TEST_F(FontTest, MeasuresWithKerningAndStandsInForMissingCharacters) {
