@@ -1,5 +1,6 @@
 #include "game/scene/MeshCache.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/core/FloatText.h"
 #include "engine/render/MeshPrimitives.h"
 
@@ -44,12 +45,18 @@ std::string MeshCache::KeyOf(const StructureSource::MeshSource& mesh) {
     return key.str();
 }
 
+MeshCache::Key MeshCache::KeyFor(const StructureSource::MeshSource& mesh) {
+    const bool round = mesh.Kind != StructureSource::Shape::Box && mesh.Kind != StructureSource::Shape::Wedge;
+    return {static_cast<int>(mesh.Kind), engine::BitCast<uint32_t>(mesh.Size.x), engine::BitCast<uint32_t>(mesh.Size.y),
+            engine::BitCast<uint32_t>(mesh.Size.z), round ? mesh.Segments : 0};
+}
+
 std::shared_ptr<engine::Mesh> MeshCache::Get(const StructureSource::MeshSource& mesh) {
-    const std::string key = KeyOf(mesh);
+    const Key key = KeyFor(mesh);
     auto it = m_Meshes.find(key);
     if (it != m_Meshes.end()) return it->second;
     std::shared_ptr<engine::Mesh> built = Build(mesh);
-    built->SetName(key);
+    built->SetName(KeyOf(mesh));
     m_Meshes.emplace(key, built);
     return built;
 }

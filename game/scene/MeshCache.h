@@ -2,6 +2,8 @@
 
 #include "game/scene/StructureSource.h"
 
+#include <compare>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,7 +25,18 @@ public:
     static std::string KeyOf(const StructureSource::MeshSource& mesh);
 
 private:
-    std::map<std::string, std::shared_ptr<engine::Mesh>, std::less<>> m_Meshes;
+    // What tells meshes apart, as KeyOf does, without spelling it out: the
+    // sizes' bits (the same float, the same text) and the segments of a
+    // round shape.
+    struct Key {
+        int Kind = 0;
+        uint32_t X = 0, Y = 0, Z = 0;
+        int Segments = 0;
+        friend auto operator<=>(const Key&, const Key&) = default;
+    };
+    static Key KeyFor(const StructureSource::MeshSource& mesh);
+
+    std::map<Key, std::shared_ptr<engine::Mesh>> m_Meshes;
 };
 
 } // namespace game
