@@ -147,7 +147,9 @@ int main(int argc, char** argv) {
         backend->Frame(Step);
         for (engine::Canvas* canvas : engine.FindObjectsOfType<engine::Canvas>(true)) canvas->SetEnabled(true);
         const fs::path target = content / game::HouseAdPictures::RelativePath(name);
-        if (!engine::PngFile::Write(target, backend->DrawSize(), backend->ReadPixels(), error)) {
+        // Unfiltered: the game decodes every card at each start.
+        if (!engine::PngFile::Write(target, backend->DrawSize(), backend->ReadPixels(), error,
+                                    engine::PngFile::Rows::Unfiltered)) {
             std::cerr << "card_gen: " << error << "\n";
             return 1;
         }

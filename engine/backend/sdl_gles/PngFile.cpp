@@ -11,7 +11,7 @@
 namespace engine {
 
 bool PngFile::Write(const std::filesystem::path& path, glm::ivec2 size, const std::vector<uint8_t>& rgba,
-                    std::string& error) {
+                    std::string& error, Rows rows) {
     if (size.x < 1 || size.y < 1 || rgba.size() != static_cast<size_t>(size.x) * size.y * 4) {
         error = "the picture's size does not match its pixels";
         return false;
@@ -20,7 +20,11 @@ bool PngFile::Write(const std::filesystem::path& path, glm::ivec2 size, const st
     const auto append = [](void* context, void* data, int length) {
         static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(length));
     };
-    if (!stbi_write_png_to_func(append, &encoded, size.x, size.y, 4, rgba.data(), size.x * 4)) {
+    // The writer's setting is a global of its own: set for this picture only.
+    stbi_write_force_png_filter = rows == Rows::Unfiltered ? 0 : -1;
+    const int written = stbi_write_png_to_func(append, &encoded, size.x, size.y, 4, rgba.data(), size.x * 4);
+    stbi_write_force_png_filter = -1;
+    if (!written) {
         error = "cannot encode the picture for " + path.string();
         return false;
     }
