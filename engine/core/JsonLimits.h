@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class JsonDocument;
+
 // How much structure a JSON text from outside may have before it is parsed
 // into a document. Checked in one pass over the bytes that builds nothing
 // and stops at the first limit passed, so a hostile file costs time in
@@ -24,6 +26,10 @@ struct JsonLimits {
     // nothing or the wrong kind, a colon outside an object, an open string,
     // more after the outermost value): the parse that follows says why.
     std::string Check(std::string_view text) const;
+    // Whether a document read already keeps within the limits: for the text
+    // it was read from, the answer Check gives (which then says how it
+    // passes them), without a pass over the bytes.
+    bool Holds(const JsonDocument& document) const;
 };
 
 } // namespace engine

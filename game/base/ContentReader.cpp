@@ -60,11 +60,15 @@ ContentReader::Document ContentReader::ParseText(std::string_view text, const st
         out << "line " << line << ", column " << column;
         return out.str();
     };
+    // Most content is read the quick way, which meets no cost that grows
+    // faster than the text, and its tree is held to the limits; what it
+    // leaves (escapes, broken text) is scanned for them first and then read
+    // by the JSON library, which names the fault if there is one.
+    std::optional<Document> quick = Document::TryRead(text);
+    if (quick && Limits.Holds(*quick)) return std::move(*quick);
     if (const std::string why = Limits.Check(text); !why.empty())
         throw ContentError(label, "", "not content of ours: it " + why);
-    // Most content is read the quick way; what it leaves (escapes, broken
-    // text) the JSON library reads, and names the fault if there is one.
-    if (std::optional<Document> quick = Document::TryRead(text)) return std::move(*quick);
+    if (quick) return std::move(*quick);
     try {
         return Document(Json::parse(text));
     } catch (const Json::parse_error& e) {

@@ -1,3 +1,4 @@
+#include "engine/core/JsonDocument.h"
 #include "engine/core/JsonLimits.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,14 @@ class JsonLimitsCheck : public ::testing::TestWithParam<Case> {};
 
 TEST_P(JsonLimitsCheck, RefusesOnlyPastALimit) {
     EXPECT_EQ(GetParam().Limits.Check(GetParam().Text), GetParam().Problem);
+}
+
+// A document read already is held to the limits without its bytes: for the
+// texts the quick reader takes, the answer is the scan's.
+TEST_P(JsonLimitsCheck, ADocumentReadAlreadyIsHeldToThemAlike) {
+    const auto document = engine::JsonDocument::TryRead(GetParam().Text);
+    if (!document) GTEST_SKIP() << "not a text the quick reader takes";
+    EXPECT_EQ(GetParam().Limits.Holds(*document), GetParam().Problem.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
