@@ -4,6 +4,9 @@
 #include "engine/event/Subscription.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <optional>
 
 namespace game {
 
@@ -25,6 +28,14 @@ protected:
 private:
     glm::vec3 m_Target{0.0f};
     engine::Subscription m_FrameEnded;
+    // What the last aim started from and left: a rig standing where it stood,
+    // aimed at the same point and turned by nobody since, faces it already.
+    struct Aimed {
+        glm::vec3 From{0.0f};
+        glm::vec3 At{0.0f};
+        glm::quat Rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    std::optional<Aimed> m_Aimed;
 };
 
 } // namespace game

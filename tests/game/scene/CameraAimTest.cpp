@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -54,6 +56,35 @@ TEST(CameraAimTest, ADisabledAimLeavesTheRigAsItIs) {
     rig.GetTransform().SetPosition({0, 20, 0});
     backend.Step();
     EXPECT_EQ(rig.GetTransform().Rotation(), before);
+}
+
+// Standing still, the rig is not aimed anew each frame; but whatever moves
+// or turns it, by hand or through its parent, is still caught by the frame's end.
+TEST(CameraAimTest, ARigTurnedOrMovedBehindItsBackFacesTheTargetAgainByTheFramesEnd) {
+    engine::HeadlessBackend backend(0.25);
+    engine::Engine& engine = backend.GetEngine();
+    engine::GameObject& stage = engine.CreateObject("Stage");
+    engine::GameObject& rig = engine.CreateObject("CameraRig", &stage.GetTransform());
+    rig.GetTransform().SetPosition({1, 9, -13});
+    const glm::vec3 target{1, 0, 2};
+    rig.AddComponent<game::CameraAim>().SetTarget(target);
+    backend.Step();
+    const glm::quat aimed = rig.GetTransform().Rotation();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"turned by hand", [&] { rig.GetTransform().SetRotation(glm::angleAxis(0.3f, glm::vec3(0, 1, 0))); }},
+        {"its parent turned", [&] { stage.GetTransform().SetRotation(glm::angleAxis(0.2f, glm::vec3(0, 1, 0))); }},
+        {"its parent moved", [&] { stage.GetTransform().SetPosition({2, 0, 0}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        backend.Step();
+        EXPECT_LT(DegreesOff(rig.GetTransform(), target), 0.1f);
+    }
+    stage.GetTransform().SetRotation(glm::quat(1, 0, 0, 0));
+    stage.GetTransform().SetPosition({0, 0, 0});
+    backend.Step();
+    EXPECT_EQ(rig.GetTransform().Rotation(), aimed) << "back where it stood, turned exactly as then";
 }
 
 } // namespace
