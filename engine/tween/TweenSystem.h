@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ObjectId.h"
+#include "engine/tween/StableColumn.h"
 #include "engine/tween/Tween.h"
 
 #include <glm/glm.hpp>
@@ -193,7 +194,9 @@ private:
     std::vector<Transform*> m_Target3D;
     std::vector<Shape> m_Shape;
     std::vector<ObjectId> m_Targets; // none for a tween without a target
-    std::vector<Cold> m_Cold;
+    // Setters and actions run from here and may start tweens: it grows
+    // without moving what it holds.
+    StableColumn<Cold, Block> m_Cold;
     uint32_t m_Count = 0;
     size_t m_Live = 0;
     std::vector<Slot> m_Slots;

@@ -462,6 +462,20 @@ TEST_F(TweenTest, AnActionThatGrowsTheStoreMidBlockLeavesTheOtherMovesExact) {
         EXPECT_EQ(movers[static_cast<size_t>(i)]->Position(), glm::vec3(4, 0, static_cast<float>(i)));
 }
 
+// A setter that starts tweens may grow the store while it runs: the setter
+// (a small one sits inside the store itself) must outlive that.
+TEST_F(TweenTest, ASetterThatStartsTweensKeepsWhatItHoldsWhileTheStoreGrows) {
+    constexpr int kStartedEachCall = 200;
+    std::vector<int> calls;
+    tween::Float(0, 1, 0.3f, [&calls](float) {
+        for (int k = 0; k < kStartedEachCall; ++k) tween::Delay(10.0f, [] {});
+        calls.push_back(static_cast<int>(calls.size())); // reads its capture after the store grew
+    });
+    backend.RunFrames(4);
+    EXPECT_EQ(calls, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(engine.Tweens().RunningCount(), static_cast<size_t>(3 * kStartedEachCall));
+}
+
 // An engine torn down with tweens running (their targets die first) leaves
 // no orphans behind: the next engine's pass looks up no target per frame.
 TEST(TweenTeardownTest, AnEngineEndedWithTweensRunningLeavesNoOrphans) {
