@@ -1,5 +1,6 @@
 #include "engine/tween/TweenSystem.h"
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Engine.h"
 #include "engine/core/ObjectRegistry.h"
 #include "engine/core/Random.h"
@@ -7,7 +8,6 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -26,8 +26,8 @@ constexpr uint32_t PrefetchBlocks = 4;
 
 float Progress(double now, double start, float inverseDuration) {
     const float t = static_cast<float>(now - start) * inverseDuration;
-    const int32_t bits = std::bit_cast<int32_t>(t);
-    return std::bit_cast<float>(bits & ~(bits >> 31));
+    const int32_t bits = BitCast<int32_t>(t);
+    return BitCast<float>(bits & ~(bits >> 31));
 }
 
 glm::quat ToQuat(const glm::vec4& v) { return glm::quat(v.w, v.x, v.y, v.z); }
