@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 
 #include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -11,6 +12,11 @@
 #include <vector>
 
 namespace game {
+
+// The lists the crew keeps its members and pieces in.
+template <class C>
+concept ElementList =
+    std::same_as<C, std::vector<typename C::value_type>> || std::same_as<C, std::deque<typename C::value_type>>;
 
 // Clearing a list of crew members (or their pieces) at once: destroy or
 // deactivate every element's object, then forget them all.
@@ -21,24 +27,28 @@ public:
     // Elements whose object is already gone (or going) are skipped; the rest
     // get `beforeDestroy` (if given) and then their object destroyed, in
     // order. Destruction lands at the end of the frame, as always.
-    template <class T, class Fn = std::nullptr_t>
-    static void DestroyAll(std::vector<T>& collection, Fn&& beforeDestroy = nullptr) {
-        DestroyEach(collection, beforeDestroy);
-    }
-    template <class T, class Fn = std::nullptr_t>
-    static void DestroyAll(std::deque<T>& collection, Fn&& beforeDestroy = nullptr) {
-        DestroyEach(collection, beforeDestroy);
+    template <ElementList Container, class Fn = std::nullptr_t>
+    static void DestroyAll(Container& collection, Fn&& beforeDestroy = nullptr) {
+        for (auto& element : collection) {
+            auto* component = Resolve(element);
+            if (!component || component->GetGameObject().IsDestroying()) continue;
+            if (IsSet(beforeDestroy)) Call(beforeDestroy, component);
+            engine::Destroy(component->GetGameObject());
+        }
+        collection.clear();
     }
 
     // Every element must still exist; each gets `beforeDeactivate` (if
     // given), then its object is deactivated.
-    template <class T, class Fn = std::nullptr_t>
-    static void DeactivateAll(std::vector<T>& collection, Fn&& beforeDeactivate = nullptr) {
-        DeactivateEach(collection, beforeDeactivate);
-    }
-    template <class T, class Fn = std::nullptr_t>
-    static void DeactivateAll(std::deque<T>& collection, Fn&& beforeDeactivate = nullptr) {
-        DeactivateEach(collection, beforeDeactivate);
+    template <ElementList Container, class Fn = std::nullptr_t>
+    static void DeactivateAll(Container& collection, Fn&& beforeDeactivate = nullptr) {
+        for (auto& element : collection) {
+            auto* component = Resolve(element);
+            assert(component && !component->GetGameObject().IsDestroying() && "DeactivateAll needs live elements");
+            if (IsSet(beforeDeactivate)) Call(beforeDeactivate, component);
+            component->GetGameObject().SetActive(false);
+        }
+        collection.clear();
     }
 
 private:
@@ -61,26 +71,6 @@ private:
     }
     template <class F> struct IsFunction : std::false_type {};
     template <class R, class... A> struct IsFunction<std::function<R(A...)>> : std::true_type {};
-
-    template <class Container, class Fn> static void DestroyEach(Container& collection, Fn& beforeDestroy) {
-        for (auto& element : collection) {
-            auto* component = Resolve(element);
-            if (!component || component->GetGameObject().IsDestroying()) continue;
-            if (IsSet(beforeDestroy)) Call(beforeDestroy, component);
-            engine::Destroy(component->GetGameObject());
-        }
-        collection.clear();
-    }
-
-    template <class Container, class Fn> static void DeactivateEach(Container& collection, Fn& beforeDeactivate) {
-        for (auto& element : collection) {
-            auto* component = Resolve(element);
-            assert(component && !component->GetGameObject().IsDestroying() && "DeactivateAll needs live elements");
-            if (IsSet(beforeDeactivate)) Call(beforeDeactivate, component);
-            component->GetGameObject().SetActive(false);
-        }
-        collection.clear();
-    }
 };
 
 } // namespace game
