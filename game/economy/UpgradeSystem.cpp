@@ -19,6 +19,8 @@ struct UpgradeSystem::TrackMembers {
     float UpgradeSystem::*LastTime;
     engine::Signal<> UpgradeSystem::*Upgraded;
     engine::Signal<int32_t> UpgradeSystem::*InRowChanged;
+    engine::Event<> UpgradeSystem::*UpgradedEvent;
+    engine::Event<int32_t> UpgradeSystem::*InRowChangedEvent;
 };
 
 const UpgradeSystem::TrackMembers& UpgradeSystem::Members(Track track) {
@@ -27,19 +29,25 @@ const UpgradeSystem::TrackMembers& UpgradeSystem::Members(Track track) {
                                     &UpgradeSystem::m_SpeedUpgradeInRow,
                                     &UpgradeSystem::m_LastSpeedUpgradeTime,
                                     &UpgradeSystem::m_SpeedUpgraded,
-                                    &UpgradeSystem::m_SpeedUpgradeInRowChanged};
+                                    &UpgradeSystem::m_SpeedUpgradeInRowChanged,
+                                    &UpgradeSystem::SpeedUpgraded,
+                                    &UpgradeSystem::SpeedUpgradeInRowChanged};
     static const TrackMembers workers{"workers",
                                       &WorldUpgradeState::Workers,
                                       &UpgradeSystem::m_WorkersUpgradeInRow,
                                       &UpgradeSystem::m_LastWorkersUpgradeTime,
                                       &UpgradeSystem::m_WorkersUpgraded,
-                                      &UpgradeSystem::m_WorkersUpgradeInRowChanged};
+                                      &UpgradeSystem::m_WorkersUpgradeInRowChanged,
+                                      &UpgradeSystem::WorkersUpgraded,
+                                      &UpgradeSystem::WorkersUpgradeInRowChanged};
     static const TrackMembers strength{"strength",
                                        &WorldUpgradeState::Strength,
                                        &UpgradeSystem::m_StrengthUpgradeInRow,
                                        &UpgradeSystem::m_LastStrengthUpgradeTime,
                                        &UpgradeSystem::m_StrengthUpgraded,
-                                       &UpgradeSystem::m_StrengthUpgradeInRowChanged};
+                                       &UpgradeSystem::m_StrengthUpgradeInRowChanged,
+                                       &UpgradeSystem::StrengthUpgraded,
+                                       &UpgradeSystem::StrengthUpgradeInRowChanged};
     switch (track) {
     case Track::Speed: return speed;
     case Track::Workers: return workers;
@@ -47,6 +55,12 @@ const UpgradeSystem::TrackMembers& UpgradeSystem::Members(Track track) {
     }
     assert(false && "unknown upgrade track");
     return speed;
+}
+
+const engine::Event<>& UpgradeSystem::Upgraded(Track track) const { return this->*Members(track).UpgradedEvent; }
+
+const engine::Event<int32_t>& UpgradeSystem::UpgradeInRowChanged(Track track) const {
+    return this->*Members(track).InRowChangedEvent;
 }
 
 void UpgradeSystem::SetData(UpgradeData data) { m_Data = std::move(data); }

@@ -36,6 +36,10 @@ public:
     };
     using SaveData = UpgradeSystemSaveData;
 
+    // The three tracks, for a reader that follows one (an upgrade button);
+    // each also has its own named members below.
+    enum class Track : int32_t { Speed = 0, Workers = 1, Strength = 2 };
+
     // What MostExpensiveUpgradeLastBought reads before anything is bought.
     static constexpr uint64_t DefaultMostExpensiveUpgrade = 10;
     // Purchases closer together than this count as one run.
@@ -47,6 +51,16 @@ public:
 
     WorldUpgradeState& Current();
     const std::vector<WorldUpgradeState>& WorldsUpgrade() const { return m_WorldsUpgrade; }
+
+    int Level(Track track) { return StepIndex(track) + 1; }
+    uint64_t Price(Track track);
+    bool IsMax(Track track);
+    // Climbs one step, paying its price unless `free`. False, with nothing
+    // changed, at the top of the track or when the coins do not reach.
+    bool TryUpgrade(Track track, bool free = false);
+    // A step bought, and a purchase run's length written.
+    const engine::Event<>& Upgraded(Track track) const;
+    const engine::Event<int32_t>& UpgradeInRowChanged(Track track) const;
 
     int SpeedLevel() { return StepIndex(Track::Speed) + 1; }
     int WorkersLevel() { return StepIndex(Track::Workers) + 1; }
@@ -76,8 +90,6 @@ public:
     void SetWorkersUpgradeInRow(int32_t value) { SetInRow(Track::Workers, value); }
     void SetStrengthUpgradeInRow(int32_t value) { SetInRow(Track::Strength, value); }
 
-    // Climbs one step, paying its price unless `free`. False, with nothing
-    // changed, at the top of the track or when the coins do not reach.
     bool TryUpgradeSpeed(bool free = false) { return TryUpgrade(Track::Speed, free); }
     bool TryUpgradeWorkers(bool free = false) { return TryUpgrade(Track::Workers, free); }
     bool TryUpgradeStrength(bool free = false) { return TryUpgrade(Track::Strength, free); }
@@ -100,7 +112,6 @@ private:
     engine::Signal<int32_t> m_WorkersUpgradeInRowChanged;
     engine::Signal<int32_t> m_StrengthUpgradeInRowChanged;
 
-    enum class Track { Speed, Workers, Strength };
     struct TrackMembers;
     static const TrackMembers& Members(Track track);
 
@@ -114,9 +125,6 @@ private:
     int StepIndex(Track track);
     size_t StepCount(Track track) const;
     uint64_t StepPrice(Track track, size_t index) const;
-    uint64_t Price(Track track);
-    bool IsMax(Track track);
-    bool TryUpgrade(Track track, bool free);
     void SetInRow(Track track, int32_t value);
 
     std::vector<WorldUpgradeState> m_WorldsUpgrade; // in first-lookup order

@@ -53,65 +53,29 @@ void UpgradeButton::Start() {
     if (UpgradeSystem* upgrades = UpgradeSystem::Instance()) {
         auto inRow = [this](int32_t count) { OnUpgradeInRowChanged(count); };
         auto view = [this] { UpdateView(); };
-        switch (m_Parts.Track) {
-        case Type::Speed:
-            m_Subscriptions.push_back(upgrades->SpeedUpgraded.Subscribe(view));
-            m_Subscriptions.push_back(upgrades->SpeedUpgradeInRowChanged.Subscribe(inRow));
-            break;
-        case Type::Workers:
-            m_Subscriptions.push_back(upgrades->WorkersUpgraded.Subscribe(view));
-            m_Subscriptions.push_back(upgrades->WorkersUpgradeInRowChanged.Subscribe(inRow));
-            break;
-        case Type::Strength:
-            m_Subscriptions.push_back(upgrades->StrengthUpgraded.Subscribe(view));
-            m_Subscriptions.push_back(upgrades->StrengthUpgradeInRowChanged.Subscribe(inRow));
-            break;
-        }
+        m_Subscriptions.push_back(upgrades->Upgraded(m_Parts.Track).Subscribe(view));
+        m_Subscriptions.push_back(upgrades->UpgradeInRowChanged(m_Parts.Track).Subscribe(inRow));
     }
 }
 
 bool UpgradeButton::TrackMax() const {
     UpgradeSystem* u = UpgradeSystem::Instance();
-    if (!u) return true;
-    switch (m_Parts.Track) {
-    case Type::Speed: return u->SpeedMax();
-    case Type::Workers: return u->WorkersMax();
-    case Type::Strength: return u->StrengthMax();
-    }
-    return true;
+    return !u || u->IsMax(m_Parts.Track);
 }
 
 uint64_t UpgradeButton::TrackPrice() const {
     UpgradeSystem* u = UpgradeSystem::Instance();
-    if (!u) return 0;
-    switch (m_Parts.Track) {
-    case Type::Speed: return u->SpeedPrice();
-    case Type::Workers: return u->WorkersPrice();
-    case Type::Strength: return u->StrengthPrice();
-    }
-    return 0;
+    return u ? u->Price(m_Parts.Track) : 0;
 }
 
 int UpgradeButton::TrackLevel() const {
     UpgradeSystem* u = UpgradeSystem::Instance();
-    if (!u) return 0;
-    switch (m_Parts.Track) {
-    case Type::Speed: return u->SpeedLevel();
-    case Type::Workers: return u->WorkersLevel();
-    case Type::Strength: return u->StrengthLevel();
-    }
-    return 0;
+    return u ? u->Level(m_Parts.Track) : 0;
 }
 
 bool UpgradeButton::TryUpgrade(bool free) const {
     UpgradeSystem* u = UpgradeSystem::Instance();
-    if (!u) return false;
-    switch (m_Parts.Track) {
-    case Type::Speed: return u->TryUpgradeSpeed(free);
-    case Type::Workers: return u->TryUpgradeWorkers(free);
-    case Type::Strength: return u->TryUpgradeStrength(free);
-    }
-    return false;
+    return u && u->TryUpgrade(m_Parts.Track, free);
 }
 
 void UpgradeButton::UpdateView() {

@@ -4,6 +4,7 @@
 #include "engine/event/Subscription.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/TextStyle.h"
+#include "game/economy/UpgradeSystem.h"
 #include "game/ui/ScalableButton.h"
 
 #include <cstdint>
@@ -33,7 +34,7 @@ class RewardedAdButton;
 // offered the next step for a rewarded ad, at most once every 15 s.
 class UpgradeButton final : public ScalableButton {
 public:
-    enum class Type : int32_t { Speed = 0, Workers = 1, Strength = 2 };
+    using Type = UpgradeSystem::Track;
 
     static constexpr float FreeOfferSeconds = 10.0f;   // real time
     static constexpr float FreeOfferCooldown = 15.0f;  // game time, from the start of an offer
@@ -89,6 +90,8 @@ private:
     void Activate(bool active);
     void Shake();
 
+    // The button's track, read from the upgrades service (a maxed track,
+    // price 0 and level 0 without one).
     bool TrackMax() const;
     uint64_t TrackPrice() const;
     int TrackLevel() const;
