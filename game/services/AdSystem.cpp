@@ -65,11 +65,25 @@ void AdSystem::InitializeBanner() {
     m_Subscriptions.push_back(m_Network->BannerLoaded.Subscribe([this](const std::string&) { m_BannerWatched.Raise(); }));
 }
 
+// A load resets the retries; a failed load tries again after a delay that
+// doubles with each failure in a row, a failed display at once. Retries count
+// real time, as a network does, and die with this object.
+void AdSystem::FollowLoading(const engine::Event<std::string>& loaded,
+                             const engine::Event<std::string, int>& loadFailed,
+                             const engine::Event<std::string, int>& displayFailed, int& attempt,
+                             void (AdSystem::*load)()) {
+    m_Subscriptions.push_back(loaded.Subscribe([&attempt](const std::string&) { attempt = 0; }));
+    m_Subscriptions.push_back(loadFailed.Subscribe([this, &attempt, load](const std::string&, int) {
+        ++attempt;
+        engine::tween::DelayReal(static_cast<float>(RetryDelay(attempt)), [this, load] { (this->*load)(); }, this);
+    }));
+    m_Subscriptions.push_back(displayFailed.Subscribe([this, load](const std::string&, int) { (this->*load)(); }));
+}
+
 void AdSystem::InitializeRewarded() {
     sdk::AdNetwork& n = *m_Network;
-    m_Subscriptions.push_back(n.RewardedAdLoaded.Subscribe([this](const std::string&) { m_LoadRewardedRetryAttempt = 0; }));
-    m_Subscriptions.push_back(n.RewardedAdLoadFailed.Subscribe([this](const std::string&, int) { OnRewardedLoadFailed(); }));
-    m_Subscriptions.push_back(n.RewardedAdDisplayFailed.Subscribe([this](const std::string&, int) { LoadRewardedAd(); }));
+    FollowLoading(n.RewardedAdLoaded, n.RewardedAdLoadFailed, n.RewardedAdDisplayFailed, m_LoadRewardedRetryAttempt,
+                  &AdSystem::LoadRewardedAd);
     m_Subscriptions.push_back(n.RewardedAdHidden.Subscribe([this](const std::string&) { OnRewardedHidden(); }));
     m_Subscriptions.push_back(n.RewardedAdReceivedReward.Subscribe(
         [this](const std::string&, const std::string&, int) { OnRewardReceived(); }));
@@ -78,9 +92,8 @@ void AdSystem::InitializeRewarded() {
 
 void AdSystem::InitializeInterstitial() {
     sdk::AdNetwork& n = *m_Network;
-    m_Subscriptions.push_back(n.InterstitialLoaded.Subscribe([this](const std::string&) { m_LoadInterstitialRetryAttempt = 0; }));
-    m_Subscriptions.push_back(n.InterstitialLoadFailed.Subscribe([this](const std::string&, int) { OnInterstitialLoadFailed(); }));
-    m_Subscriptions.push_back(n.InterstitialDisplayFailed.Subscribe([this](const std::string&, int) { LoadInterstitial(); }));
+    FollowLoading(n.InterstitialLoaded, n.InterstitialLoadFailed, n.InterstitialDisplayFailed,
+                  m_LoadInterstitialRetryAttempt, &AdSystem::LoadInterstitial);
     m_Subscriptions.push_back(n.InterstitialHidden.Subscribe([this](const std::string&) { LoadInterstitial(); }));
     m_Subscriptions.push_back(n.InterstitialDisplayed.Subscribe([this](const std::string&) { OnInterstitialDisplayed(); }));
     LoadInterstitial();
@@ -98,19 +111,6 @@ bool AdSystem::IsRewardedReady() const { return m_Network && m_Network->IsReward
 
 bool AdSystem::IsInterstitialReady() const {
     return m_Network && m_Network->IsInterstitialReady(InterstitialUnit());
-}
-
-// Retries count real time, as a network does, and die with this object.
-void AdSystem::OnInterstitialLoadFailed() {
-    ++m_LoadInterstitialRetryAttempt;
-    engine::tween::DelayReal(static_cast<float>(RetryDelay(m_LoadInterstitialRetryAttempt)), [this] { LoadInterstitial(); },
-                             this);
-}
-
-void AdSystem::OnRewardedLoadFailed() {
-    ++m_LoadRewardedRetryAttempt;
-    engine::tween::DelayReal(static_cast<float>(RetryDelay(m_LoadRewardedRetryAttempt)), [this] { LoadRewardedAd(); },
-                             this);
 }
 
 void AdSystem::HoldInterstitialsFor(double seconds) {

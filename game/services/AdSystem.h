@@ -100,8 +100,10 @@ private:
     void InitializeBanner();
     void InitializeRewarded();
     void InitializeInterstitial();
-    void OnRewardedLoadFailed();
-    void OnInterstitialLoadFailed();
+    // Keeps a format loaded: `attempt` counts its failed loads in a row and
+    // `load` asks for it again.
+    void FollowLoading(const engine::Event<std::string>& loaded, const engine::Event<std::string, int>& loadFailed,
+                       const engine::Event<std::string, int>& displayFailed, int& attempt, void (AdSystem::*load)());
     void OnRewardedHidden();
     void OnRewardReceived();
     void OnInterstitialDisplayed();
