@@ -1,20 +1,14 @@
 #pragma once
 
 #include "engine/core/Ref.h"
-#include "engine/tween/Tween.h"
-#include "game/bonuses/BonusController.h"
-
-namespace engine {
-class GameObject;
-class Image;
-} // namespace engine
+#include "game/bonuses/TimedBonusController.h"
 
 namespace game {
 
 // Double speed for 60 s: workers walk twice as fast, turn in half the time
 // and show their speed trail while it runs (through the crew's Boosts). Its button comes in from the right edge and is
 // offered for 30 s.
-class DoubleSpeedBonusController final : public BonusController<DoubleSpeedBonusController> {
+class DoubleSpeedBonusController final : public TimedBonusController<DoubleSpeedBonusController> {
 public:
     static constexpr float OfferSeconds = 30.0f;
     static constexpr float BonusSeconds = 60.0f;
@@ -29,17 +23,8 @@ public:
     float ShownX() const override { return -10.0f; }
     float HidedX() const override { return 300.0f; }
 
-    const engine::Tween& BonusCountdown() const { return m_Bonus; }
-    // Seconds of the running bonus still to come; 0 when it is not running.
-    float SecondsLeft() const { return m_Bonus.IsRunning() ? m_Bonus.Duration() - m_Bonus.Elapsed() : 0.0f; }
-
 protected:
-    void ApplyBonus() override;
     void BoostChanged(bool active) override;
-
-private:
-    Parts m_Parts;
-    engine::Tween m_Bonus;
 };
 
 } // namespace game

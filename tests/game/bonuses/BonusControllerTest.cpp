@@ -86,22 +86,35 @@ TEST_F(BonusControllerTest, TheRunningTimerSaysWhatRunsAndTheSecondsLeft) {
     EXPECT_EQ(seconds.GetText(), "60s") << "taken again: 60 s from the second payout";
 }
 
-TEST_F(BonusControllerTest, DoubleSpeedTakenAgainRunsSixtySecondsFromTheSecondPayout) {
+// Either timed bonus taken again while it runs: 60 s from the second payout,
+// on the whole time, one end.
+TEST_F(BonusControllerTest, ATimedBonusTakenAgainRunsSixtySecondsFromTheSecondPayout) {
     BootToLevel();
-    std::vector<bool> changes;
-    engine::Subscription watch = Speed().BonusActiveChanged.Subscribe([&](bool a) { changes.push_back(a); });
-    Speed().ActivateBonus();
-    const int first = Frame();
-    Step(20 * FramesPerSecond);
-    Speed().ActivateBonus();
-    const int second = Frame();
-    while (Speed().BonusActive() && Frame() - first < 200 * FramesPerSecond) Step();
-    EXPECT_EQ(Frame() - second, 60 * FramesPerSecond);
-    EXPECT_EQ(Frame() - first, 80 * FramesPerSecond);
-    // Each assignment is announced, the repeated "on" too.
-    EXPECT_EQ(changes, (std::vector<bool>{true, true, false}));
-    Step(FramesPerSecond);
-    EXPECT_FALSE(Speed().BonusActive());
+    auto takeTwice = [this](auto& bonus) {
+        std::vector<bool> changes;
+        engine::Subscription watch = bonus.BonusActiveChanged.Subscribe([&](bool a) { changes.push_back(a); });
+        bonus.ActivateBonus();
+        const int first = Frame();
+        Step(20 * FramesPerSecond);
+        bonus.ActivateBonus();
+        const int second = Frame();
+        while (bonus.BonusActive() && Frame() - first < 200 * FramesPerSecond) Step();
+        EXPECT_EQ(Frame() - second, 60 * FramesPerSecond);
+        EXPECT_EQ(Frame() - first, 80 * FramesPerSecond);
+        // Each assignment is announced, the repeated "on" too.
+        EXPECT_EQ(changes, (std::vector<bool>{true, true, false}));
+        Step(FramesPerSecond);
+        EXPECT_FALSE(bonus.BonusActive());
+        EXPECT_EQ(bonus.SecondsLeft(), 0.0f);
+    };
+    {
+        SCOPED_TRACE("speed");
+        takeTwice(Speed());
+    }
+    {
+        SCOPED_TRACE("profit");
+        takeTwice(Profit());
+    }
 }
 
 // The offer countdown starts when the button slides in, not when it is
