@@ -18,12 +18,6 @@ namespace game {
 
 namespace {
 
-using glm::vec2;
-
-constexpr vec2 TopRight{1.0f, 1.0f};
-constexpr vec2 Top{0.5f, 1.0f};
-constexpr vec2 Left{0.0f, 0.5f};
-constexpr vec2 Right{1.0f, 0.5f};
 // The panel hangs just under the gear; the area that keeps it open covers both.
 constexpr float Margin = 24.0f;
 constexpr float PanelWidth = 660.0f;
@@ -50,27 +44,29 @@ struct Row {
 Row MakeRow(engine::Transform& panel, const char* name, int index, const char* label, const char* icon, bool shellIcon,
             glm::vec4 iconTint, const std::shared_ptr<const engine::Font>& font) {
     const float y = -(TitleHeight + static_cast<float>(index) * (SettingsPanel::RowHeight + RowGap));
-    engine::GameObject& row = ShellLook::Place(panel, name, Top, {0, y}, {SettingsPanel::RowWidth, SettingsPanel::RowHeight});
+    engine::GameObject& row =
+        ShellLook::Place(panel, name, ShellLook::Top, {0, y}, {SettingsPanel::RowWidth, SettingsPanel::RowHeight});
     ShellLook::Sprite(row, "button", ShellLook::RowTint);
     auto& button = row.AddComponent<ScalableButton>();
 
-    engine::GameObject& iconObject = ShellLook::Place(row.GetTransform(), "Icon", Left, {30, 0}, {96, 96});
+    engine::GameObject& iconObject = ShellLook::Place(row.GetTransform(), "Icon", ShellLook::Left, {30, 0}, {96, 96});
     auto& image = iconObject.AddComponent<engine::Image>();
     if (shellIcon) image.SetSprite(ShellSprites::Atlas(), icon);
     else image.SetSprite(icon);
     image.SetColor(iconTint);
     image.SetRaycastTarget(false);
 
-    engine::GameObject& text = ShellLook::Place(row.GetTransform(), "Label", Left, {146, 0}, {270, 90});
+    engine::GameObject& text = ShellLook::Place(row.GetTransform(), "Label", ShellLook::Left, {146, 0}, {270, 90});
     ShellLook::Label(text, font, label, 46.0f, ShellLook::Ink, engine::HorizontalAlignment::Left);
 
-    engine::GameObject& toggle = ShellLook::Place(row.GetTransform(), "Switch", Right, {-24, 0}, {150, 82});
+    engine::GameObject& toggle = ShellLook::Place(row.GetTransform(), "Switch", ShellLook::Right, {-24, 0}, {150, 82});
     auto& back = toggle.AddComponent<engine::Image>();
     back.SetSprite(ShellSprites::Atlas(), ShellSprites::ToggleOn);
     back.SetRaycastTarget(false);
     // The knob is 80 of the track's 176 sprite pixels and stands 42 off its middle.
     constexpr float scale = 150.0f / 176.0f;
-    engine::GameObject& knob = ShellLook::Place(toggle.GetTransform(), "Knob", {0.5f, 0.5f}, {0, 0}, glm::vec2(80.0f * scale));
+    engine::GameObject& knob =
+        ShellLook::Place(toggle.GetTransform(), "Knob", ShellLook::Middle, {0, 0}, glm::vec2(80.0f * scale));
     auto& knobImage = knob.AddComponent<engine::Image>();
     knobImage.SetSprite(ShellSprites::Atlas(), ShellSprites::ToggleKnob);
     knobImage.SetRaycastTarget(false);
@@ -88,15 +84,18 @@ Settings& SettingsPanel::Build(engine::Transform& canvas, std::shared_ptr<const 
 
     // Touches inside this area leave the panel open: the panel and its gear.
     engine::GameObject& area =
-        ShellLook::Place(root.GetTransform(), "SettingsArea", TopRight, {-Margin, -Margin}, {PanelWidth, PanelTop + PanelHeight});
+        ShellLook::Place(root.GetTransform(), "SettingsArea", ShellLook::TopRight, {-Margin, -Margin},
+                         {PanelWidth, PanelTop + PanelHeight});
 
-    engine::GameObject& gear = ShellLook::Place(area.GetTransform(), "SettingsButton", TopRight, {0, 0}, {GearSize, GearSize});
+    engine::GameObject& gear =
+        ShellLook::Place(area.GetTransform(), "SettingsButton", ShellLook::TopRight, {0, 0}, {GearSize, GearSize});
     ShellLook::Sprite(gear, "circle_button", ShellLook::Sky);
     auto& gearButton = gear.AddComponent<ScalableButton>();
-    engine::GameObject& gearIcon = ShellLook::Place(gear.GetTransform(), "Icon", {0.5f, 0.5f}, {0, 3}, {96, 96});
+    engine::GameObject& gearIcon = ShellLook::Place(gear.GetTransform(), "Icon", ShellLook::Middle, {0, 3}, {96, 96});
     ShellLook::Sprite(gearIcon, "gear").SetRaycastTarget(false);
 
-    engine::GameObject& panel = ShellLook::Place(area.GetTransform(), "Panel", TopRight, {0, -PanelTop}, {PanelWidth, PanelHeight});
+    engine::GameObject& panel =
+        ShellLook::Place(area.GetTransform(), "Panel", ShellLook::TopRight, {0, -PanelTop}, {PanelWidth, PanelHeight});
     ShellLook::Sprite(panel, "panel");
     auto& group = panel.AddComponent<engine::CanvasGroup>();
     auto& show = panel.AddComponent<PanelShowAnimation>();
@@ -107,7 +106,7 @@ Settings& SettingsPanel::Build(engine::Transform& canvas, std::shared_ptr<const 
     group.SetBlocksRaycasts(false);
     group.SetInteractable(false);
 
-    engine::GameObject& title = ShellLook::Place(panel.GetTransform(), "Title", Top, {0, -30}, {480, 90});
+    engine::GameObject& title = ShellLook::Place(panel.GetTransform(), "Title", ShellLook::Top, {0, -30}, {480, 90});
     ShellLook::Label(title, font, "Settings", 60.0f, ShellLook::Ink, engine::HorizontalAlignment::Center);
 
     const Row music = MakeRow(panel.GetTransform(), "MusicButton", 0, "Music", ShellSprites::MusicNote, true,

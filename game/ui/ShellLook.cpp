@@ -91,10 +91,10 @@ engine::Text& ShellLook::ButtonLabel(engine::GameObject& object, std::shared_ptr
 }
 
 ScalableButton& ShellLook::CloseButton(engine::Transform& parent, glm::vec2 inset, glm::vec4 color) {
-    engine::GameObject& close = Place(parent, "Close", {1.0f, 1.0f}, inset, {130, 130});
+    engine::GameObject& close = Place(parent, "Close", TopRight, inset, {130, 130});
     Sprite(close, "circle_button", color);
     auto& button = close.AddComponent<ScalableButton>();
-    Sprite(Place(close.GetTransform(), "Cross", {0.5f, 0.5f}, {0, 0}, {70, 70}), "cross", Paper).SetRaycastTarget(false);
+    Sprite(Place(close.GetTransform(), "Cross", Middle, {0, 0}, {70, 70}), "cross", Paper).SetRaycastTarget(false);
     return button;
 }
 

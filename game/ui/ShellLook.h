@@ -42,6 +42,14 @@ public:
     static constexpr glm::vec4 Ash{0.84f, 0.85f, 0.88f, 1.0f}; // lettering on a grey (disabled) card
     static constexpr glm::vec4 Shade{0.0f, 0.0f, 0.0f, 0.6f};
 
+    // Points of a parent's rectangle to place by.
+    static constexpr glm::vec2 Middle{0.5f, 0.5f};
+    static constexpr glm::vec2 Top{0.5f, 1.0f};
+    static constexpr glm::vec2 Bottom{0.5f, 0.0f};
+    static constexpr glm::vec2 Left{0.0f, 0.5f};
+    static constexpr glm::vec2 Right{1.0f, 0.5f};
+    static constexpr glm::vec2 TopRight{1.0f, 1.0f};
+
     // `color` at another opacity.
     static constexpr glm::vec4 SeeThrough(glm::vec4 color, float alpha) { return {color.x, color.y, color.z, alpha}; }
 
