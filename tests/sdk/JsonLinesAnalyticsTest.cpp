@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/WallClock.h"
 #include "sdk/analytics/JsonLinesAnalytics.h"
+#include "support/FixedFrames.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,7 @@ using Clock = engine::WallClock;
 class JsonLinesAnalyticsTest : public ::testing::Test {
 protected:
     testing_support::TempFolder data;
-    engine::HeadlessBackend backend{[this] {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = 0.25;
-        o.DataFolder = data.Path();
-        return o;
-    }()};
+    engine::HeadlessBackend backend{testing_support::FixedFrames(0.25, data)};
     std::unique_ptr<sdk::JsonLinesAnalytics> sink = std::make_unique<sdk::JsonLinesAnalytics>(data.Path());
 
     void SetUp() override { backend.GetPlatform().Clock().SetFixedTicks(Clock::TicksFromCivil(2026, 12, 23, 19, 27, 45)); }

@@ -14,6 +14,7 @@
 #include "game/scene/GameSaveLayout.h"
 #include "game/structure/DestroyedObject.h"
 #include "game/structure/Piece.h"
+#include "support/FixedFrames.h"
 #include "support/Pointer.h"
 #include "support/TempFolder.h"
 
@@ -77,10 +78,7 @@ protected:
     int meadowPieces = 3;
 
     std::unique_ptr<engine::HeadlessBackend> Make() {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = 0.1;
-        o.DataFolder = m_Data.Path();
-        return std::make_unique<engine::HeadlessBackend>(o);
+        return std::make_unique<engine::HeadlessBackend>(testing_support::FixedFrames(0.1, m_Data));
     }
     engine::HeadlessBackend& Backend() { return *m_Backend; }
     engine::Engine& Engine() { return m_Backend->GetEngine(); }

@@ -15,6 +15,7 @@
 #include "game/economy/UpgradeSystem.h"
 #include "game/structure/DestroyedObject.h"
 #include "game/structure/Piece.h"
+#include "support/FixedFrames.h"
 #include "support/TempFolder.h"
 
 #include <glm/gtc/epsilon.hpp>
@@ -109,10 +110,7 @@ protected:
 
     // Boots the game and steps until the structure stands and the level runs.
     void Boot() {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = kFrame;
-        o.DataFolder = m_Data.Path();
-        m_Backend = std::make_unique<engine::HeadlessBackend>(o);
+        m_Backend = std::make_unique<engine::HeadlessBackend>(testing_support::FixedFrames(kFrame, m_Data));
         m_Workers = std::make_unique<crew::TestCrew>(Workers(m_BodyLevels));
         auto& scenes = Engine().Scenes();
         scenes.Register("Main", [this](engine::Engine& e) {

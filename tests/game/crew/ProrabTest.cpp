@@ -13,6 +13,7 @@
 #include "game/economy/UpgradeSystem.h"
 #include "game/structure/DestroyedObject.h"
 #include "game/structure/Piece.h"
+#include "support/FixedFrames.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -114,10 +115,7 @@ protected:
     }
 
     void Boot() {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = kFrame;
-        o.DataFolder = m_Data.Path();
-        m_Backend = std::make_unique<engine::HeadlessBackend>(o);
+        m_Backend = std::make_unique<engine::HeadlessBackend>(testing_support::FixedFrames(kFrame, m_Data));
         m_Workers = std::make_unique<crew::TestCrew>(Workers(m_Types));
         auto& scenes = Engine().Scenes();
         scenes.Register("Main", [this](engine::Engine& e) {

@@ -18,6 +18,7 @@
 #include "game/economy/UpgradeSystem.h"
 #include "game/structure/DestroyedObject.h"
 #include "game/structure/Piece.h"
+#include "support/FixedFrames.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -84,10 +85,7 @@ protected:
     // a checker that knows `memory`; returns once a level has started.
     void Boot() { Boot(game::InvariantChecker::Memory()); }
     void Boot(game::InvariantChecker::Memory memory) {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = Frame;
-        o.DataFolder = m_Data.Path();
-        m_Backend = std::make_unique<engine::HeadlessBackend>(o);
+        m_Backend = std::make_unique<engine::HeadlessBackend>(testing_support::FixedFrames(Frame, m_Data));
         if (!m_Workers) m_Workers = std::make_unique<crew::TestCrew>(crew::TestCrew::Shipped(ContentFolder));
         Engine().Scenes().Register("Main", [this](engine::Engine& e) { BuildMain(e); });
         Engine().Scenes().Register("Meadow", [](engine::Engine& e) { e.CreateObject("ground"); });

@@ -3,6 +3,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "game/services/AudioClipsStorage.h"
 #include "game/services/AudioSystem.h"
+#include "support/FixedFrames.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +45,7 @@ protected:
     void SetUp() override { Start(); }
 
     void Start() {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = 0.1;
-        o.DataFolder = m_Data.Path();
-        m_Backend = std::make_unique<engine::HeadlessBackend>(o);
+        m_Backend = std::make_unique<engine::HeadlessBackend>(testing_support::FixedFrames(0.1, m_Data));
         if (before) before(Prefs());
         Engine().Scenes().Register("Main", [this](engine::Engine& e) { Build(e); });
         Engine().Scenes().LoadFirst("Main");

@@ -1,6 +1,7 @@
 #include "engine/audio/HeadlessHaptics.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "game/services/Vibrator.h"
+#include "support/FixedFrames.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,7 @@ protected:
     void SetUp() override { Start(); }
 
     void Start() {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = 0.1;
-        o.DataFolder = m_Data.Path();
-        m_Backend = std::make_unique<engine::HeadlessBackend>(o);
+        m_Backend = std::make_unique<engine::HeadlessBackend>(testing_support::FixedFrames(0.1, m_Data));
         Haptics().SetSupported(supported);
         m_Backend->GetEngine().Scenes().Register("Main", [](engine::Engine& e) { e.CreateObject("Vibrator").AddComponent<Vibrator>(); });
         m_Backend->GetEngine().Scenes().LoadFirst("Main");

@@ -11,6 +11,7 @@
 #include "game/ui/ExitScreen.h"
 #include "game/ui/Settings.h"
 #include "game/ui/ShellAssembly.h"
+#include "support/FixedFrames.h"
 #include "support/Pointer.h"
 #include "support/TempFolder.h"
 
@@ -51,10 +52,7 @@ protected:
     void SetUp() override { Start(); }
 
     void Start() {
-        engine::HeadlessBackend::Options o;
-        o.FrameSeconds = 0.1;
-        o.DataFolder = m_Data.Path();
-        m_Backend = std::make_unique<engine::HeadlessBackend>(o);
+        m_Backend = std::make_unique<engine::HeadlessBackend>(testing_support::FixedFrames(0.1, m_Data));
         if (before) before(m_Backend->GetPlatform());
         Engine().Scenes().Register("Main", [this](engine::Engine& e) {
             game::ShellAssembly::AddServices(e, ShellContent());
