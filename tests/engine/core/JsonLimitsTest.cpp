@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,17 +32,8 @@ TEST_P(JsonLimitsCheck, RefusesOnlyPastALimit) {
     EXPECT_EQ(GetParam().Limits.Check(GetParam().Text), GetParam().Problem);
 }
 
-// A document read already is held to the limits without its bytes: for the
-// texts the quick reader takes, the answer is the scan's.
-TEST_P(JsonLimitsCheck, ADocumentReadAlreadyIsHeldToThemAlike) {
-    const auto document = engine::JsonDocument::TryRead(GetParam().Text);
-    if (!document) GTEST_SKIP() << "not a text the quick reader takes";
-    EXPECT_EQ(GetParam().Limits.Holds(*document), GetParam().Problem.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JsonLimitsCheck,
-    ::testing::Values(
+std::vector<Case> Cases() {
+    return {
         Case{"NoLimits", Keys(1000), {}, ""},
         Case{"AtTheObjectLimit", Keys(3), {.MaxKeysPerObject = 3}, ""},
         Case{"PastTheObjectLimit", Keys(4), {.MaxKeysPerObject = 3}, "has an object of more than 3 keys"},
@@ -74,7 +69,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AZeroByteInsideAnObjectEndsTheCount", std::string("{\"a\":1\0,\"b\":2}", 14), {.MaxKeys = 1}, ""},
         // Numbers, literals and the colons of a text that is whole are counted exactly.
         Case{"ArraysOfScalars", R"({"n":[1,-2.5e3,true,false,null,"s"],"m":{}})", {.MaxKeysPerObject = 2, .MaxKeys = 2}, ""},
-        Case{"DepthCountsArraysAndObjectsAlike", R"({"a":[{"b":[[]]}]})", {.MaxDepth = 4}, "nests objects and arrays more than 4 deep"}),
-    [](const auto& p) { return std::string(p.param.Name); });
+        Case{"DepthCountsArraysAndObjectsAlike", R"({"a":[{"b":[[]]}]})", {.MaxDepth = 4}, "nests objects and arrays more than 4 deep"}};
+}
+
+// The cases whose text is JSON (the limits aside).
+std::vector<Case> JsonCases() {
+    std::vector<Case> json;
+    for (Case& c : Cases())
+        if (nlohmann::ordered_json::accept(c.Text)) json.push_back(std::move(c));
+    return json;
+}
+
+std::string NameOf(const ::testing::TestParamInfo<Case>& p) { return p.param.Name; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, JsonLimitsCheck, ::testing::ValuesIn(Cases()), NameOf);
+
+// A document read already is held to the limits without its bytes, whichever
+// reader made it: the quick one, or the JSON library for what the quick one
+// leaves. Only texts that are JSON make a document, so only they are asked.
+class JsonLimitsHolds : public ::testing::TestWithParam<Case> {};
+
+TEST_P(JsonLimitsHolds, ADocumentReadAlreadyIsHeldToThemAlike) {
+    const std::string& text = GetParam().Text;
+    std::optional<engine::JsonDocument> document = engine::JsonDocument::TryRead(text);
+    if (!document) document.emplace(nlohmann::ordered_json::parse(text));
+    EXPECT_EQ(GetParam().Limits.Holds(*document), GetParam().Problem.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JsonLimitsHolds, ::testing::ValuesIn(JsonCases()), NameOf);
 
 } // namespace
