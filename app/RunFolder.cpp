@@ -18,8 +18,11 @@ int RunFolder::Use(const CommandLine& line, std::string_view mode, std::ostream&
     if (!line.DataFolder.empty()) return claimed(line.DataFolder);
     engine::ScratchFolder scratch("piecework-" + std::string(mode));
     if (scratch.Path().empty()) {
-        err << "piecework: --" << mode << " could not make a folder for its game in "
-            << std::filesystem::temp_directory_path().string() << "; pass --data-dir DIR\n";
+        std::string places;
+        for (const std::filesystem::path& place : engine::ScratchFolder::Places())
+            places += (places.empty() ? "" : " or ") + place.string();
+        err << "piecework: --" << mode << " could not make a folder for its game in " << places
+            << "; pass --data-dir DIR\n";
         return 1;
     }
     return claimed(scratch.Path());
