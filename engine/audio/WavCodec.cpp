@@ -83,18 +83,29 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), 
 
 } // namespace
 
-std::shared_ptr<const AudioClip> WavCodec::Decode(std::span<const uint8_t> bytes, std::string name, std::string& error) {
-    auto fail = [&](const std::string& why) -> std::shared_ptr<const AudioClip> {
-        error = name + ": " + why;
-        return nullptr;
+namespace {
+
+// What a WAV file's header says of its samples: where they are and how
+// they are written; or why they are not played.
+struct Layout {
+    Format Shape;
+    size_t DataAt = 0;
+    size_t DataBytes = 0;
+    std::string Problem;
+};
+
+Layout Examine(std::span<const uint8_t> bytes) {
+    Layout layout;
+    auto fail = [&](std::string why) {
+        layout.Problem = std::move(why);
+        return layout;
     };
     if (bytes.size() < 12 || !Tag(bytes.data(), "RIFF") || !Tag(bytes.data() + 8, "WAVE"))
         return fail("not a WAV file (no RIFF/WAVE header)");
 
-    Format format;
+    Format& format = layout.Shape;
     bool haveFormat = false;
-    const uint8_t* data = nullptr;
-    size_t dataBytes = 0;
+    bool haveData = false;
     size_t at = 12;
     while (at + 8 <= bytes.size()) {
         const uint8_t* chunk = bytes.data() + at;
@@ -120,13 +131,14 @@ std::shared_ptr<const AudioClip> WavCodec::Decode(std::span<const uint8_t> bytes
             }
             haveFormat = true;
         } else if (Tag(chunk, "data")) {
-            data = bytes.data() + body;
-            dataBytes = size;
+            layout.DataAt = body;
+            layout.DataBytes = size;
+            haveData = true;
         }
         at = body + size + (size & 1); // chunks are padded to even sizes
     }
     if (!haveFormat) return fail("no format chunk");
-    if (!data) return fail("no data chunk");
+    if (!haveData) return fail("no data chunk");
 
     const bool pcm = format.Code == FormatPcm &&
                      (format.Bits == 8 || format.Bits == 16 || format.Bits == 24 || format.Bits == 32);
@@ -144,15 +156,37 @@ std::shared_ptr<const AudioClip> WavCodec::Decode(std::span<const uint8_t> bytes
     }
     const int bytesPerSample = format.Bits / 8;
     if (format.BlockAlign != bytesPerSample * format.Channels) return fail("the block size does not match the format");
-    if (dataBytes % static_cast<size_t>(format.BlockAlign) != 0) return fail("the data is not a whole number of frames");
+    if (layout.DataBytes % static_cast<size_t>(format.BlockAlign) != 0)
+        return fail("the data is not a whole number of frames");
+    return layout;
+}
 
-    std::vector<float> samples(dataBytes / static_cast<size_t>(bytesPerSample));
-    ReadSamples(data, format, samples);
-    return AudioClip::FromSamples(std::move(name), std::move(samples), format.Channels, format.SampleRate, error);
+bool IsPcm16(const Format& format) { return format.Code == FormatPcm && format.Bits == 16; }
+
+std::shared_ptr<const AudioClip> Converted(const uint8_t* data, const Layout& layout, std::string name,
+                                           std::string& error) {
+    std::vector<float> samples(layout.DataBytes / static_cast<size_t>(layout.Shape.Bits / 8));
+    ReadSamples(data, layout.Shape, samples);
+    return AudioClip::FromSamples(std::move(name), std::move(samples), layout.Shape.Channels, layout.Shape.SampleRate,
+                                  error);
+}
+
+} // namespace
+
+std::shared_ptr<const AudioClip> WavCodec::Decode(std::span<const uint8_t> bytes, std::string name, std::string& error) {
+    const Layout layout = Examine(bytes);
+    if (!layout.Problem.empty()) {
+        error = name + ": " + layout.Problem;
+        return nullptr;
+    }
+    const uint8_t* data = bytes.data() + layout.DataAt;
+    if (!IsPcm16(layout.Shape)) return Converted(data, layout, std::move(name), error);
+    return AudioClip::FromPcm16(std::move(name), std::string(reinterpret_cast<const char*>(data), layout.DataBytes), 0,
+                                layout.DataBytes / 2, layout.Shape.Channels, layout.Shape.SampleRate, error);
 }
 
 std::shared_ptr<const AudioClip> WavCodec::ReadFile(const std::filesystem::path& path, std::string& error) {
-    const BoundedFile::Result file = BoundedFile::Read(path, MaxFileBytes, BoundedFile::Links::Follow);
+    BoundedFile::Result file = BoundedFile::Read(path, MaxFileBytes, BoundedFile::Links::Follow);
     switch (file.Outcome) {
     case BoundedFile::Status::Read: break;
     case BoundedFile::Status::Missing: error = path.string() + ": cannot be opened"; return nullptr;
@@ -160,13 +194,25 @@ std::shared_ptr<const AudioClip> WavCodec::ReadFile(const std::filesystem::path&
     default: error = path.string() + ": cannot be read (it " + file.Problem + ")"; return nullptr;
     }
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.Text.data()), file.Text.size());
-    auto clip = Decode(bytes, path.stem().string(), error);
+    const Layout layout = Examine(bytes);
+    if (!layout.Problem.empty()) {
+        error = path.string() + ": " + layout.Problem;
+        return nullptr;
+    }
+    std::shared_ptr<const AudioClip> clip;
+    if (IsPcm16(layout.Shape)) {
+        // The samples stay in the file's own bytes.
+        clip = AudioClip::FromPcm16(path.stem().string(), std::move(file.Text), layout.DataAt, layout.DataBytes / 2,
+                                    layout.Shape.Channels, layout.Shape.SampleRate, error);
+    } else {
+        clip = Converted(bytes.data() + layout.DataAt, layout, path.stem().string(), error);
+    }
     if (!clip) error = path.string() + error.substr(path.stem().string().size());
     return clip;
 }
 
 std::vector<uint8_t> WavCodec::Encode16(const AudioClip& clip) {
-    const auto& samples = clip.Samples();
+    const std::vector<float> samples = clip.Samples();
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     const auto channels = static_cast<uint16_t>(clip.Channels());
     std::vector<uint8_t> out;

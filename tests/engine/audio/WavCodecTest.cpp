@@ -132,6 +132,70 @@ TEST(WavCodecTest, ReadsEachSampleFormatToTheSameValues) {
     }
 }
 
+TEST(WavCodecTest, SixteenBitSamplesReadAsTheirStepWhereverTheyCameFrom) {
+    // Stereo frames of the extremes and their neighbours, left then right.
+    const std::vector<int16_t> values = {-32768, 32767, -1, 1, 0, 0x4000, -0x4000, 12345};
+    WavBuilder wav;
+    wav.Channels = 2;
+    wav.ExtraChunk = true; // the samples then stand past a chunk the codec skips
+    for (const int16_t v : values) {
+        const auto u = static_cast<uint16_t>(v);
+        wav.Data.insert(wav.Data.end(), {static_cast<uint8_t>(u & 0xFF), static_cast<uint8_t>(u >> 8)});
+    }
+    testing_support::TempFolder folder;
+    const auto file = folder.Path() / "pairs.wav";
+    const std::vector<uint8_t> bytes = wav.Bytes();
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    std::string error;
+    const auto decoded = WavCodec::Decode(bytes, "pairs", error);
+    ASSERT_TRUE(decoded) << error;
+    const auto read = WavCodec::ReadFile(file, error);
+    ASSERT_TRUE(read) << error;
+    for (const auto& clip : {decoded, read}) {
+        ASSERT_EQ(clip->Channels(), 2);
+        ASSERT_EQ(clip->Frames(), values.size() / 2);
+        const std::vector<float> samples = clip->Samples();
+        ASSERT_EQ(samples.size(), values.size());
+        for (size_t i = 0; i < values.size(); ++i) {
+            const float expected = static_cast<float>(values[i]) / 32768.0f;
+            EXPECT_EQ(clip->Sample(i / 2, static_cast<int>(i % 2)), expected) << i;
+            EXPECT_EQ(samples[i], expected) << i;
+        }
+    }
+}
+
+TEST(WavCodecTest, SixteenBitSamplesKeptWhereTheyStandAreHeldToTheSameShape) {
+    struct Case {
+        const char* Name;
+        size_t Bytes;
+        size_t At;
+        size_t Count;
+        int Channels;
+        int Rate;
+        std::string Expected;
+    };
+    const std::vector<Case> cases = {
+        {"three channels", 12, 0, 6, 3, 22050, "has 3 channels"},
+        {"rate too high", 4, 0, 2, 1, 400000, "sample rate of 400000 Hz"},
+        {"half a frame", 6, 0, 3, 2, 22050, "has 3 samples, not a whole number of 2-channel frames"},
+        {"fewer bytes than samples", 6, 2, 3, 1, 22050, "holds fewer than its 3 samples"},
+        {"start past the end", 4, 6, 0, 1, 22050, "holds fewer than its 0 samples"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(AudioClip::FromPcm16("bad", std::string(c.Bytes, '\0'), c.At, c.Count, c.Channels, c.Rate, error))
+            << c.Name;
+        EXPECT_EQ(error.rfind("bad: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.Expected), std::string::npos) << c.Name << ": " << error;
+    }
+    std::string error;
+    const auto fits = AudioClip::FromPcm16("fits", std::string(8, '\0'), 2, 3, 1, 22050, error);
+    ASSERT_TRUE(fits) << error;
+    EXPECT_EQ(fits->Frames(), 3u);
+}
+
 TEST(WavCodecTest, RefusesWhatItCannotPlayAndSaysWhy) {
     struct Case {
         const char* Name;
