@@ -15,6 +15,11 @@ AtlasBitmap::AtlasBitmap(int width, int height, int channels)
     : m_Width(width > 0 ? width : 0), m_Height(height > 0 ? height : 0), m_Channels(channels > 0 ? channels : 0),
       m_Pixels(static_cast<size_t>(m_Width) * m_Height * m_Channels, 0) {}
 
+AtlasBitmap::AtlasBitmap(int width, int height, int channels, Painter painter)
+    : m_Width(width > 0 ? width : 0), m_Height(height > 0 ? height : 0), m_Channels(channels > 0 ? channels : 0) {
+    PaintOnFirstRead(std::move(painter));
+}
+
 const std::vector<uint8_t>& AtlasBitmap::Pixels() const {
     Repaint();
     return m_Pixels;

@@ -27,6 +27,9 @@ public:
 
     AtlasBitmap() = default;
     AtlasBitmap(int width, int height, int channels);
+    // Of that size, painted by `painter` when first read (PaintOnFirstRead),
+    // so it holds no storage until then.
+    AtlasBitmap(int width, int height, int channels, Painter painter);
 
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }

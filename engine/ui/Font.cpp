@@ -202,9 +202,8 @@ std::shared_ptr<Font> Font::FromMemory(std::vector<uint8_t> bytes, std::string n
     // Text is laid out from the placements alone; the glyphs are drawn when
     // the atlas is first read (a run that never draws never draws them),
     // and again, identical, if it is read after being let go.
-    font->m_Atlas = AtlasBitmap(width, height, 1);
     std::weak_ptr<const Font> owner = font;
-    font->m_Atlas.PaintOnFirstRead([owner, codepoints, bake, padding, width, height](std::span<uint8_t> pixels) {
+    font->m_Atlas = AtlasBitmap(width, height, 1, [owner, codepoints, bake, padding, width, height](std::span<uint8_t> pixels) {
         const std::shared_ptr<const Font> alive = owner.lock();
         if (!alive) return; // a copy outliving its font stays blank
         std::vector<stbtt_packedchar> again(codepoints.size());

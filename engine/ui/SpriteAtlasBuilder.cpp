@@ -66,7 +66,6 @@ std::unique_ptr<SpriteAtlas> SpriteAtlasBuilder::Build(int padding) const {
     while (!Pack(sizes, order, side, padding, positions)) side *= 2;
 
     auto atlas = std::make_unique<SpriteAtlas>();
-    atlas->m_Bitmap = AtlasBitmap(side, side, 4);
     // The recipes and places are kept (a few closures), so the pixels can be
     // painted again after a renderer has let them go.
     auto paint = [entries = m_Entries, positions, side, padding](std::span<uint8_t> pixels) {
@@ -90,7 +89,7 @@ std::unique_ptr<SpriteAtlas> SpriteAtlasBuilder::Build(int padding) const {
             }
         }
     };
-    atlas->m_Bitmap.PaintOnFirstRead(std::move(paint));
+    atlas->m_Bitmap = AtlasBitmap(side, side, 4, std::move(paint));
     for (size_t i = 0; i < m_Entries.size(); ++i) {
         const Entry& e = m_Entries[i];
         Sprite sprite;

@@ -39,21 +39,26 @@ TEST(AtlasBitmapTest, ReleasedPixelsComeBackAlikeOnTheNextRead) {
 
 TEST(AtlasBitmapTest, PaintedOnFirstReadIsPaintedOnlyThenAndOnce) {
     int paints = 0;
-    AtlasBitmap bitmap(4, 2, 1);
-    bitmap.PaintOnFirstRead([&paints](std::span<uint8_t> pixels) {
+    const AtlasBitmap::Painter painter = [&paints](std::span<uint8_t> pixels) {
         ++paints;
         for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(10 + i);
-    });
-    EXPECT_EQ(paints, 0) << "nothing read them yet";
-    EXPECT_FALSE(bitmap.HoldsPixels());
-    EXPECT_EQ(bitmap.Height(), 2);
-    const uint64_t revision = bitmap.Revision();
-    const AtlasBitmap& reader = bitmap; // reading, as a renderer does
-    EXPECT_EQ(reader.At(3, 1), 17);
-    EXPECT_EQ(reader.Pixels(), Painted().Pixels());
-    EXPECT_EQ(paints, 1);
-    EXPECT_EQ(reader.Revision(), revision) << "the pixels it stood for all along";
-    EXPECT_TRUE(reader.CanRepaint());
+    };
+    // Told after it was made, or made with its painter (no storage at all meanwhile).
+    for (const bool madeWithIt : {false, true}) {
+        paints = 0;
+        AtlasBitmap bitmap = madeWithIt ? AtlasBitmap(4, 2, 1, painter) : AtlasBitmap(4, 2, 1);
+        if (!madeWithIt) bitmap.PaintOnFirstRead(painter);
+        EXPECT_EQ(paints, 0) << "nothing read them yet";
+        EXPECT_FALSE(bitmap.HoldsPixels());
+        EXPECT_EQ(bitmap.Height(), 2);
+        const uint64_t revision = bitmap.Revision();
+        const AtlasBitmap& reader = bitmap; // reading, as a renderer does
+        EXPECT_EQ(reader.At(3, 1), 17);
+        EXPECT_EQ(reader.Pixels(), Painted().Pixels());
+        EXPECT_EQ(paints, 1);
+        EXPECT_EQ(reader.Revision(), revision) << "the pixels it stood for all along";
+        EXPECT_TRUE(reader.CanRepaint());
+    }
 }
 
 // A 64 x 32 RGBA bitmap painted on first read, counting its paintings and
