@@ -3,7 +3,6 @@
 #include "engine/platform/FileDescriptor.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <system_error>
 
@@ -61,13 +60,15 @@ BoundedFile::Result BoundedFile::Read(const std::filesystem::path& path, size_t 
             return tooLarge(std::to_string(info.st_size));
 
         // The size said is only a hint (pseudo-files say 0, a file may grow
-        // meanwhile): read at most one byte past the cap, which tells.
-        std::string text;
-        text.reserve(static_cast<size_t>(info.st_size));
-        std::array<char, 16384> buffer{};
+        // meanwhile): read at most one byte past the cap, which tells. The
+        // bytes go straight into the text, with room for one more than said
+        // so that a file of the size it says ends in one read and a miss.
+        const size_t limit = maxBytes + 1;
+        std::string text(std::min(static_cast<size_t>(info.st_size), maxBytes) + 1, '\0');
+        size_t have = 0;
         for (;;) {
-            const size_t room = maxBytes - std::min(text.size(), maxBytes) + 1;
-            const ssize_t got = ::read(file.Get(), buffer.data(), std::min(buffer.size(), room));
+            if (have == text.size()) text.resize(std::min(std::max(text.size() * 2, size_t{16384}), limit));
+            const ssize_t got = ::read(file.Get(), text.data() + have, text.size() - have);
             if (got == 0) break;
             if (got < 0) {
                 if (errno == EINTR) continue;
@@ -75,9 +76,10 @@ BoundedFile::Result BoundedFile::Read(const std::filesystem::path& path, size_t 
                 result.Problem = "cannot be read: " + ErrnoText(errno);
                 return result;
             }
-            text.append(buffer.data(), static_cast<size_t>(got));
-            if (text.size() > maxBytes) return tooLarge("more than " + std::to_string(maxBytes));
+            have += static_cast<size_t>(got);
+            if (have > maxBytes) return tooLarge("more than " + std::to_string(maxBytes));
         }
+        text.resize(have);
         result.Outcome = Status::Read;
         result.Text = std::move(text);
         return result;
