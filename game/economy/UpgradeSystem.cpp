@@ -63,7 +63,10 @@ const engine::Event<int32_t>& UpgradeSystem::UpgradeInRowChanged(Track track) co
     return this->*Members(track).InRowChangedEvent;
 }
 
-void UpgradeSystem::SetData(UpgradeData data) { m_Data = std::move(data); }
+void UpgradeSystem::SetData(UpgradeData data) {
+    m_Data = std::move(data);
+    m_SpeedCache.reset();
+}
 
 UpgradeSystem::WorldUpgradeState& UpgradeSystem::Current() {
     WorldsController* worlds = WorldsController::Instance();
@@ -129,7 +132,13 @@ uint64_t UpgradeSystem::Price(Track track) { return StepPrice(track, static_cast
 bool UpgradeSystem::IsMax(Track track) { return static_cast<size_t>(StepIndex(track)) + 1 == StepCount(track); }
 
 float UpgradeSystem::Speed() {
-    return m_Data.Current().SpeedLevels.at(static_cast<size_t>(StepIndex(Track::Speed))).Speed;
+    const int32_t saved = Current().Speed;
+    const uint64_t version = m_CurrentCache->WorldsVersion; // Current() has just checked it
+    if (m_SpeedCache && m_SpeedCache->WorldsVersion == version && m_SpeedCache->SavedStep == saved)
+        return m_SpeedCache->Speed;
+    const float speed = m_Data.Current().SpeedLevels.at(static_cast<size_t>(StepIndex(Track::Speed))).Speed;
+    m_SpeedCache = SpeedCache{version, saved, speed};
+    return speed;
 }
 
 uint64_t UpgradeSystem::MostExpensiveUpgradeLastBought() {

@@ -129,6 +129,14 @@ private:
 
     std::vector<WorldUpgradeState> m_WorldsUpgrade; // in first-lookup order
     std::optional<Cache> m_CurrentCache;
+    // Speed() is asked by every walking worker every frame: the answer is
+    // kept while the world and its saved speed step stay the same.
+    struct SpeedCache {
+        uint64_t WorldsVersion = 0;
+        int32_t SavedStep = 0;
+        float Speed = 0.0f;
+    };
+    std::optional<SpeedCache> m_SpeedCache;
     UpgradeData m_Data;
     // "world/track" of saved steps already reported as out of range.
     std::vector<std::string> m_ClampReported;

@@ -333,6 +333,26 @@ TEST_F(UpgradeSystemTest, DeserializeReplacesProgressAndForgetsTheLookup) {
     EXPECT_EQ(Upgrades().WorldsUpgrade().size(), 1u);
 }
 
+// The walking speed is read every frame and kept between reads: whatever
+// changes the step or the tables shows in the very next read.
+TEST_F(UpgradeSystemTest, SpeedFollowsEveryChangeOfStepOrTables) {
+    EXPECT_FLOAT_EQ(Upgrades().Speed(), 1.5f);
+    Upgrades().Current().Speed = 3; // written behind the system's back
+    EXPECT_FLOAT_EQ(Upgrades().Speed(), 3.0f);
+
+    // The same worlds, each step twice as fast.
+    std::vector<WorldUpgradeData> worlds = Tables().WorldUpgrades();
+    for (WorldUpgradeData& world : worlds)
+        for (UpgradeSpeedStep& step : world.SpeedLevels) step.Speed *= 2.0f;
+    Upgrades().SetData(UpgradeData(std::move(worlds)));
+    EXPECT_FLOAT_EQ(Upgrades().Speed(), 6.0f);
+
+    SwitchTo("Desert");
+    EXPECT_FLOAT_EQ(Upgrades().Speed(), 2.0f);
+    SwitchTo("Meadow");
+    EXPECT_FLOAT_EQ(Upgrades().Speed(), 6.0f);
+}
+
 // A save from longer tables (or edited by hand) reads as the nearest
 // authored step, says so once, and keeps the saved value.
 TEST_F(UpgradeSystemTest, SavedStepOutsideTheTableIsClamped) {
