@@ -38,6 +38,14 @@ void AdSystem::Update() {
 
 void AdSystem::OnAwake() {
     if (m_Network) {
+        sdk::AdNetwork& n = *m_Network;
+        auto mayChange = [this](auto&&...) { m_RewardedReadinessMayChange.Raise(); };
+        m_Subscriptions.push_back(n.SdkInitialized.Subscribe(mayChange));
+        m_Subscriptions.push_back(n.RewardedAdLoaded.Subscribe(mayChange));
+        m_Subscriptions.push_back(n.RewardedAdLoadFailed.Subscribe(mayChange));
+        m_Subscriptions.push_back(n.RewardedAdDisplayFailed.Subscribe(mayChange));
+        m_Subscriptions.push_back(n.RewardedAdHidden.Subscribe(mayChange));
+        m_Subscriptions.push_back(n.RewardedAdReceivedReward.Subscribe(mayChange));
         m_Subscriptions.push_back(m_Network->SdkInitialized.Subscribe([this] { OnSdkInitialized(); }));
         m_Network->SetSdkKey(std::string(SdkKey));
         m_Network->InitializeSdk();
@@ -104,8 +112,12 @@ void AdSystem::LoadInterstitial() {
 }
 
 void AdSystem::LoadRewardedAd() {
-    if (m_Network) m_Network->LoadRewardedAd(RewardedUnit());
+    if (!m_Network) return;
+    m_Network->LoadRewardedAd(RewardedUnit());
+    m_RewardedReadinessMayChange.Raise();
 }
+
+void AdSystem::OnDestroy() { m_RewardedReadinessMayChange.Raise(); }
 
 bool AdSystem::IsRewardedReady() const { return m_Network && m_Network->IsRewardedAdReady(RewardedUnit()); }
 
@@ -144,6 +156,7 @@ void AdSystem::ShowRewarded(const std::string& placement, std::function<void()> 
         m_LastRewardPlacement = placement;
         m_RewardedStarted.Raise(placement);
         m_Network->ShowRewardedAd(RewardedUnit());
+        m_RewardedReadinessMayChange.Raise();
         success = true;
     }
     m_RewardedRequested.Raise(placement, success);

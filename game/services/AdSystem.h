@@ -79,6 +79,11 @@ public:
     engine::Event<std::string> InterstitialStarted{m_InterstitialStarted};
     engine::Event<std::string> InterstitialWatched{m_InterstitialWatched};
     engine::Event<> BannerWatched{m_BannerWatched};
+    // Raised whenever IsRewardedReady may have turned: the network answered
+    // about rewarded ads (or started), or this system asked it to load or
+    // show one, or the system is going. Readiness changes no other way, so
+    // what follows it need not ask every frame.
+    engine::Event<> RewardedReadinessMayChange{m_RewardedReadinessMayChange};
 
 protected:
     void OnAwake() override;
@@ -86,6 +91,7 @@ protected:
     // (more than three upgrades since the last); only one actually shown
     // resets the count, so until then the request repeats every frame.
     void Update() override;
+    void OnDestroy() override;
 
 private:
     engine::Signal<std::string, bool> m_RewardedRequested;
@@ -95,6 +101,7 @@ private:
     engine::Signal<std::string> m_InterstitialStarted;
     engine::Signal<std::string> m_InterstitialWatched;
     engine::Signal<> m_BannerWatched;
+    engine::Signal<> m_RewardedReadinessMayChange;
 
     void OnSdkInitialized();
     void InitializeBanner();

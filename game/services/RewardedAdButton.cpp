@@ -21,8 +21,14 @@ void RewardedAdButton::Start() {
 }
 
 void RewardedAdButton::Update() {
-    const AdSystem* ads = AdSystem::Instance();
+    AdSystem* ads = AdSystem::Instance();
     SetIsAdReady(ads && ads->IsRewardedReady());
+    // Asking the network is a lookup by the unit's name: rest until the ad
+    // system says the answer may have turned, and ask again in this place
+    // of the frame then. Without an ad system, ask every frame.
+    if (!m_Readiness.Active() && ads)
+        m_Readiness = ads->RewardedReadinessMayChange.Subscribe([this] { SetUpdating(true); });
+    if (m_Readiness.Active()) SetUpdating(false);
 }
 
 void RewardedAdButton::SetIsAdReady(bool ready) {

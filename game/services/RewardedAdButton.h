@@ -68,6 +68,7 @@ private:
     Look m_Look;
     bool m_IsAdReady = true;
     engine::Subscription m_Click;
+    engine::Subscription m_Readiness; // AdSystem's word that the readiness may have turned
 };
 
 } // namespace game

@@ -16,11 +16,27 @@ class PayingButton : public game::RewardedAdButton {
 public:
     explicit PayingButton(std::vector<std::string>& journal) : m_Journal(journal) {}
 
+    int Updates = 0;
+
 protected:
     void OnRewarded() override { m_Journal.push_back("OnRewarded"); }
+    void Update() override {
+        ++Updates;
+        RewardedAdButton::Update();
+    }
 
 private:
     std::vector<std::string>& m_Journal;
+};
+
+// What the ad service answers at its place in the update phase, just
+// after the button's: what a button asking every frame would show.
+class ReadinessProbe final : public engine::Component {
+public:
+    bool Seen = false;
+
+protected:
+    void Update() override { Seen = game::AdSystem::Instance()->IsRewardedReady(); }
 };
 
 const glm::vec4 Active{0.2f, 0.8f, 0.3f, 1.0f};
@@ -120,6 +136,36 @@ TEST_F(RewardedAdButtonTest, AButtonGoneBeforeTheRewardIsSkippedQuietly) {
     sdks.Ads->WatchToEnd();
     Backend().Step();
     EXPECT_TRUE(journal.empty());
+}
+
+// The button asks the network only when the ad service says the answer may
+// have turned, yet shows each turn on the very frame a button asking every
+// frame would: failed loads and their retries, a load, a show, an early close.
+TEST_F(RewardedAdButtonTest, FollowsEveryTurnOfReadinessOnItsFrameAndRestsBetween) {
+    sdks.Ads->QueueLoad(Format::Rewarded, {false, 0.5});
+    sdks.Ads->QueueLoad(Format::Rewarded, {false, 1.0});
+    sdks.Ads->QueueLoad(Format::Rewarded, {true, 0.25});
+    sdks.Ads->SetDefaultLoad(Format::Rewarded, {true, 3.0});
+    auto& probe = Engine().CreateObject("Probe").AddComponent<ReadinessProbe>();
+    Backend().Step();
+    sdks.Ads->ReportInitialized();
+
+    int turns = 0;
+    bool was = button->IsAdReady();
+    for (int frame = 0; frame < 900; ++frame) {
+        if (frame == 500) {
+            ASSERT_TRUE(button->IsAdReady());
+            Tap();
+        }
+        if (frame == 560) sdks.Ads->CloseEarly();
+        Backend().Step();
+        ASSERT_EQ(button->IsAdReady(), probe.Seen) << "frame " << frame;
+        turns += button->IsAdReady() != was ? 1 : 0;
+        was = button->IsAdReady();
+    }
+    EXPECT_EQ(turns, 3); // ready, shown, ready again after the reload
+    EXPECT_TRUE(button->IsAdReady());
+    EXPECT_LT(button->Updates, 40) << "asked the network on most of 900 frames";
 }
 
 } // namespace
