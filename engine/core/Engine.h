@@ -78,6 +78,9 @@ public:
     }
     GameObject* Find(std::string_view name) const;
     uint64_t SceneSearches() const { return m_SceneSearches; }
+    // Transforms given a new parent so far: what works something out from
+    // a tree's shape keeps it while this holds.
+    uint64_t Reparents() const { return m_Reparents; }
     // Component updates run so far: what a frame spends on them shows here
     // (a component resting by SetUpdating costs none).
     uint64_t UpdatesRun() const { return m_UpdatesRun; }
@@ -181,6 +184,7 @@ private:
     const std::vector<Component*> m_NoneEnabled;
     std::vector<Ref<Transform>> m_Moved; // watched Transforms moved since TakeMoved
     mutable uint64_t m_SceneSearches = 0;
+    uint64_t m_Reparents = 0;
     uint64_t m_UpdatesRun = 0;
     int m_DeferDepth = 0;
     bool m_ShuttingDown = false;

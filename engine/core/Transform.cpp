@@ -117,6 +117,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const SceneId scene = GetGameObject().Scene();
     if (m_Parent) m_Parent->DetachChild(*this);
     m_Parent = parent;
+    ++GetGameObject().GetEngine().m_Reparents;
     if (parent) parent->m_Children.push_back(this);
     GetGameObject().m_Scene = scene; // a detached object stays in the scene it was in
     m_Dirty = false; // force the walk below to reach every descendant

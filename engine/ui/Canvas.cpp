@@ -8,6 +8,7 @@
 #include "engine/render/ScreenRect.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutSystem.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
@@ -89,6 +90,12 @@ void Canvas::Awake() { RectTransform::Of(GetGameObject()); }
 void Canvas::OnEnable() {
     // What moved under it while it was hidden waited for this: the whole tree.
     m_LaidOut = false;
+    GetGameObject().GetEngine().Layout().CanvasesMayChange();
+}
+
+void Canvas::OnDisable() {
+    // The canvases under it may be roots now.
+    GetGameObject().GetEngine().Layout().CanvasesMayChange();
 }
 
 void Canvas::LayOutIfResized() {
@@ -120,6 +127,7 @@ void Canvas::LayOutIfResized() {
 
 void Canvas::SetRenderMode(RenderMode mode) {
     m_RenderMode = mode;
+    GetGameObject().GetEngine().Layout().CanvasesMayChange();
     if (RectTransform* rt = GetGameObject().GetComponent<RectTransform>()) rt->ApplyLayout();
 }
 
@@ -130,10 +138,12 @@ void Canvas::SetReferenceResolution(glm::vec2 resolution) {
         return;
     }
     m_ReferenceResolution = resolution;
+    GetGameObject().GetEngine().Layout().CanvasesMayChange();
 }
 
 void Canvas::SetMatchWidthOrHeight(float match) {
     m_Match = std::isfinite(match) ? std::clamp(match, 0.0f, 1.0f) : 0.0f;
+    GetGameObject().GetEngine().Layout().CanvasesMayChange();
 }
 
 glm::vec2 Canvas::ScreenSize() const {
@@ -174,7 +184,7 @@ UiRect Canvas::RootRect() const { return RootRectOf(GetGameObject().GetComponent
 
 UiRect Canvas::RootRectOf(const RectTransform* rt) const {
     const glm::vec2 pivot = rt ? rt->Pivot() : glm::vec2(0.5f);
-    if (!IsOverlay()) return rt ? rt->PlaceIn(UiRect{}).Rect : UiRect{glm::vec2(-50.0f), glm::vec2(100.0f)};
+    if (!IsOverlay()) return rt ? rt->RectIn(UiRect{}) : UiRect{glm::vec2(-50.0f), glm::vec2(100.0f)};
     const glm::vec2 screen = LayoutArea().Size;
     glm::vec2 size;
     // Matching one side keeps that side at its reference length exactly.

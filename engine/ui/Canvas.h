@@ -112,6 +112,7 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     friend class LayoutSystem;

@@ -4,6 +4,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
+#include <utility>
+
 namespace engine {
 
 bool LayoutSystem::Record::InStep() const {
@@ -30,10 +32,30 @@ void LayoutSystem::Placed(size_t index, const Record& record, bool counts) {
     if (counts) ++m_Placements;
 }
 
+bool LayoutSystem::CanvasesChanged() {
+    bool changed = std::exchange(m_CanvasesMayChange, false);
+    if (m_Engine.Reparents() != m_Reparents) {
+        m_Reparents = m_Engine.Reparents();
+        changed = true;
+    }
+    // Without a screen of the platform's, an overlay's rect follows the main
+    // camera's: asked every frame.
+    const glm::ivec2 screen = m_Engine.HasPlatform() ? m_Engine.GetPlatform().ScreenSize() : glm::ivec2(0);
+    if (screen.x <= 0 || screen.y <= 0) return true;
+    const Platform::Area area = m_Engine.GetPlatform().InterfaceArea();
+    if (screen != m_Screen || !(area == m_Area)) {
+        m_Screen = screen;
+        m_Area = area;
+        changed = true;
+    }
+    return changed;
+}
+
 void LayoutSystem::Run() {
     // Laying out only writes Transforms: it enables nothing, so the list holds still.
-    for (Component* listed : m_Engine.EnabledOf<Canvas>())
-        if (auto* canvas = static_cast<Canvas*>(listed); canvas->IsActiveAndEnabled()) canvas->LayOutIfResized();
+    if (CanvasesChanged())
+        for (Component* listed : m_Engine.EnabledOf<Canvas>())
+            if (auto* canvas = static_cast<Canvas*>(listed); canvas->IsActiveAndEnabled()) canvas->LayOutIfResized();
     // A rect is made before it has an object: from here on (asleep or not)
     // its Transform reports its moves, and it is looked at once now.
     for (const Ref<RectTransform>& fresh : m_Fresh)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Ref.h"
+#include "engine/platform/Platform.h"
 
 #include <glm/glm.hpp>
 
@@ -33,6 +34,12 @@ public:
     // tests and benchmarks check that a still interface is not laid out again.
     uint64_t Placements() const { return m_Placements; }
 
+    // What a root canvas's rect, or whether it is a root at all, follows
+    // from may have changed: a canvas switched on or off or set otherwise,
+    // a layout root's rect set or removed. The next phase looks at every
+    // canvas again; so it does after a new screen rect or any new parent.
+    void CanvasesMayChange() { m_CanvasesMayChange = true; }
+
 private:
     friend class RectTransform;
 
@@ -58,6 +65,14 @@ private:
     std::vector<Ref<RectTransform>> m_Fresh; // made since the last phase: their Transforms are watched there
     std::vector<Ref<Transform>> m_Checking;  // the dirty list being drained (kept for its capacity)
     uint64_t m_Placements = 0;
+    // What the canvases were last looked at under.
+    bool m_CanvasesMayChange = true;
+    glm::ivec2 m_Screen{0};
+    Platform::Area m_Area;
+    uint64_t m_Reparents = 0;
+
+    // Whether the canvases need looking at this frame.
+    bool CanvasesChanged();
 };
 
 } // namespace engine

@@ -245,6 +245,7 @@ void RectTransform::Placed(glm::vec2 position) {
 }
 
 void RectTransform::PlacedAsRoot() {
+    m_Layout->CanvasesMayChange(); // a canvas's rect may be this one
     const Transform& t = GetTransform();
     m_Layout->Placed(m_RegistryIndex, {this, &t, t.Parent(), glm::vec2(0.0f), true}, false);
 }
@@ -306,6 +307,7 @@ void RectTransform::ForgetPlacementsBelow(const Transform& parent) {
 }
 
 void RectTransform::OnDestroy() {
+    m_Layout->CanvasesMayChange();
     // The object stays without its rect: the rects under it now sit in an
     // empty one, and the next catch-up places them there.
     if (!GetGameObject().IsDestroying()) {

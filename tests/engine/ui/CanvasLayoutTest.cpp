@@ -122,6 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"Pivot", [](LayoutTree& tree) { tree.icon->SetPivot({0, 0}); }},
         Change{"Stretch", [](LayoutTree& tree) { tree.panel->Stretch({0, 0, 0, 0}); }},
         Change{"ScreenSize", [](LayoutTree& tree) { tree.engine.GetPlatform().SetScreenSize({1080, 2400}); }, true},
+        Change{"SafeArea", [](LayoutTree& tree) { tree.engine.GetPlatform().SetSafeAreaInsets({90, 0, 40, 0}); }, true},
+        Change{"NarrowerInterface", [](LayoutTree& tree) { tree.engine.GetPlatform().SetMaxInterfaceAspect(0.5f); }, true},
+        Change{"CanvasPivot", [](LayoutTree& tree) { RectTransform::Of(tree.canvas).SetPivot({0, 0}); }, true},
         Change{"ReferenceResolution", [](LayoutTree& tree) { tree.TheCanvas().SetReferenceResolution({720, 720}); }, true},
         Change{"MatchHeightOfASquareReference",
                [](LayoutTree& tree) {
@@ -159,6 +162,28 @@ TEST_F(CanvasLayoutTest, ARectMovedWhileItsCanvasIsHiddenIsPlacedWhenItIsShown) 
     expected[3].z = 5; // the icon's z is its own
     EXPECT_EQ(Positions(), expected);
     EXPECT_EQ(TheCanvas().FullLayouts(), 2u) << "shown again, the whole tree once";
+}
+
+// Canvases are looked at only when what they follow may have changed; a
+// canvas that becomes a root by a new parent of a plain object above it
+// is one such change.
+TEST_F(CanvasLayoutTest, ACanvasMadeARootByANewParentAboveItIsLaidOut) {
+    GameObject& holder = engine.CreateObject("holder", &panel->GetTransform());
+    GameObject& inner = engine.CreateObject("inner canvas", &holder.GetTransform());
+    Canvas& nested = inner.AddComponent<Canvas>();
+    RectTransform& tile = Rect("tile", inner);
+    tile.Place({1, 1}, {-10, -10}, {40, 40});
+    backend.RunFrames(3);
+    ASSERT_EQ(nested.FullLayouts(), 0u) << "a canvas inside another is part of that one";
+    const glm::vec3 inside = tile.GetTransform().LocalPosition();
+
+    holder.GetTransform().SetParent(nullptr, false);
+    backend.Step();
+    EXPECT_EQ(nested.FullLayouts(), 1u);
+    EXPECT_NE(tile.GetTransform().LocalPosition(), inside) << "laid out in a whole screen now";
+    const glm::vec3 placed = tile.GetTransform().LocalPosition();
+    RectTransform::Of(inner).ApplyLayout();
+    EXPECT_EQ(tile.GetTransform().LocalPosition(), placed);
 }
 
 TEST(CanvasLayoutStateTest, EachEngineCountsItsOwnPlacements) {
