@@ -32,8 +32,11 @@ void CallbackQueue::Deliver() {
     const engine::Time& time = engine::Time::Current();
     const double now = time.RealNow();
     const uint64_t frame = time.FrameCount();
+    // Most frames an answer waits out its delay: a look, and nothing moved.
+    auto isDue = [now, frame](const Entry& e) { return e.Frame < frame && e.Due <= now; };
+    if (std::none_of(m_Entries.begin(), m_Entries.end(), isDue)) return;
     std::vector<Entry> due, waiting;
-    for (Entry& e : m_Entries) (e.Frame < frame && e.Due <= now ? due : waiting).push_back(std::move(e));
+    for (Entry& e : m_Entries) (isDue(e) ? due : waiting).push_back(std::move(e));
     m_Entries = std::move(waiting);
     std::sort(due.begin(), due.end(),
               [](const Entry& a, const Entry& b) { return a.Due != b.Due ? a.Due < b.Due : a.Order < b.Order; });
