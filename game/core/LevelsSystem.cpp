@@ -15,19 +15,21 @@ void LevelsSystem::OnAwake() {
 }
 
 LevelsSystem::WorldState& LevelsSystem::Current() {
-    const std::string& name = WorldsController::Instance()->CurrentData().Name;
-    if (m_CurrentCache && *m_CurrentCache < m_WorldsState.size() && m_WorldsState[*m_CurrentCache].WorldName == name)
-        return m_WorldsState[*m_CurrentCache];
+    const WorldsController* worlds = WorldsController::Instance();
+    const uint64_t version = worlds->CurrentVersion();
+    if (m_CurrentCache && m_CurrentCache->WorldsVersion == version && m_CurrentCache->Index < m_WorldsState.size())
+        return m_WorldsState[m_CurrentCache->Index];
+    const std::string& name = worlds->CurrentData().Name;
     for (size_t i = 0; i < m_WorldsState.size(); ++i) {
         if (m_WorldsState[i].WorldName == name) {
-            m_CurrentCache = i;
+            m_CurrentCache = Cache{version, i};
             return m_WorldsState[i];
         }
     }
     WorldState fresh;
     fresh.WorldName = name;
     m_WorldsState.push_back(fresh);
-    m_CurrentCache = m_WorldsState.size() - 1;
+    m_CurrentCache = Cache{version, m_WorldsState.size() - 1};
     return m_WorldsState.back();
 }
 

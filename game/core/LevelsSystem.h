@@ -87,7 +87,14 @@ private:
     engine::Ref<engine::Transform> m_Truck;
     engine::Ref<engine::Transform> m_Camera;
     std::vector<WorldState> m_WorldsState;
-    std::optional<size_t> m_CurrentCache; // index into m_WorldsState
+    // Where the current world's entry is, found under a WorldsController
+    // version: asked several times a frame, it is looked up by name only
+    // when the world changed.
+    struct Cache {
+        uint64_t WorldsVersion = 0;
+        size_t Index = 0;
+    };
+    std::optional<Cache> m_CurrentCache;
     engine::Ref<DestroyedObject> m_CurrentLevelInstance;
     engine::Tween m_Win;
     engine::Subscription m_Progress;
