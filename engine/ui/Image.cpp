@@ -52,12 +52,14 @@ bool Image::SetSprite(std::shared_ptr<const SpriteAtlas> atlas, std::string_view
     }
     m_Atlas = std::move(atlas);
     m_Sprite = sprite;
+    ++m_SpriteChanges;
     return true;
 }
 
 void Image::ClearSprite() {
     m_Sprite = nullptr;
     m_Atlas.reset();
+    ++m_SpriteChanges;
 }
 
 void Image::SetFillAmount(float amount) { m_FillAmount = std::isfinite(amount) ? std::clamp(amount, 0.0f, 1.0f) : 0.0f; }

@@ -29,6 +29,9 @@ public:
     bool SetSprite(std::shared_ptr<const SpriteAtlas> atlas, std::string_view name);
     void ClearSprite();
     const Sprite* GetSprite() const { return m_Sprite; }
+    // Counts the sprite's settings: what follows the picture asks whether it
+    // was set again, without comparing names every frame.
+    uint64_t SpriteChanges() const { return m_SpriteChanges; }
 
     Type GetType() const { return m_Type; }
     void SetType(Type type) { m_Type = type; }
@@ -55,6 +58,7 @@ private:
 
     std::shared_ptr<const SpriteAtlas> m_Atlas; // keeps m_Sprite alive
     const Sprite* m_Sprite = nullptr;
+    uint64_t m_SpriteChanges = 0;
     Type m_Type = Type::Simple;
     FillMethod m_FillMethod = FillMethod::Radial360;
     Origin m_FillOrigin = Origin::Top;

@@ -18,6 +18,10 @@ void SwitchKnob::Update() {
     engine::Transform* parent = GetTransform().Parent();
     const engine::Image* track = parent ? parent->GetGameObject().GetComponent<engine::Image>() : nullptr;
     if (!track || !track->GetSprite()) return;
+    // The same picture, not set since: nothing to compare.
+    if (m_On && track->Id() == m_SeenTrack && track->SpriteChanges() == m_SeenChanges) return;
+    m_SeenTrack = track->Id();
+    m_SeenChanges = track->SpriteChanges();
     const bool on = track->GetSprite()->Name == m_OnSprite;
     if (m_On == on) return;
     engine::RectTransform& rect = engine::RectTransform::Of(GetGameObject());

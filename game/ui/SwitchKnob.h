@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectId.h"
+
+#include <cstdint>
 
 #include <optional>
 #include <string>
@@ -31,6 +34,9 @@ private:
     std::string m_OnSprite;
     float m_Travel = 0.0f;
     std::optional<bool> m_On;
+    // The track picture last looked at, and how often its sprite had been set then.
+    engine::ObjectId m_SeenTrack{};
+    uint64_t m_SeenChanges = 0;
 };
 
 } // namespace game
