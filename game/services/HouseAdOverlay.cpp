@@ -155,6 +155,9 @@ void HouseAdOverlay::UpdateAudience() {
     // behind sells nothing.
     const WorldsController* worlds = WorldsController::Instance();
     if (!m_Network || !worlds || worlds->Worlds().empty()) return;
+    // The worlds' list and the current world change only with the version.
+    if (m_AudienceSynced == worlds->CurrentVersion()) return;
+    m_AudienceSynced = worlds->CurrentVersion();
     const int current = worlds->CurrentWorldIndex();
     const std::string& here = worlds->CurrentData().Name;
     const std::string* next = current + 1 < static_cast<int>(worlds->Worlds().size())
@@ -200,6 +203,10 @@ void HouseAdOverlay::Sync() {
         }
         if (engine::Button* close = m_Close.Get()) close->GetGameObject().SetActive(ad.CloseAvailable);
     }
+    // The banner's look follows its card alone: drawn again only when the
+    // network showed, loaded or swapped one.
+    if (m_BannerSynced == m_Network->BannerChanges()) return;
+    m_BannerSynced = m_Network->BannerChanges();
     const sdk::HouseAdCard* banner = m_Network->ShownBannerCard();
     if (engine::GameObject* object = m_Banner.Get()) {
         if (object->ActiveSelf() != (banner != nullptr)) object->SetActive(banner != nullptr);

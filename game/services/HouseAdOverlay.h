@@ -70,7 +70,10 @@ public:
     // The worlds' scenes for the cards' pictures (HouseAdPictures); none: no pictures.
     void SetPictures(std::shared_ptr<const engine::SpriteAtlas> pictures) { m_Pictures = std::move(pictures); }
     // The worlds' emblems for the banner (the interface's own atlas); none: no emblem.
-    void SetEmblems(std::shared_ptr<const engine::SpriteAtlas> emblems) { m_Emblems = std::move(emblems); }
+    void SetEmblems(std::shared_ptr<const engine::SpriteAtlas> emblems) {
+        m_Emblems = std::move(emblems);
+        m_BannerSynced.reset();
+    }
 
 protected:
     void Update() override;
@@ -100,6 +103,11 @@ private:
     std::shared_ptr<const engine::SpriteAtlas> m_Emblems;
     engine::Subscription m_CloseClick;
     engine::Subscription m_CallClick;
+    // The network's BannerChanges the banner was last drawn under, and the
+    // WorldsController version the audience was last told under: neither
+    // is looked at again while those hold.
+    std::optional<uint64_t> m_BannerSynced;
+    std::optional<uint64_t> m_AudienceSynced;
 };
 
 } // namespace game

@@ -64,6 +64,7 @@ void HouseAdNetwork::ShowBanner(const std::string& adUnitId) {
     }
     if (m_BannerShown) return;
     m_BannerShown = true;
+    ++m_BannerChanges;
     LoadBanner(++m_BannerSerial);
 }
 
@@ -74,6 +75,7 @@ void HouseAdNetwork::LoadBanner(uint64_t serial) {
             // Without a fill the banner keeps its last card, as banners do.
             if (m_Random.Value01() < m_Settings.FillRate) {
                 m_BannerCard = NextCard();
+                ++m_BannerChanges;
                 m_BannerLoaded.Raise(m_BannerUnit);
             }
             m_Queue.Post([this, serial] { LoadBanner(serial); }, m_Settings.BannerRefreshSeconds);
@@ -204,6 +206,7 @@ void HouseAdNetwork::SetAudience(std::vector<std::string> worlds) {
     m_Audience = std::move(worlds);
     if (m_BannerShown && m_BannerCard && !ForAudience(*m_BannerCard)) {
         m_BannerCard = NextCard();
+        ++m_BannerChanges;
         m_Queue.Post([this] { m_BannerLoaded.Raise(m_BannerUnit); });
     }
 }

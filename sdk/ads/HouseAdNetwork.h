@@ -78,6 +78,9 @@ public:
     // (Banner().Card when Banner().Shown, else none).
     bool FullScreenShown() const { return m_Showing.has_value(); }
     const HouseAdCard* ShownBannerCard() const { return m_BannerShown && m_BannerCard ? &*m_BannerCard : nullptr; }
+    // Counts the banner's changes (shown, a card loaded or swapped): an
+    // overlay that drew it under the same count need not look again.
+    uint64_t BannerChanges() const { return m_BannerChanges; }
     // The player's tap on the close button; ignored while there is none.
     void CloseFullScreenAd();
     // The player's tap on the ad's call to action: counted, and once the
@@ -131,6 +134,7 @@ private:
     BannerPosition m_BannerPosition = BannerPosition::BottomCenter;
     bool m_BannerShown = false;
     std::optional<HouseAdCard> m_BannerCard;
+    uint64_t m_BannerChanges = 0;
     uint64_t m_BannerSerial = 0; // a newer ShowBanner replaces the refresh cycle
     std::vector<std::string> m_Audience;
     uint64_t m_Clicks = 0;
