@@ -18,7 +18,9 @@ void CoinPops::SetLabels(const std::vector<engine::Text*>& labels) {
     for (engine::Text* text : labels) {
         if (!text) continue;
         text->GetGameObject().SetActive(false);
-        m_Labels.push_back({text});
+        Label label;
+        label.Text = text;
+        m_Labels.push_back(label);
     }
 }
 
@@ -46,13 +48,14 @@ void CoinPops::Pop(const glm::vec3& world, uint64_t coins) {
     label->Out = true;
     text->SetText("+" + LongExtensions::FormatNumber(coins) + " <sprite=0>");
     text->GetGameObject().SetActive(true);
-    Place(*label, label->Born, engine::Camera::Main());
+    Place(*label, label->Born, engine::Camera::Main(), engine::Canvas::RootOf(GetTransform()));
     SetUpdating(true);
 }
 
 void CoinPops::Update() {
     const double now = engine::Time::Current().Now();
     const engine::Camera* camera = nullptr;
+    const engine::Canvas* canvas = nullptr;
     bool showing = false;
     for (Label& label : m_Labels) {
         if (!label.Out) continue;
@@ -63,17 +66,19 @@ void CoinPops::Update() {
             if (text) text->GetGameObject().SetActive(false);
             continue;
         }
-        if (!camera) camera = engine::Camera::Main();
-        Place(label, now, camera);
+        if (!camera) {
+            camera = engine::Camera::Main();
+            canvas = engine::Canvas::RootOf(GetTransform());
+        }
+        Place(label, now, camera, canvas);
         showing = true;
     }
     // With nothing out there is nothing to move until the next pop.
     if (!showing) SetUpdating(false);
 }
 
-void CoinPops::Place(Label& label, double now, const engine::Camera* camera) const {
+void CoinPops::Place(Label& label, double now, const engine::Camera* camera, const engine::Canvas* canvas) const {
     engine::Text* text = label.Text.Get();
-    const engine::Canvas* canvas = engine::Canvas::RootOf(GetTransform());
     if (!text || !camera || !canvas) return;
     const glm::vec3 seen = camera->WorldToScreenPoint(label.At);
     // Behind the eye there is nowhere to show it.
@@ -86,7 +91,12 @@ void CoinPops::Place(Label& label, double now, const engine::Camera* camera) con
     const engine::Canvas::Area area = canvas->LayoutArea();
     const float t = std::clamp(static_cast<float>((now - label.Born) / LifeSeconds), 0.0f, 1.0f);
     const glm::vec2 at = (pixels - area.Min) / canvas->ScaleFactor() + glm::vec2(0.0f, RiseUnits * t);
-    engine::RectTransform::Of(text->GetGameObject()).SetAnchoredPosition(at);
+    engine::RectTransform* rect = label.Rect.Get();
+    if (!rect) {
+        rect = &engine::RectTransform::Of(text->GetGameObject());
+        label.Rect = rect;
+    }
+    rect->SetAnchoredPosition(at);
     // Full for the first half of its life, then gone by its end.
     text->SetAlpha(std::clamp(2.0f * (1.0f - t), 0.0f, 1.0f));
 }

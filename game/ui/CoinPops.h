@@ -11,6 +11,8 @@
 
 namespace engine {
 class Camera;
+class Canvas;
+class RectTransform;
 class Text;
 } // namespace engine
 
@@ -50,12 +52,14 @@ protected:
 private:
     struct Label {
         engine::Ref<engine::Text> Text;
+        engine::Ref<engine::RectTransform> Rect; // the text's, found on its first placing
         glm::vec3 At{0.0f};
         double Born = 0.0; // game time it popped at
         uint64_t Order = 0; // when it popped: the smallest is the oldest
         bool Out = false;
     };
-    void Place(Label& label, double now, const engine::Camera* camera) const;
+    // `canvas`: the root canvas above the pops (looked up once a frame).
+    void Place(Label& label, double now, const engine::Camera* camera, const engine::Canvas* canvas) const;
 
     std::vector<Label> m_Labels;
     uint64_t m_Popped = 0;
