@@ -160,7 +160,7 @@ void Engine::TakeMoved(std::vector<Ref<Transform>>& spare) {
     spare.clear();
     m_Moved.swap(spare);
     for (const Ref<Transform>& moved : spare)
-        if (Transform* t = moved.Get()) t->m_Queued = false;
+        if (Transform* t = moved.Get()) t->m_Placed->Queued = false;
 }
 
 void Engine::Listed(Component& component) {
@@ -237,7 +237,7 @@ void Engine::DestroyNow(GameObject& object) {
         DestroyComponentNow(*object.m_Components[i]);
     }
     if (Transform* parent = object.GetTransform().Parent()) parent->DetachChild(object.GetTransform());
-    object.GetTransform().m_Parent = nullptr;
+    object.GetTransform().m_Placed->Parent = nullptr;
     assert(m_Objects[object.m_Slot].get() == &object);
     m_Objects[object.m_Slot].reset();
     --m_LiveObjects;

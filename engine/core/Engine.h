@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/GameObject.h"
+#include "engine/core/PlacementStore.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
@@ -150,6 +151,7 @@ private:
 
     Time m_Time;
     Random m_Random;
+    PlacementStore m_Placements; // its Transforms' (outlives every object: they go in the destructor's body)
     RoutineScheduler m_Routines;
     std::unique_ptr<TweenSystem> m_Tweens;
     std::unique_ptr<LayoutSystem> m_Layout;

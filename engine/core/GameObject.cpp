@@ -6,7 +6,7 @@ namespace engine {
 
 GameObject::GameObject(Engine& engine, std::string name) : m_Engine(engine), m_Name(std::move(name)) {
     m_Components.reserve(4); // a Transform and a few behaviours is the usual object
-    auto transform = std::make_unique<Transform>();
+    auto transform = std::make_unique<Transform>(engine.m_Placements);
     m_Transform = transform.get();
     m_Transform->m_TypeId = ComponentType::Of<Transform>();
     Attach(std::move(transform));

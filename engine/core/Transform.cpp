@@ -34,51 +34,54 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
 }
 
 void Transform::MarkTreeDirty() {
-    m_Dirty = true;
+    m_Placed->Dirty = true;
     for (Transform* child : m_Children) child->MarkDirty();
 }
 
 void Transform::SetWatched(bool watched) {
-    m_Watched = watched;
-    if (watched && !m_Queued) Moved(); // whatever it was before, it is news now
+    m_Placed->Watched = watched;
+    if (watched && !m_Placed->Queued) Moved(); // whatever it was before, it is news now
 }
 
 void Transform::Moved() {
-    m_Queued = true;
+    m_Placed->Queued = true;
     GetGameObject().GetEngine().m_Moved.emplace_back(this);
 }
 
 const glm::mat4& Transform::LocalToWorld() const {
-    if (m_Dirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
+    Placement& placed = *m_Placed;
+    if (placed.Dirty) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), placed.LocalPosition) * glm::mat4_cast(m_LocalRotation) *
                           glm::scale(glm::mat4(1.0f), m_LocalScale);
-        m_LocalToWorld = m_Parent ? m_Parent->LocalToWorld() * local : local;
-        m_Dirty = false;
+        m_LocalToWorld = placed.Parent ? placed.Parent->LocalToWorld() * local : local;
+        placed.Dirty = false;
         ++g_MatrixRebuilds;
     }
     return m_LocalToWorld;
 }
 
 glm::vec3 Transform::Position() const {
-    if (!m_Parent) return m_LocalPosition;
+    if (!m_Placed->Parent) return m_Placed->LocalPosition;
     return glm::vec3(LocalToWorld()[3]);
 }
 
 void Transform::SetPositionUnderParent(glm::vec3 position) {
-    SetLocalPosition(m_Parent->InverseTransformPoint(position));
+    SetLocalPosition(m_Placed->Parent->InverseTransformPoint(position));
 }
 
 glm::quat Transform::Rotation() const {
-    if (!m_Parent) return m_LocalRotation;
-    return m_Parent->Rotation() * m_LocalRotation;
+    const Transform* parent = m_Placed->Parent;
+    if (!parent) return m_LocalRotation;
+    return parent->Rotation() * m_LocalRotation;
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
-    if (!m_Parent) {
+    const Transform* parent = m_Placed->Parent;
+    if (!parent) {
         SetLocalRotation(rotation);
         return;
     }
-    SetLocalRotation(glm::normalize(glm::inverse(m_Parent->Rotation()) * rotation));
+    SetLocalRotation(glm::normalize(glm::inverse(parent->Rotation()) * rotation));
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::quat& rotation) {
@@ -87,8 +90,9 @@ void Transform::SetPositionAndRotation(const glm::vec3& position, const glm::qua
 }
 
 glm::vec3 Transform::LossyScale() const {
-    if (!m_Parent) return m_LocalScale;
-    return m_Parent->LossyScale() * m_LocalScale;
+    const Transform* parent = m_Placed->Parent;
+    if (!parent) return m_LocalScale;
+    return parent->LossyScale() * m_LocalScale;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -106,23 +110,27 @@ void Transform::LookAt(const glm::vec3& worldTarget, const glm::vec3& up) {
 void Transform::DetachChild(Transform& child) {
     auto it = std::find(m_Children.begin(), m_Children.end(), &child);
     if (it != m_Children.end()) m_Children.erase(it);
+    m_Placed->HasChildren = !m_Children.empty();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == m_Parent) return;
+    if (parent == m_Placed->Parent) return;
     assert(parent != this && !(parent && parent->IsChildOf(*this)) && "a transform cannot parent its own ancestor");
     glm::vec3 position = Position();
     glm::quat rotation = Rotation();
     glm::vec3 scale = LossyScale();
     const SceneId scene = GetGameObject().Scene();
-    if (m_Parent) m_Parent->DetachChild(*this);
-    m_Parent = parent;
+    if (m_Placed->Parent) m_Placed->Parent->DetachChild(*this);
+    m_Placed->Parent = parent;
     ++GetGameObject().GetEngine().m_Reparents;
-    if (parent) parent->m_Children.push_back(this);
+    if (parent) {
+        parent->m_Children.push_back(this);
+        parent->m_Placed->HasChildren = true;
+    }
     GetGameObject().m_Scene = scene; // a detached object stays in the scene it was in
-    m_Dirty = false; // force the walk below to reach every descendant
+    m_Placed->Dirty = false; // force the walk below to reach every descendant
     MarkDirty();
-    if (m_Watched && !m_Queued) Moved();
+    if (m_Placed->Watched && !m_Placed->Queued) Moved();
     if (worldPositionStays) {
         SetPosition(position);
         SetRotation(rotation);
@@ -135,20 +143,21 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 Transform& Transform::Root() {
     Transform* t = this;
-    while (t->m_Parent) t = t->m_Parent;
+    while (t->Parent()) t = t->Parent();
     return *t;
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
-    for (const Transform* t = this; t; t = t->m_Parent)
+    for (const Transform* t = this; t; t = t->Parent())
         if (t == &ancestor) return true;
     return false;
 }
 
 size_t Transform::SiblingIndex() const {
-    if (!m_Parent) return 0;
-    auto it = std::find(m_Parent->m_Children.begin(), m_Parent->m_Children.end(), this);
-    return static_cast<size_t>(it - m_Parent->m_Children.begin());
+    const Transform* parent = m_Placed->Parent;
+    if (!parent) return 0;
+    auto it = std::find(parent->m_Children.begin(), parent->m_Children.end(), this);
+    return static_cast<size_t>(it - parent->m_Children.begin());
 }
 
 Transform* Transform::Find(std::string_view path) const {

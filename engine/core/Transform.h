@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/PlacementStore.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -16,27 +17,23 @@ namespace engine {
 // only when something above them moved.
 class Transform final : public Component {
 public:
-    Transform() = default;
+    // Its placement comes from (and goes back to) `store`, its engine's.
+    explicit Transform(PlacementStore& store) : m_Store(store), m_Placed(&store.Acquire(*this)) {}
+    ~Transform() override { m_Store.Release(*m_Placed); }
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     // Local
-    const glm::vec3& LocalPosition() const { return m_LocalPosition; }
+    const glm::vec3& LocalPosition() const { return m_Placed->LocalPosition; }
     const glm::quat& LocalRotation() const { return m_LocalRotation; }
     const glm::vec3& LocalScale() const { return m_LocalScale; }
-    void SetLocalPosition(const glm::vec3& position) {
-        m_LocalPosition = position;
-        MarkDirty();
-        if (m_Watched && !m_Queued) Moved();
-    }
+    void SetLocalPosition(const glm::vec3& position) { SetLocalPosition(*m_Placed, position); }
     void SetLocalRotation(const glm::quat& rotation) { m_LocalRotation = rotation; MarkDirty(); }
     void SetLocalScale(const glm::vec3& scale) { m_LocalScale = scale; MarkDirty(); }
 
     // World
     glm::vec3 Position() const;
-    // A root's world position is its local one: that case pays no call.
-    void SetPosition(const glm::vec3& position) {
-        if (!m_Parent) SetLocalPosition(position);
-        else SetPositionUnderParent(position);
-    }
+    void SetPosition(const glm::vec3& position) { SetPosition(*m_Placed, position); }
     glm::quat Rotation() const;
     void SetRotation(const glm::quat& rotation);
     glm::vec3 LossyScale() const;
@@ -53,8 +50,28 @@ public:
     glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& up = {0, 1, 0});
 
+    // The same moves given the placement alone, which is all they read when
+    // the Transform is a root (for a world move) or a leaf, and not watched:
+    // a pass moving many Transforms keeps their placements and never reads
+    // the Transforms themselves in that case.
+    Placement& Placed() const { return *m_Placed; }
+    static void SetLocalPosition(Placement& placed, const glm::vec3& position) {
+        placed.LocalPosition = position;
+        // A dirty node always has dirty descendants, so a dirty one is done.
+        if (!placed.Dirty) {
+            if (placed.HasChildren) placed.Owner->MarkTreeDirty();
+            else placed.Dirty = true;
+        }
+        if (placed.Watched && !placed.Queued) placed.Owner->Moved();
+    }
+    // A root's world position is its local one: that case pays no call.
+    static void SetPosition(Placement& placed, const glm::vec3& position) {
+        if (!placed.Parent) SetLocalPosition(placed, position);
+        else placed.Owner->SetPositionUnderParent(position);
+    }
+
     // Hierarchy
-    Transform* Parent() const { return m_Parent; }
+    Transform* Parent() const { return m_Placed->Parent; }
     // Keeps the world placement when worldPositionStays, as scene editors do.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     size_t ChildCount() const { return m_Children.size(); }
@@ -66,10 +83,6 @@ public:
     // Direct child by name, or a path "a/b/c".
     Transform* Find(std::string_view path) const;
 
-    // Asks the processor for the part of the Transform a move writes, ahead
-    // of the write (the tween pass does, a few tweens early).
-    static void Prefetch(const Transform& t) { __builtin_prefetch(&t.m_Parent, 1); }
-
     // Counts matrix rebuilds (benchmarks and tests check caching works).
     static uint64_t MatrixRebuilds();
 
@@ -78,30 +91,23 @@ public:
     // most once until the list is taken: how interface layout learns of a
     // rect moved behind its back without looking at every rect each frame.
     void SetWatched(bool watched);
-    bool Watched() const { return m_Watched; }
+    bool Watched() const { return m_Placed->Watched; }
 
 private:
     friend class GameObject;
     friend class Engine;
 
-    // A dirty node always has dirty descendants, so a dirty one is done.
     void MarkDirty() {
-        if (!m_Dirty) MarkTreeDirty();
+        if (!m_Placed->Dirty) MarkTreeDirty();
     }
     void MarkTreeDirty();
     void SetPositionUnderParent(glm::vec3 position); // by value: the inline caller keeps it in registers
     void DetachChild(Transform& child);
     void Moved();
 
-    // What a move touches (parent, flags, position) starts a cache line of
-    // its own: tweening tens of thousands of objects is bound by memory, not
-    // maths, and one line a move is the least it can cost.
-    alignas(64) Transform* m_Parent = nullptr;
-    mutable bool m_Dirty = true;
-    bool m_Watched = false;
-    bool m_Queued = false; // on the engine's list of moved Transforms
-    glm::vec3 m_LocalPosition{0.0f};
-    std::vector<Transform*> m_Children; // read when a clean Transform turns dirty
+    PlacementStore& m_Store;
+    Placement* m_Placed; // never null; mutable through a const Transform (its dirty flag)
+    std::vector<Transform*> m_Children; // read when a clean Transform with children turns dirty
     glm::quat m_LocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_LocalScale{1.0f};
     mutable glm::mat4 m_LocalToWorld{1.0f};

@@ -21,9 +21,6 @@ constexpr float kPi = 3.14159265358979f;
 // clamp is a mask of the sign bit, not a comparison, so the block easing
 // runs four at a time; for every t a clock gives (never -0 or NaN) it is
 // `t < 0 ? 0 : t`.
-// How many blocks ahead the pass asks for the target Transforms.
-constexpr uint32_t PrefetchBlocks = 4;
-
 float Progress(double now, double start, float inverseDuration) {
     const float t = static_cast<float>(now - start) * inverseDuration;
     const int32_t bits = BitCast<int32_t>(t);
@@ -92,7 +89,7 @@ Tween TweenSystem::Start(Request&& request) {
     m_Start[dense] = start;
     m_End[dense] = start + duration - Time::Tolerance(duration);
     m_InvDuration[dense] = duration > 0 ? 1.0f / duration : 0.0f;
-    m_Target3D[dense] = request.TargetTransform;
+    m_Placed[dense] = request.TargetTransform ? &request.TargetTransform->Placed() : nullptr;
     m_FromX[dense] = request.From.x;
     m_FromY[dense] = request.From.y;
     m_FromZ[dense] = request.From.z;
@@ -183,7 +180,7 @@ Tween TweenSystem::Start(Request&& request) {
 }
 
 [[gnu::always_inline]] inline void TweenSystem::Apply(uint32_t dense, float t) {
-    Transform* target = m_Target3D[dense];
+    Transform* target = TargetOf(dense);
     const Shape shape = m_Shape[dense];
     switch (shape.Kind) {
     case TweenKind::MoveWorld: {
@@ -209,7 +206,7 @@ Tween TweenSystem::Start(Request&& request) {
 void TweenSystem::ApplyOther(uint32_t dense, float t) {
     Cold& cold = m_Cold[dense];
     const glm::vec3 from = FromOf(dense), to = ToOf(dense);
-    Transform* const target = m_Target3D[dense];
+    Transform* const target = TargetOf(dense);
     const TweenKind kind = m_Shape[dense].Kind;
     const float e = Ease(t);
     switch (kind) {
@@ -380,10 +377,6 @@ void TweenSystem::Update() {
     Eased eased;
     for (uint32_t first = 0; first < count; first += Block) {
         const uint32_t end = std::min(first + Block, count);
-        // The Transforms a few blocks on are asked for now, so their lines have
-        // arrived by the time their tweens write them.
-        for (uint32_t k = first + PrefetchBlocks * Block; k < std::min(end + PrefetchBlocks * Block, count); ++k)
-            if (const Transform* ahead = m_Target3D[k]) Transform::Prefetch(*ahead);
         EaseBlock(first, gameNow, eased);
         // The tight loop reads the columns through these; only the general
         // step may move them (an action starting tweens) or change what the
@@ -392,7 +385,7 @@ void TweenSystem::Update() {
         // tween, or destroys an object.
         const Shape* shapes = m_Shape.data();
         const double* ends = m_End.data();
-        Transform* const* targets = m_Target3D.data();
+        Placement* const* targets = m_Placed.data();
         bool orphans = registry.OrphanedTweens() != 0;
         uint32_t retimes = m_Retimes;
         for (uint32_t i = first; i < end; ++i) {
@@ -400,10 +393,10 @@ void TweenSystem::Update() {
             if (way <= Lane::LocalScale && gameNow < ends[i] && !orphans) {
                 const uint32_t k = i - first;
                 const glm::vec3 value{eased.X[k], eased.Y[k], eased.Z[k]};
-                Transform& target = *targets[i];
-                if (way == Lane::Position) target.SetPosition(value);
-                else if (way == Lane::LocalPosition) target.SetLocalPosition(value);
-                else target.SetLocalScale(value);
+                Placement& target = *targets[i];
+                if (way == Lane::Position) Transform::SetPosition(target, value);
+                else if (way == Lane::LocalPosition) Transform::SetLocalPosition(target, value);
+                else target.Owner->SetLocalScale(value);
                 continue;
             }
             // While an orphan waits, every tween takes this step, which asks
@@ -411,7 +404,7 @@ void TweenSystem::Update() {
             UpdateOne(i, gameNow, realNow);
             shapes = m_Shape.data();
             ends = m_End.data();
-            targets = m_Target3D.data();
+            targets = m_Placed.data();
             orphans = registry.OrphanedTweens() != 0;
             if (m_Retimes != retimes) {
                 retimes = m_Retimes;

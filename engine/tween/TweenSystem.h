@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/ObjectId.h"
+#include "engine/core/PlacementStore.h"
 #include "engine/tween/StableColumn.h"
 #include "engine/tween/Tween.h"
 
@@ -163,6 +164,7 @@ private:
 
     static constexpr uint32_t None = UINT32_MAX;
 
+    Transform* TargetOf(uint32_t dense) const { return m_Placed[dense] ? m_Placed[dense]->Owner : nullptr; }
     glm::vec3 FromOf(uint32_t dense) const { return {m_FromX[dense], m_FromY[dense], m_FromZ[dense]}; }
     glm::vec3 ToOf(uint32_t dense) const { return {m_ToX[dense], m_ToY[dense], m_ToZ[dense]}; }
     // Moves and scales are written here, inline in the pass; the other
@@ -179,7 +181,7 @@ private:
     double ClockNow(bool realTime) const;
     template <class F> void ForEachColumn(F&& f) {
         f(m_Start), f(m_End), f(m_InvDuration), f(m_FromX), f(m_FromY), f(m_FromZ), f(m_ToX), f(m_ToY), f(m_ToZ);
-        f(m_Target3D), f(m_Shape), f(m_Targets), f(m_Cold);
+        f(m_Placed), f(m_Shape), f(m_Targets), f(m_Cold);
     }
 
     const Time& m_Time;
@@ -191,7 +193,9 @@ private:
     std::vector<double> m_End; // Start + duration, less the clock tolerance
     std::vector<float> m_InvDuration;
     std::vector<float> m_FromX, m_FromY, m_FromZ, m_ToX, m_ToY, m_ToZ;
-    std::vector<Transform*> m_Target3D;
+    // The target Transforms' placements: a move reads and writes only these
+    // (see Transform::Placed).
+    std::vector<Placement*> m_Placed;
     std::vector<Shape> m_Shape;
     std::vector<ObjectId> m_Targets; // none for a tween without a target
     // Setters and actions run from here and may start tweens: it grows

@@ -64,3 +64,85 @@ TEST(TransformTest, WorldMatrixIsRebuiltOnlyAfterAChange) {
 }
 
 } // namespace
+
+namespace {
+
+// A move through the placement alone (how the tween pass moves) does what
+// the Transform's own move does, whatever the Transform is: a root, a child,
+// a parent, clean or dirty, watched or not.
+TEST(TransformTest, MovesThroughThePlacementMatchTheTransformsOwn) {
+    enum class Shape { Root, Child, CleanParent, CleanLeaf }; // the root is left dirty, the others clean
+    for (const Shape shape : {Shape::Root, Shape::Child, Shape::CleanParent, Shape::CleanLeaf}) {
+        for (const bool local : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "shape " << static_cast<int>(shape) << (local ? " local" : " world"));
+            Engine engine;
+            Transform* moved[2];
+            Transform* below[2] = {nullptr, nullptr};
+            for (int way = 0; way < 2; ++way) {
+                Transform& holder = engine.CreateObject("holder").GetTransform();
+                holder.SetPosition({0, 0, 10});
+                holder.SetLocalScale(glm::vec3(2.0f));
+                Transform& t = engine.CreateObject("t", shape == Shape::Child ? &holder : nullptr).GetTransform();
+                if (shape == Shape::CleanParent) below[way] = &engine.CreateObject("below", &t).GetTransform();
+                if (below[way]) below[way]->SetLocalPosition({1, 0, 0});
+                if (shape != Shape::Root) (void)t.LocalToWorld(); // clean: the move must mark it again
+                if (below[way]) (void)below[way]->LocalToWorld();
+                moved[way] = &t;
+            }
+            const glm::vec3 to{3, 4, 5};
+            if (local) {
+                moved[0]->SetLocalPosition(to);
+                Transform::SetLocalPosition(moved[1]->Placed(), to);
+            } else {
+                moved[0]->SetPosition(to);
+                Transform::SetPosition(moved[1]->Placed(), to);
+            }
+            EXPECT_THAT(moved[1]->LocalPosition(), Near(moved[0]->LocalPosition()));
+            EXPECT_THAT(moved[1]->Position(), Near(moved[0]->Position()));
+            if (!local) {
+                EXPECT_THAT(moved[1]->Position(), Near(to));
+            }
+            EXPECT_THAT(glm::vec3(moved[1]->LocalToWorld()[3]), Near(glm::vec3(moved[0]->LocalToWorld()[3])));
+            if (below[0]) {
+                EXPECT_THAT(below[1]->Position(), Near(below[0]->Position()));
+            }
+        }
+    }
+}
+
+TEST(TransformTest, AWatchedTransformMovedThroughItsPlacementIsListedOnce) {
+    Engine engine;
+    Transform& t = engine.CreateObject("t").GetTransform();
+    t.SetWatched(true);
+    std::vector<Ref<Transform>> moved;
+    engine.TakeMoved(moved);
+    ASSERT_EQ(moved.size(), 1u); // watching is news by itself
+    Transform::SetPosition(t.Placed(), {1, 0, 0});
+    Transform::SetLocalPosition(t.Placed(), {2, 0, 0});
+    engine.TakeMoved(moved);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].Get(), &t);
+    engine.TakeMoved(moved);
+    EXPECT_TRUE(moved.empty());
+}
+
+TEST(TransformTest, ADestroyedObjectsPlacementServesTheNextOneFresh) {
+    Engine engine;
+    Transform& parent = engine.CreateObject("parent").GetTransform();
+    GameObject& gone = engine.CreateObject("gone", &parent);
+    gone.GetTransform().SetLocalPosition({7, 8, 9});
+    gone.GetTransform().SetWatched(true);
+    Placement* const place = &gone.GetTransform().Placed();
+    engine.Destroy(gone);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(parent.ChildCount(), 0u);
+    EXPECT_FALSE(parent.Placed().HasChildren);
+    Transform& next = engine.CreateObject("next").GetTransform();
+    EXPECT_EQ(&next.Placed(), place);
+    EXPECT_EQ(next.Parent(), nullptr);
+    EXPECT_EQ(next.LocalPosition(), glm::vec3(0.0f));
+    EXPECT_FALSE(next.Watched());
+    EXPECT_EQ(next.Placed().Owner, &next);
+}
+
+} // namespace
