@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -44,6 +45,23 @@ size_t Utf8Length(const uint8_t* at, const uint8_t* end) {
     for (size_t i = 2; i < length; ++i)
         if (at[i] < 0x80 || at[i] > 0xBF) return 0;
     return length;
+}
+
+// Every power of ten a double holds exactly.
+constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A decimal of `digits` as one whole number times ten to `exponent`, as the
+// nearest double, where that needs no more than one rounding: the digits fit
+// a double's 53 bits exactly and so does the power, so a single product or
+// quotient (which rounds correctly) is the nearest double, as the standard
+// reader gives. Nothing otherwise.
+std::optional<double> ExactDecimal(uint64_t digits, int exponent) {
+    if (digits > (uint64_t{1} << 53) || exponent < -22 || exponent > 22) return std::nullopt;
+    const auto whole = static_cast<double>(digits);
+    return exponent >= 0 ? whole * ExactPowersOfTen[static_cast<size_t>(exponent)]
+                         : whole / ExactPowersOfTen[static_cast<size_t>(-exponent)];
 }
 
 void WriteEscaped(std::string_view bytes, std::string& out) {
@@ -143,6 +161,7 @@ private:
             node.Type = *m_At == '{' ? Kind::Object : Kind::Array;
             ++m_At;
             m_Open.push_back({index, m_Pending.size(), false});
+            m_Document.m_Depth = std::max(m_Document.m_Depth, m_Open.size());
             return true;
         case '"': {
             uint32_t at = 0, length = 0;
@@ -189,15 +208,25 @@ private:
     // JSON's grammar; then the kind the JSON library gives it: a whole
     // number is unsigned, or with a minus an integer, and a fraction or an
     // exponent makes a float. What does not fit its kind is not read here.
+    // The digits are gathered on the way, so most numbers need no second
+    // pass: a whole one of up to 18 digits is exact as it is, and so is a
+    // float whose digits and power of ten a double holds (ExactDecimal).
     bool ReadNumber(Node& node) {
         const char* const start = m_At;
         const bool negative = *m_At == '-';
         if (negative) ++m_At;
         if (m_At == m_End) return false;
+        uint64_t digits = 0;
+        int taken = 0;  // digits gathered, leading zeros too
+        int places = 0; // of them, after the point
+        const auto gather = [&](char c) {
+            if (taken < 19) digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            ++taken;
+        };
         if (*m_At == '0') {
             ++m_At;
         } else if (IsDigit(*m_At)) {
-            while (m_At != m_End && IsDigit(*m_At)) ++m_At;
+            while (m_At != m_End && IsDigit(*m_At)) gather(*m_At++);
         } else {
             return false;
         }
@@ -205,15 +234,34 @@ private:
         if (m_At != m_End && *m_At == '.') {
             whole = false;
             if (++m_At == m_End || !IsDigit(*m_At)) return false;
-            while (m_At != m_End && IsDigit(*m_At)) ++m_At;
+            while (m_At != m_End && IsDigit(*m_At)) {
+                gather(*m_At++);
+                ++places;
+            }
         }
+        int exponent = 0;
         if (m_At != m_End && (*m_At == 'e' || *m_At == 'E')) {
             whole = false;
-            if (++m_At != m_End && (*m_At == '+' || *m_At == '-')) ++m_At;
+            bool below = false;
+            if (++m_At != m_End && (*m_At == '+' || *m_At == '-')) below = *m_At++ == '-';
             if (m_At == m_End || !IsDigit(*m_At)) return false;
-            while (m_At != m_End && IsDigit(*m_At)) ++m_At;
+            while (m_At != m_End && IsDigit(*m_At)) {
+                if (exponent < 100000) exponent = exponent * 10 + (*m_At - '0');
+                ++m_At;
+            }
+            if (below) exponent = -exponent;
         }
         if (whole) {
+            if (taken <= 18) { // below 10^18: exact either way
+                if (negative) {
+                    node.Type = Kind::Integer;
+                    node.Integer = -static_cast<int64_t>(digits);
+                } else {
+                    node.Type = Kind::Unsigned;
+                    node.Unsigned = digits;
+                }
+                return true;
+            }
             std::from_chars_result read{};
             if (negative) {
                 node.Type = Kind::Integer;
@@ -224,7 +272,13 @@ private:
             }
             return read.ec == std::errc() && read.ptr == m_At;
         }
-        const std::optional<double> value = FloatText::ParseDouble({start, static_cast<size_t>(m_At - start)});
+        std::optional<double> value;
+        if (taken <= 19) value = ExactDecimal(digits, exponent - places);
+        if (value) {
+            if (negative) *value = -*value;
+        } else {
+            value = FloatText::ParseDouble({start, static_cast<size_t>(m_At - start)});
+        }
         if (!value) return false;
         node.Type = Kind::Float;
         node.Float = *value;
@@ -241,7 +295,10 @@ private:
         m_Document.m_Children.insert(m_Document.m_Children.end(), m_Pending.begin() + static_cast<std::ptrdiff_t>(open.PendingAt),
                                      m_Pending.end());
         m_Pending.resize(open.PendingAt);
-        return node.Type != Kind::Object || !RepeatsAKey(node);
+        if (node.Type != Kind::Object) return true;
+        m_Document.m_WidestObject = std::max(m_Document.m_WidestObject, count);
+        m_Document.m_Keys += count;
+        return !RepeatsAKey(node);
     }
 
     bool RepeatsAKey(const Node& object) {
@@ -267,20 +324,138 @@ private:
     std::vector<std::string_view> m_Keys;
 };
 
+// Writes nodes compact as the JSON library does, without recursion. Floats
+// cost the most to write (the library's shortest form), and content repeats
+// few values many times over (0.5, a wall's height), so the last few
+// hundred written are kept by their bits.
+class JsonDocument::Writer {
+public:
+    Writer(const JsonDocument& document, std::string& out) : m_Document(document), m_Out(out) {}
+
+    void Write(Index index) {
+        Enter(index);
+        while (!m_Stack.empty()) {
+            const Frame frame = m_Stack.back();
+            const Node& node = m_Document.m_Nodes[frame.Node];
+            const bool object = node.Type == Kind::Object;
+            if (frame.Next == node.Count) {
+                m_Out += object ? '}' : ']';
+                m_Stack.pop_back();
+                continue;
+            }
+            if (frame.Next != 0) m_Out += ',';
+            ++m_Stack.back().Next;
+            const Index child = m_Document.Child(node, frame.Next);
+            if (object) {
+                String(m_Document.Key(m_Document.m_Nodes[child]));
+                m_Out += ':';
+            }
+            Enter(child);
+        }
+    }
+
+private:
+    struct Frame {
+        Index Node;
+        uint32_t Next; // the child to write next
+    };
+    struct Written {
+        uint64_t Bits = 0;
+        uint8_t Length = 0; // 0: empty
+        char Text[31];
+    };
+    static constexpr size_t KeptFloats = 256;
+
+    // A scalar is written at once; a container is opened and taken up.
+    void Enter(Index index) {
+        const Node& node = m_Document.m_Nodes[index];
+        switch (node.Type) {
+        case Kind::Null: m_Out += "null"; break;
+        case Kind::Boolean: m_Out += node.Boolean ? "true" : "false"; break;
+        case Kind::Integer:
+        case Kind::Unsigned: {
+            char digits[24];
+            const auto written = node.Type == Kind::Integer ? std::to_chars(digits, digits + sizeof digits, node.Integer)
+                                                            : std::to_chars(digits, digits + sizeof digits, node.Unsigned);
+            m_Out.append(digits, static_cast<size_t>(written.ptr - digits));
+            break;
+        }
+        case Kind::Float: Float(node.Float); break;
+        case Kind::String: String(m_Document.Text(node)); break;
+        case Kind::Array:
+        case Kind::Object:
+            m_Out += node.Type == Kind::Object ? '{' : '[';
+            m_Stack.push_back({index, 0});
+            break;
+        }
+    }
+
+    void String(std::string_view bytes) {
+        if (!m_Document.m_PlainStrings) {
+            WriteEscaped(bytes, m_Out);
+            return;
+        }
+        m_Out += '"';
+        m_Out.append(bytes);
+        m_Out += '"';
+    }
+
+    void Float(double value) {
+        if (!std::isfinite(value)) {
+            m_Out += "null";
+            return;
+        }
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Written& kept = m_Floats[(bits * 0x9E3779B97F4A7C15ull) >> 56];
+        if (kept.Length == 0 || kept.Bits != bits) {
+            // The library's own shortest form, so the text is the one it writes.
+            char digits[64];
+            const char* const end = nlohmann::detail::to_chars(digits, digits + sizeof digits, value);
+            const auto length = static_cast<size_t>(end - digits);
+            if (length > sizeof kept.Text) {
+                m_Out.append(digits, length);
+                return;
+            }
+            kept.Bits = bits;
+            kept.Length = static_cast<uint8_t>(length);
+            std::memcpy(kept.Text, digits, length);
+        }
+        m_Out.append(kept.Text, kept.Length);
+    }
+
+    const JsonDocument& m_Document;
+    std::string& m_Out;
+    std::vector<Frame> m_Stack;
+    std::array<Written, KeptFloats> m_Floats{};
+};
+
 JsonDocument::JsonDocument() { m_Nodes.emplace_back(); }
 
-JsonDocument::JsonDocument(const nlohmann::ordered_json& json) { Add(json, NoParent); }
+JsonDocument::JsonDocument(const nlohmann::ordered_json& json) { Add(json, NoParent, 1); }
 
 std::optional<JsonDocument> JsonDocument::TryRead(std::string_view text) {
+    std::string copy(text);
+    return Read(copy);
+}
+
+std::optional<JsonDocument> JsonDocument::TryTake(std::string& text) { return Read(text); }
+
+std::optional<JsonDocument> JsonDocument::Read(std::string& text) {
     if (text.size() >= UINT32_MAX / 2) return std::nullopt;
     std::optional<JsonDocument> document(std::in_place);
     document->m_Nodes.clear();
-    // Strings are kept where they stand, so the text is the buffer.
-    document->m_Text.assign(text);
     document->m_Nodes.reserve(text.size() / 12 + 1);
     document->m_Children.reserve(text.size() / 12 + 1);
+    // Strings are kept where they stand, so the text is the buffer; it goes
+    // back to the caller if it is not read here.
+    document->m_Text.swap(text);
     Reader reader(document->m_Text, *document);
-    if (!reader.Run()) return std::nullopt;
+    if (!reader.Run()) {
+        document->m_Text.swap(text);
+        return std::nullopt;
+    }
+    document->m_PlainStrings = true; // no escapes, no control characters
     return document;
 }
 
@@ -290,7 +465,14 @@ uint32_t JsonDocument::Store(std::string_view bytes) {
     return at;
 }
 
-JsonDocument::Index JsonDocument::Add(const nlohmann::ordered_json& json, Index parent) {
+void JsonDocument::Counted(const Node& container, size_t depth) {
+    m_Depth = std::max(m_Depth, depth);
+    if (container.Type != Kind::Object) return;
+    m_WidestObject = std::max(m_WidestObject, static_cast<size_t>(container.Count));
+    m_Keys += container.Count;
+}
+
+JsonDocument::Index JsonDocument::Add(const nlohmann::ordered_json& json, Index parent, size_t depth) {
     using Type = nlohmann::ordered_json::value_t;
     const auto index = static_cast<Index>(m_Nodes.size());
     m_Nodes.emplace_back();
@@ -315,17 +497,18 @@ JsonDocument::Index JsonDocument::Add(const nlohmann::ordered_json& json, Index 
         children.reserve(json.size());
         if (json.is_object()) {
             for (const auto& [key, value] : json.items()) {
-                const Index child = Add(value, index);
+                const Index child = Add(value, index, depth + 1);
                 m_Nodes[child].KeyAt = Store(key);
                 m_Nodes[child].KeyLength = static_cast<uint32_t>(key.size());
                 children.push_back(child);
             }
         } else {
-            for (const auto& value : json) children.push_back(Add(value, index));
+            for (const auto& value : json) children.push_back(Add(value, index, depth + 1));
         }
         node.First = static_cast<uint32_t>(m_Children.size());
         node.Count = static_cast<uint32_t>(children.size());
         m_Children.insert(m_Children.end(), children.begin(), children.end());
+        Counted(node, depth);
         break;
     }
     default: break; // null; a discarded or binary value reads as null too
@@ -335,9 +518,13 @@ JsonDocument::Index JsonDocument::Add(const nlohmann::ordered_json& json, Index 
 }
 
 JsonDocument::Index JsonDocument::Find(const Node& node, std::string_view key) const {
+    // Looked up for every field read: lengths and first bytes first.
     for (uint32_t i = 0; i < node.Count; ++i) {
         const Index child = Child(node, i);
-        if (Key(m_Nodes[child]) == key) return child;
+        const Node& member = m_Nodes[child];
+        if (member.KeyLength != key.size()) continue;
+        if (key.empty() || (m_Text[member.KeyAt] == key[0] && std::memcmp(m_Text.data() + member.KeyAt, key.data(), key.size()) == 0))
+            return child;
     }
     return NoParent;
 }
@@ -353,52 +540,10 @@ double JsonDocument::Number(const Node& node) {
 
 std::string JsonDocument::Compact(Index index) const {
     std::string out;
-    WriteCompact(index, out);
+    // Compact text is rarely longer than what it was read from.
+    if (index == Root()) out.reserve(m_Text.size() + 16);
+    Writer(*this, out).Write(index);
     return out;
-}
-
-void JsonDocument::WriteCompact(Index index, std::string& out) const {
-    const Node& node = m_Nodes[index];
-    switch (node.Type) {
-    case Kind::Null: out += "null"; break;
-    case Kind::Boolean: out += node.Boolean ? "true" : "false"; break;
-    case Kind::Integer:
-    case Kind::Unsigned: {
-        char digits[24];
-        const auto written = node.Type == Kind::Integer ? std::to_chars(digits, digits + sizeof digits, node.Integer)
-                                                        : std::to_chars(digits, digits + sizeof digits, node.Unsigned);
-        out.append(digits, static_cast<size_t>(written.ptr - digits));
-        break;
-    }
-    case Kind::Float: {
-        if (!std::isfinite(node.Float)) {
-            out += "null";
-            break;
-        }
-        // The library's own shortest form, so the text is the one it writes.
-        char digits[64];
-        const char* const end = nlohmann::detail::to_chars(digits, digits + sizeof digits, node.Float);
-        out.append(digits, static_cast<size_t>(end - digits));
-        break;
-    }
-    case Kind::String: WriteEscaped(Text(node), out); break;
-    case Kind::Array:
-    case Kind::Object: {
-        const bool object = node.Type == Kind::Object;
-        out += object ? '{' : '[';
-        for (uint32_t i = 0; i < node.Count; ++i) {
-            if (i) out += ',';
-            const Index child = Child(node, i);
-            if (object) {
-                WriteEscaped(Key(m_Nodes[child]), out);
-                out += ':';
-            }
-            WriteCompact(child, out);
-        }
-        out += object ? '}' : ']';
-        break;
-    }
-    }
 }
 
 nlohmann::ordered_json JsonDocument::ToJson(Index index) const {

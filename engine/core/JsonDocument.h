@@ -63,6 +63,9 @@ public:
     // The document of `text` when it is JSON of the plain kind read here, or
     // nothing (for anything else, broken text included).
     static std::optional<JsonDocument> TryRead(std::string_view text);
+    // The same, keeping `text` itself as the document's buffer when it is
+    // read (then it is left empty); when it is not, `text` is as it was.
+    static std::optional<JsonDocument> TryTake(std::string& text);
 
     Index Root() const { return 0; }
     const Node& At(Index index) const { return m_Nodes[index]; }
@@ -73,8 +76,18 @@ public:
     Index Find(const Node& node, std::string_view key) const;
     std::string_view Key(const Node& node) const { return {m_Text.data() + node.KeyAt, node.KeyLength}; }
     std::string_view Text(const Node& node) const { return {m_Text.data() + node.TextAt, node.TextLength}; }
+    // The bytes the strings are kept in: for a document TryRead or TryTake
+    // read, the whole text it was read from.
+    std::string_view Buffer() const { return m_Text; }
     // Any number, as a double (as the JSON library reads an integer as one).
     static double Number(const Node& node);
+
+    // The shape of the whole tree, counted as it is built: how many
+    // containers the deepest stands in (itself included; 0 for none), the
+    // most members of one object, and every object's members together.
+    size_t Depth() const { return m_Depth; }
+    size_t WidestObject() const { return m_WidestObject; }
+    size_t Keys() const { return m_Keys; }
 
     // The node as the JSON library writes it compact (`dump()`), byte for byte.
     std::string Compact(Index index) const;
@@ -86,13 +99,22 @@ public:
 private:
     class Reader;
 
-    Index Add(const nlohmann::ordered_json& json, Index parent);
+    class Writer;
+
+    static std::optional<JsonDocument> Read(std::string& text);
+    Index Add(const nlohmann::ordered_json& json, Index parent, size_t depth);
     uint32_t Store(std::string_view bytes);
-    void WriteCompact(Index index, std::string& out) const;
+    void Counted(const Node& container, size_t depth);
 
     std::vector<Node> m_Nodes;
     std::vector<Index> m_Children;
     std::string m_Text;
+    size_t m_Depth = 0;
+    size_t m_WidestObject = 0;
+    size_t m_Keys = 0;
+    // Every string and key as it is, none needing an escape when written
+    // (what the quick reader reads is so).
+    bool m_PlainStrings = false;
 };
 
 } // namespace engine

@@ -92,21 +92,8 @@ std::string JsonLimits::Check(std::string_view text) const {
 }
 
 bool JsonLimits::Holds(const JsonDocument& document) const {
-    // Every value comes after its parent, so one pass gives each container
-    // its depth: how many containers it stands in, itself included.
-    using Kind = JsonDocument::Kind;
-    std::vector<uint32_t> depth(document.Size(), 0);
-    size_t keys = 0;
-    for (JsonDocument::Index i = 0; i < document.Size(); ++i) {
-        const JsonDocument::Node& node = document.At(i);
-        if (node.Type != Kind::Array && node.Type != Kind::Object) continue;
-        depth[i] = node.Parent == JsonDocument::NoParent ? 1 : depth[node.Parent] + 1;
-        if (depth[i] > MaxDepth) return false;
-        if (node.Type != Kind::Object) continue;
-        keys += node.Count;
-        if (node.Count > MaxKeysPerObject || keys > MaxKeys) return false;
-    }
-    return true;
+    // The document counted its shape as it was built.
+    return document.Depth() <= MaxDepth && document.WidestObject() <= MaxKeysPerObject && document.Keys() <= MaxKeys;
 }
 
 } // namespace engine

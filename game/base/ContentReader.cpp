@@ -33,10 +33,10 @@ std::string Describe(const engine::JsonDocument::Node& node) {
 } // namespace
 
 ContentReader::Document ContentReader::ParseFile(const std::filesystem::path& path, const std::string& label) {
-    const engine::BoundedFile::Result file =
+    engine::BoundedFile::Result file =
         engine::BoundedFile::Read(path, MaxFileBytes, engine::BoundedFile::Links::Follow);
     switch (file.Outcome) {
-    case engine::BoundedFile::Status::Read: return ParseText(file.Text, label);
+    case engine::BoundedFile::Status::Read: return Parse(file.Text, label);
     case engine::BoundedFile::Status::Missing: throw ContentError(label, "", "file not found");
     case engine::BoundedFile::Status::NotRegular: throw ContentError(label, "", "file not found (it " + file.Problem + ")");
     default: throw ContentError(label, "", "cannot be read (it " + file.Problem + ")");
@@ -44,6 +44,19 @@ ContentReader::Document ContentReader::ParseFile(const std::filesystem::path& pa
 }
 
 ContentReader::Document ContentReader::ParseText(std::string_view text, const std::string& label) {
+    std::string copy(text);
+    return Parse(copy, label);
+}
+
+ContentReader::Document ContentReader::Parse(std::string& bytes, const std::string& label) {
+    // Most content is read the quick way, which meets no cost that grows
+    // faster than the text, and its tree is held to the limits; what it
+    // leaves (escapes, broken text) is scanned for them first and then read
+    // by the JSON library, which names the fault if there is one. The quick
+    // reader keeps the bytes themselves when it reads them.
+    std::optional<Document> quick = Document::TryTake(bytes);
+    if (quick && Limits.Holds(*quick)) return std::move(*quick);
+    const std::string_view text = quick ? quick->Buffer() : std::string_view(bytes);
     // A byte offset, turned into what an editor shows.
     auto where = [text](size_t at) {
         at = std::min(at, text.size());
@@ -60,12 +73,6 @@ ContentReader::Document ContentReader::ParseText(std::string_view text, const st
         out << "line " << line << ", column " << column;
         return out.str();
     };
-    // Most content is read the quick way, which meets no cost that grows
-    // faster than the text, and its tree is held to the limits; what it
-    // leaves (escapes, broken text) is scanned for them first and then read
-    // by the JSON library, which names the fault if there is one.
-    std::optional<Document> quick = Document::TryRead(text);
-    if (quick && Limits.Holds(*quick)) return std::move(*quick);
     if (const std::string why = Limits.Check(text); !why.empty())
         throw ContentError(label, "", "not content of ours: it " + why);
     if (quick) return std::move(*quick);

@@ -75,6 +75,9 @@ public:
     [[noreturn]] void Fail(const std::string& message) const;
 
 private:
+    // `bytes` are the file's: read in place when they can be (and then taken).
+    static Document Parse(std::string& bytes, const std::string& label);
+
     ContentReader(const ContentReader& parent, Document::Index node)
         : m_Document(parent.m_Document), m_Node(node), m_File(parent.m_File) {}
 
