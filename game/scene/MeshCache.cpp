@@ -5,7 +5,7 @@
 #include "engine/render/MeshPrimitives.h"
 
 #include <algorithm>
-#include <sstream>
+#include <string>
 
 namespace game {
 
@@ -37,12 +37,17 @@ std::string Exact(float value) { return engine::FloatText::Shortest(value); }
 } // namespace
 
 std::string MeshCache::KeyOf(const StructureSource::MeshSource& mesh) {
-    std::ostringstream key;
-    key << StructureSource::ShapeName(mesh.Kind) << ' ' << Exact(mesh.Size.x) << 'x' << Exact(mesh.Size.y) << 'x'
-        << Exact(mesh.Size.z);
+    // Every mesh is named by it at load: spelt out without a stream.
+    std::string key(StructureSource::ShapeName(mesh.Kind));
+    key += ' ';
+    key += Exact(mesh.Size.x);
+    key += 'x';
+    key += Exact(mesh.Size.y);
+    key += 'x';
+    key += Exact(mesh.Size.z);
     if (mesh.Kind != StructureSource::Shape::Box && mesh.Kind != StructureSource::Shape::Wedge)
-        key << " /" << mesh.Segments;
-    return key.str();
+        key += " /" + std::to_string(mesh.Segments);
+    return key;
 }
 
 MeshCache::Key MeshCache::KeyFor(const StructureSource::MeshSource& mesh) {
