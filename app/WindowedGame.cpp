@@ -118,11 +118,12 @@ engine::SdlBackend::Options BackendOptions(const CommandLine& line, bool hidden)
     if (line.Samples) options.Samples = *line.Samples;
     options.SafeArea = {static_cast<float>(line.SafeArea[0]), static_cast<float>(line.SafeArea[1]),
                         static_cast<float>(line.SafeArea[2]), static_cast<float>(line.SafeArea[3])};
-    // The emblem the desktop's icons are drawn from, at a size title bars and
-    // task switchers scale down well.
-    if (!hidden) options.WindowIcon = {WindowIconSize, tools::Emblem::Draw(WindowIconSize)};
     return options;
 }
+
+// The emblem the desktop's icons are drawn from, at a size title bars and
+// task switchers scale down well.
+engine::SdlBackend::Icon WindowIcon() { return {WindowIconSize, tools::Emblem::Draw(WindowIconSize)}; }
 
 // The window (or the hidden picture) opened while the content is read beside it.
 struct Opening {
@@ -135,8 +136,12 @@ struct Opening {
 Opening Open(const CommandLine& options, bool hidden, const std::filesystem::path& contentFolder) {
     Opening opening;
     auto reading = ReadContentAside(contentFolder, opening.Times.Content);
+    // Painted beside the window's opening too, and given to it once it is open.
+    std::future<engine::SdlBackend::Icon> icon;
+    if (!hidden) icon = std::async(std::launch::async | std::launch::deferred, WindowIcon);
     const auto windowStarted = std::chrono::steady_clock::now();
     opening.Backend = engine::SdlBackend::Create(BackendOptions(options, hidden), opening.Error);
+    if (opening.Backend && icon.valid()) opening.Backend->SetWindowIcon(icon.get());
     opening.Times.Window = SecondsSince(windowStarted);
     opening.Content = reading.get();
     return opening;
@@ -317,6 +322,7 @@ int RunWindowedAutoplay(const CommandLine& line, const std::filesystem::path& co
             error = "no window for the autoplay (" + error + ")";
             return nullptr;
         }
+        backend->SetWindowIcon(WindowIcon());
         return std::make_unique<WindowStage>(std::move(backend), line);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "engine/backend/gl/GlFrameTarget.h"
 #include "engine/backend/gl/GlRenderer.h"
+#include "engine/backend/sdl_gles/GlDriverWarmup.h"
 #include "engine/backend/sdl_gles/audio/DesktopSound.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ReportedInsets.h"
@@ -62,8 +63,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const Options& options, std::stri
     return backend;
 }
 
-void SdlBackend::SetIcon(const Icon& icon) {
-    if (icon.Rgba.empty()) return;
+void SdlBackend::SetWindowIcon(const Icon& icon) {
+    if (icon.Rgba.empty() || !m_Window) return;
     if (icon.Size <= 0 || icon.Rgba.size() != static_cast<size_t>(icon.Size) * icon.Size * 4) {
         Log::Warning("the window icon is not ", icon.Size, " x ", icon.Size, " RGBA pixels; the window has none");
         return;
@@ -89,11 +90,19 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
     // opening on a software renderer).
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = SdlError("SDL could not start its video");
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        error = SdlError("SDL could not start its events");
         return false;
     }
     m_SdlStarted = true;
+    // The driver's libraries loaded and its first compiles made beside SDL's
+    // video start, which talks to the display. Only after SDL's events: their
+    // start loads libraries too, and would wait for the driver's.
+    m_Warmup = std::make_unique<GlDriverWarmup>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SdlError("SDL could not start its video");
+        return false;
+    }
     // With no desktop to talk to, SDL falls back to drivers that show nothing;
     // a window there would run unseen and could never be closed.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -130,7 +139,6 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
         return false;
     }
     if (!options.Hidden) SDL_SetWindowMinimumSize(m_Window, MinimumWindowSize.x, MinimumWindowSize.y);
-    SetIcon(options.WindowIcon);
     m_Context = SDL_GL_CreateContext(m_Window);
     if (!m_Context) {
         error = SdlError("no OpenGL ES 3.0 context");
@@ -166,6 +174,7 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
     drawing.PaintAtlasesAside = true;
     m_Renderer = std::make_unique<GlRenderer>(drawing);
     if (!m_Renderer->Initialize(error)) return false;
+    m_Warmup->Release(); // the window's context holds the driver now
     if (options.Hidden) {
         m_Offscreen = std::make_unique<GlFrameTarget>();
         if (!m_Offscreen->Create(size, m_Samples, error)) return false;
@@ -176,6 +185,7 @@ bool SdlBackend::Open(const Options& options, std::string& error) {
 }
 
 SdlBackend::~SdlBackend() {
+    m_Warmup.reset(); // its thread is long done, unless the window never opened
     if (m_Watching) SDL_DelEventWatch(&SdlBackend::WatchAppEvents, this);
     // Objects may touch the platform while they are destroyed; GL objects
     // need their context.

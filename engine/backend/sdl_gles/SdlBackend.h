@@ -20,6 +20,7 @@
 namespace engine {
 
 class DesktopSound;
+class GlDriverWarmup;
 class GlFrameTarget;
 class GlRenderer;
 
@@ -44,7 +45,6 @@ public:
 
     struct Options {
         std::string Title = "Piecework";
-        Icon WindowIcon;
         glm::ivec2 WindowSize{540, 960}; // points; hidden: the picture's pixels
         bool Hidden = false;
         // Multisampling, for smooth edges; 0 for none, below 0 for DefaultSamples().
@@ -104,6 +104,11 @@ public:
     // context can be had (the game then draws nothing).
     bool RenewContext(std::string& error);
 
+    // The window's picture in title bars and task switchers (none until
+    // given; a hidden window shows nothing). A picture that is not Size x
+    // Size RGBA pixels is refused with a warning.
+    void SetWindowIcon(const Icon& icon);
+
     // The picture last drawn while hidden: RGBA, rows from the top.
     std::vector<uint8_t> ReadPixels();
     // Pixels the game draws into.
@@ -122,7 +127,6 @@ public:
 private:
     SdlBackend() = default;
     bool Open(const Options& options, std::string& error);
-    void SetIcon(const Icon& icon);
     void UpdateSizes();
     bool PumpEvents();
     void Draw();
@@ -133,6 +137,7 @@ private:
     bool RebuildOnCurrentContext(std::string& error);
 
     Options m_Options;
+    std::unique_ptr<GlDriverWarmup> m_Warmup; // until the renderer is ready
     SDL_Window* m_Window = nullptr;
     SDL_GLContext m_Context = nullptr;
     bool m_SdlStarted = false;
