@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -57,7 +58,7 @@ TweenSystem::TweenSystem(const Time& time) : m_Time(time) {}
 TweenSystem::~TweenSystem() { Clear(); }
 
 void TweenSystem::Reserve(size_t count) {
-    if (m_Shape.size() < count) {
+    if (m_Way.size() < count) {
         const size_t blocks = (count + Block - 1) / Block * Block;
         ForEachColumn([blocks](auto& column) { column.reserve(blocks); });
         m_Slots.reserve(count);
@@ -77,7 +78,7 @@ Tween TweenSystem::Start(Request&& request) {
         m_Slots.emplace_back();
     }
     const uint32_t dense = m_Count++;
-    if (dense == m_Shape.size()) ForEachColumn([](auto& column) { column.resize(column.size() + Block); });
+    if (dense == m_Way.size()) ForEachColumn([](auto& column) { column.resize(column.size() + Block); });
     Slot& slot = m_Slots[slotIndex];
     slot.Generation = slot.Generation + 1 == 0 ? 1 : slot.Generation + 1;
     slot.Dense = dense;
@@ -96,7 +97,8 @@ Tween TweenSystem::Start(Request&& request) {
     m_ToX[dense] = request.To.x;
     m_ToY[dense] = request.To.y;
     m_ToZ[dense] = request.To.z;
-    m_Shape[dense] = {LaneOf(request.Kind, request.Axes, request.RealTime), request.Kind, request.Axes, request.RealTime};
+    m_Way[dense] = LaneOf(request.Kind, request.Axes, request.RealTime);
+    m_Shape[dense] = {request.Kind, request.Axes, request.RealTime};
 
     Cold& cold = m_Cold[dense];
     cold.Duration = duration;
@@ -288,13 +290,13 @@ bool TweenSystem::TargetAlive(uint32_t dense) const {
 }
 
 void TweenSystem::Finish(uint32_t dense, bool complete) {
-    if (m_Shape[dense].Dead()) return;
+    if (Dead(dense)) return;
     if (complete) {
         Apply(dense, 1.0f);
         // A setter may have started tweens (moving the columns) or ended this one.
-        if (m_Shape[dense].Dead()) return;
+        if (Dead(dense)) return;
     }
-    m_Shape[dense].Way = Lane::Dead;
+    m_Way[dense] = Lane::Dead;
     Cold& cold = m_Cold[dense];
     const uint32_t sparse = cold.Sparse;
     Slot& slot = m_Slots[sparse];
@@ -333,8 +335,9 @@ TweenSystem::Lane TweenSystem::LaneOf(TweenKind kind, uint8_t axes, bool realTim
 // a value that is not used). The same arithmetic as Apply's, in the same
 // order, so either path writes the same bits; the compiler runs it four
 // tweens a step.
-void TweenSystem::EaseBlock(uint32_t first, double now, Eased& __restrict out) const {
+bool TweenSystem::EaseBlock(uint32_t first, double now, Eased& __restrict out) const {
     const double* __restrict start = m_Start.data() + first;
+    const double* __restrict ends = m_End.data() + first;
     const float* __restrict inverse = m_InvDuration.data() + first;
     const float* __restrict fromX = m_FromX.data() + first;
     const float* __restrict fromY = m_FromY.data() + first;
@@ -349,12 +352,24 @@ void TweenSystem::EaseBlock(uint32_t first, double now, Eased& __restrict out) c
         out.Y[k] = fromY[k] * rest + toY[k] * e;
         out.Z[k] = fromZ[k] * rest + toZ[k] * e;
     }
+    // Entries past the tweens in use may count too: that only sends the
+    // block the general way.
+    bool ending = false;
+    for (uint32_t k = 0; k < Block; ++k) ending |= now >= ends[k];
+    return ending;
+}
+
+TweenSystem::Lane TweenSystem::BlockLane(uint32_t first) const {
+    uint64_t half[2];
+    std::memcpy(half, m_Way.data() + first, sizeof half);
+    const uint64_t lane = static_cast<uint64_t>(m_Way[first]) * 0x0101010101010101u;
+    return half[0] == lane && half[1] == lane ? m_Way[first] : Lane::General;
 }
 
 // One tween, whatever it is: the pass's general step.
 void TweenSystem::UpdateOne(uint32_t i, double gameNow, double realNow) {
+    if (Dead(i)) return;
     const Shape shape = m_Shape[i];
-    if (shape.Dead()) return;
     // Read again each tween: an action or setter may destroy a target.
     if (ObjectRegistry::Instance().OrphanedTweens() != 0 && !TargetAlive(i)) {
         Finish(i, false);
@@ -377,19 +392,38 @@ void TweenSystem::Update() {
     Eased eased;
     for (uint32_t first = 0; first < count; first += Block) {
         const uint32_t end = std::min(first + Block, count);
-        EaseBlock(first, gameNow, eased);
+        const bool ending = EaseBlock(first, gameNow, eased);
+        // The common block, sixteen moves of one lane with none ending and no
+        // orphan waiting, is written straight: nothing these writes call
+        // starts or ends a tween.
+        if (end - first == Block && !ending && registry.OrphanedTweens() == 0) {
+            Placement* const* targets = m_Placed.data() + first;
+            switch (BlockLane(first)) {
+            case Lane::Position:
+                for (uint32_t k = 0; k < Block; ++k) Transform::SetPosition(*targets[k], {eased.X[k], eased.Y[k], eased.Z[k]});
+                continue;
+            case Lane::LocalPosition:
+                for (uint32_t k = 0; k < Block; ++k)
+                    Transform::SetLocalPosition(*targets[k], {eased.X[k], eased.Y[k], eased.Z[k]});
+                continue;
+            case Lane::LocalScale:
+                for (uint32_t k = 0; k < Block; ++k) targets[k]->Owner->SetLocalScale({eased.X[k], eased.Y[k], eased.Z[k]});
+                continue;
+            default: break;
+            }
+        }
         // The tight loop reads the columns through these; only the general
         // step may move them (an action starting tweens) or change what the
         // block was eased from (a clock switched), so they are read again
         // after it. Nothing else the loop calls starts, ends or retimes a
         // tween, or destroys an object.
-        const Shape* shapes = m_Shape.data();
+        const Lane* ways = m_Way.data();
         const double* ends = m_End.data();
         Placement* const* targets = m_Placed.data();
         bool orphans = registry.OrphanedTweens() != 0;
         uint32_t retimes = m_Retimes;
         for (uint32_t i = first; i < end; ++i) {
-            const Lane way = shapes[i].Way;
+            const Lane way = ways[i];
             if (way <= Lane::LocalScale && gameNow < ends[i] && !orphans) {
                 const uint32_t k = i - first;
                 const glm::vec3 value{eased.X[k], eased.Y[k], eased.Z[k]};
@@ -402,7 +436,7 @@ void TweenSystem::Update() {
             // While an orphan waits, every tween takes this step, which asks
             // after its target.
             UpdateOne(i, gameNow, realNow);
-            shapes = m_Shape.data();
+            ways = m_Way.data();
             ends = m_End.data();
             targets = m_Placed.data();
             orphans = registry.OrphanedTweens() != 0;
@@ -425,14 +459,14 @@ void TweenSystem::Compact() {
     };
     uint32_t i = 0;
     while (i < m_Count) {
-        if (!m_Shape[i].Dead()) {
+        if (!Dead(i)) {
             ++i;
             continue;
         }
         release(m_Cold[i]);
         // Drop dead entries at the end first, so a batch that dies together
         // is not swapped around among itself.
-        while (m_Count > i + 1 && m_Shape[m_Count - 1].Dead()) release(m_Cold[--m_Count]);
+        while (m_Count > i + 1 && Dead(m_Count - 1)) release(m_Cold[--m_Count]);
         const uint32_t last = m_Count - 1;
         if (i != last) {
             ForEachColumn([i, last](auto& column) { std::swap(column[i], column[last]); });
@@ -447,7 +481,7 @@ uint32_t TweenSystem::Find(Tween tween) const {
     if (tween.IsNone() || tween.Index() >= m_Slots.size()) return None;
     const Slot& slot = m_Slots[tween.Index()];
     if (!slot.Used || slot.Generation != tween.Generation()) return None;
-    if (m_Shape[slot.Dense].Dead()) return None;
+    if (Dead(slot.Dense)) return None;
     if (ObjectRegistry::Instance().OrphanedTweens() != 0 && !TargetAlive(slot.Dense)) return None;
     return slot.Dense;
 }
@@ -478,7 +512,7 @@ void TweenSystem::SetRealTime(Tween tween, bool realTime) {
     // Keep the progress made so far, counted on the other clock from now on.
     const double elapsed = ClockNow(shape.RealTime) - m_Start[dense];
     shape.RealTime = realTime;
-    shape.Way = LaneOf(shape.Kind, shape.Axes, realTime);
+    m_Way[dense] = LaneOf(shape.Kind, shape.Axes, realTime);
     m_Start[dense] = ClockNow(realTime) - elapsed;
     const float duration = m_Cold[dense].Duration;
     m_End[dense] = m_Start[dense] + duration - Time::Tolerance(duration);
@@ -502,7 +536,7 @@ int TweenSystem::KillTarget(const Object& target, bool complete) {
     ++m_Updating; // completion actions may start tweens: no compaction mid-walk
     // Done once the target counts none (an action may start more, or end it).
     for (uint32_t i = 0; i < m_Count && target.m_Tweens != 0; ++i) {
-        if (m_Shape[i].Dead() || m_Targets[i] != id) continue;
+        if (Dead(i) || m_Targets[i] != id) continue;
         Finish(i, complete);
         ++killed;
         if (!registry.IsAlive(id)) break; // the rest are orphans now, for the pass to drop
@@ -514,7 +548,7 @@ int TweenSystem::KillTarget(const Object& target, bool complete) {
 
 void TweenSystem::Clear() {
     for (uint32_t i = 0; i < m_Count; ++i)
-        if (!m_Shape[i].Dead()) Finish(i, false);
+        if (!Dead(i)) Finish(i, false);
     if (m_Updating == 0) Compact(); // mid-update, the update compacts when it ends
 }
 

@@ -106,7 +106,7 @@ public:
     // (diagnostics: none may stay past that update).
     template <class F> void ForEachStored(F&& visit) const {
         for (uint32_t i = 0; i < m_Count; ++i)
-            if (!m_Shape[i].Dead()) visit(Tween(m_Cold[i].Sparse, m_Slots[m_Cold[i].Sparse].Generation), m_Targets[i]);
+            if (!Dead(i)) visit(Tween(m_Cold[i].Sparse, m_Slots[m_Cold[i].Sparse].Generation), m_Targets[i]);
     }
     void Clear();
     void Reserve(size_t count);
@@ -117,18 +117,16 @@ public:
 private:
     // How the pass writes a tween. The first three (whole-vector moves and
     // scales on the game clock) are eased a block at a time and written in
-    // its tight loop; the rest go one by one through Apply.
+    // its tight loops; the rest go one by one through Apply.
     enum class Lane : uint8_t { Position, LocalPosition, LocalScale, General, Dead };
     static Lane LaneOf(TweenKind kind, uint8_t axes, bool realTime);
 
     struct Shape {
-        Lane Way;
         TweenKind Kind;
         uint8_t Axes;
         bool RealTime;
-
-        bool Dead() const { return Way == Lane::Dead; }
     };
+    bool Dead(uint32_t dense) const { return m_Way[dense] == Lane::Dead; }
 
     // Tweens eased together: the columns' length is a multiple of it, so a
     // block never runs past their end.
@@ -171,7 +169,10 @@ private:
     // kinds go through ApplyOther.
     void Apply(uint32_t dense, float t);
     void ApplyOther(uint32_t dense, float t);
-    void EaseBlock(uint32_t first, double now, Eased& __restrict out) const;
+    // Eases the block from `first`; true if one of its tweens is due to end on `now`.
+    bool EaseBlock(uint32_t first, double now, Eased& __restrict out) const;
+    // The lane all of the block from `first` is in, or General if they differ.
+    Lane BlockLane(uint32_t first) const;
     bool TargetAlive(uint32_t dense) const;
     void Finish(uint32_t dense, bool complete);
     void UpdateOne(uint32_t dense, double gameNow, double realNow);
@@ -181,12 +182,12 @@ private:
     double ClockNow(bool realTime) const;
     template <class F> void ForEachColumn(F&& f) {
         f(m_Start), f(m_End), f(m_InvDuration), f(m_FromX), f(m_FromY), f(m_FromZ), f(m_ToX), f(m_ToY), f(m_ToZ);
-        f(m_Placed), f(m_Shape), f(m_Targets), f(m_Cold);
+        f(m_Placed), f(m_Way), f(m_Shape), f(m_Targets), f(m_Cold);
     }
 
     const Time& m_Time;
     // One column a field, by dense index; entries past m_Count are kept for
-    // reuse (their buffers too). What the pass reads for a move, 56 bytes
+    // reuse (their buffers too). What the pass reads for a move, 53 bytes
     // over eleven columns, comes first: the easing runs over a block of them
     // at once. Rotations keep their quaternions in the cold part.
     std::vector<double> m_Start;
@@ -196,6 +197,7 @@ private:
     // The target Transforms' placements: a move reads and writes only these
     // (see Transform::Placed).
     std::vector<Placement*> m_Placed;
+    std::vector<Lane> m_Way; // Dead once it ended
     std::vector<Shape> m_Shape;
     std::vector<ObjectId> m_Targets; // none for a tween without a target
     // Setters and actions run from here and may start tweens: it grows

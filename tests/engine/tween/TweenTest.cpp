@@ -462,6 +462,72 @@ TEST_F(TweenTest, AnActionThatGrowsTheStoreMidBlockLeavesTheOtherMovesExact) {
         EXPECT_EQ(movers[static_cast<size_t>(i)]->Position(), glm::vec3(4, 0, static_cast<float>(i)));
 }
 
+// Sixteen moves of one lane with none ending are written straight, the
+// rest one by one: the straight way must write what the other does, on
+// roots, children, watched Transforms and clean parents alike, and hand the
+// block to the general step on a frame one of its tweens ends or while a
+// destroyed target's tweens wait to be dropped.
+TEST_F(TweenTest, WholeBlocksOfOneLaneWriteWhatTheGeneralStepWrites) {
+    struct LaneCase {
+        const char* Name;
+        std::function<Tween(Transform&, float)> Start;
+        std::function<glm::vec3(Transform&)> Read;
+        glm::vec3 Halfway, End;
+        glm::vec3 RiderHalfway; // a still child at (1, 0, 0) of a moved one
+        glm::vec3 ChildHalfway; // the mover under a parent at x = 10
+    };
+    auto world = [](Transform& x) { return x.Position(); };
+    const std::vector<LaneCase> cases = {
+        {"Move", [](Transform& x, float d) { return tween::Move(x, {4, 8, -4}, d); }, world, {3, 6, -3}, {4, 8, -4},
+         {4, 6, -3}, {5.5f, 6, -3}},
+        {"MoveLocal", [](Transform& x, float d) { return tween::MoveLocal(x, {4, 8, -4}, d); },
+         [](Transform& x) { return x.LocalPosition(); }, {3, 6, -3}, {4, 8, -4}, {4, 6, -3}, {3, 6, -3}},
+        {"Scale", [](Transform& x, float d) { return tween::Scale(x, 5.0f, d); },
+         [](Transform& x) { return x.LocalScale(); }, {4, 4, 4}, {5, 5, 5}, {4, 0, 0}, {4, 4, 4}},
+    };
+    constexpr size_t kMovers = 48, kChild = 7, kParent = 12, kWatched = 20, kShort = 33, kDoomed = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Engine& e = backend.GetEngine();
+        Transform& holder = e.CreateObject("holder").GetTransform();
+        holder.SetPosition({10, 0, 0}); // a world move of its child is not a local one
+        std::vector<Transform*> movers;
+        for (size_t i = 0; i < kMovers; ++i)
+            movers.push_back(&e.CreateObject("mover", i == kChild ? &holder : nullptr).GetTransform());
+        Transform& rider = e.CreateObject("rider", movers[kParent]).GetTransform();
+        rider.SetLocalPosition({1, 0, 0});
+        movers[kWatched]->SetWatched(true);
+        int completed = 0;
+        for (size_t i = 0; i < kMovers; ++i)
+            c.Start(*movers[i], i == kShort ? 0.5f : 1.0f).OnComplete([&] { ++completed; });
+        backend.RunFrames(2);
+        e.Destroy(movers[kDoomed]->GetGameObject());
+        for (int frame = 2; frame < 5; ++frame) {
+            (void)rider.Position(); // the moved parent is clean again before each frame
+            backend.Step();
+        }
+        EXPECT_EQ(completed, 1) << "the short one ended on its frame, alone";
+        EXPECT_THAT(c.Read(*movers[kShort]), Near(c.End));
+        EXPECT_THAT(rider.Position(), Near(c.RiderHalfway));
+        for (size_t i = 0; i < kMovers; ++i) {
+            if (i == kShort || i == kDoomed) continue;
+            EXPECT_THAT(c.Read(*movers[i]), Near(i == kChild ? c.ChildHalfway : c.Halfway)) << "mover " << i;
+        }
+        backend.RunFrames(5);
+        EXPECT_EQ(completed, static_cast<int>(kMovers) - 1) << "all but the destroyed one's";
+        for (size_t i = 0; i < kMovers; ++i) {
+            if (i != kDoomed) {
+                EXPECT_EQ(c.Read(*movers[i]), c.End) << "mover " << i;
+            }
+        }
+        for (size_t i = 0; i < kMovers; ++i)
+            if (i != kDoomed) e.Destroy(movers[i]->GetGameObject());
+        e.Destroy(holder.GetGameObject());
+        backend.Step();
+        EXPECT_EQ(e.Tweens().RunningCount(), 0u);
+    }
+}
+
 // A setter that starts tweens may grow the store while it runs: the setter
 // (a small one sits inside the store itself) must outlive that.
 TEST_F(TweenTest, ASetterThatStartsTweensKeepsWhatItHoldsWhileTheStoreGrows) {
