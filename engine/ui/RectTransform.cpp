@@ -102,6 +102,44 @@ Resolved Resolve(const Transform& target) {
 
 UiRect ResolveRect(const Transform& target) { return Resolve<false>(target).Rect; }
 
+// For a rect moved inside its parent: whether it is a layout root (its root
+// canvas's own object, or at the top of a tree without a canvas) and, when
+// not, its parent's rect. One walk up the tree for both: the steps
+// IsLayoutRoot and ResolveRect of the parent take, with the same sums.
+struct ParentRect {
+    bool LayoutRoot = false;
+    UiRect Rect;
+};
+ParentRect ResolveParentRect(const Transform& self) {
+    const Chain chain(self);
+    size_t top = chain.Size() - 1;
+    const Canvas* root = nullptr;
+    for (size_t i = chain.Size(); i-- > 0;) {
+        if (const Canvas* c = chain[i].GetGameObject().GetComponent<Canvas>()) {
+            top = i;
+            root = c;
+            break;
+        }
+    }
+    ParentRect out;
+    if (root ? top == 0 : chain.Size() == 1) {
+        out.LayoutRoot = true;
+        return out;
+    }
+    // A parent without a rect gives its children no area to fill.
+    if (!chain[1].GetGameObject().GetComponent<RectTransform>()) return out;
+    if (root) {
+        out.Rect = root->RootRect();
+    } else if (const RectTransform* rt = chain[top].GetGameObject().GetComponent<RectTransform>()) {
+        out.Rect = rt->RectIn(UiRect{});
+    }
+    for (size_t i = top; i-- > 1;) {
+        const RectTransform* rt = chain[i].GetGameObject().GetComponent<RectTransform>();
+        out.Rect = rt ? rt->RectIn(out.Rect) : UiRect{};
+    }
+    return out;
+}
+
 } // namespace
 
 RectTransform::RectTransform() : m_Layout(&Engine::Get().Layout()) { m_RegistryIndex = m_Layout->Add(*this); }
@@ -251,17 +289,13 @@ void RectTransform::PlacedAsRoot() {
 }
 
 void RectTransform::ApplyOwnPosition() {
-    if (IsLayoutRoot()) { // a root is placed by its Transform (world) or covers the screen (overlay)
+    const ParentRect parent = ResolveParentRect(GetTransform());
+    if (parent.LayoutRoot) { // a root is placed by its Transform (world) or covers the screen (overlay)
         PlacedAsRoot();
         return;
     }
-    const Transform* parent = GetTransform().Parent();
-    UiRect parentRect;
-    if (parent) {
-        if (parent->GetGameObject().GetComponent<RectTransform>()) parentRect = ResolveRect(*parent);
-    }
     Transform& t = GetTransform();
-    const glm::vec2 pivot = PivotPositionIn(parentRect);
+    const glm::vec2 pivot = PivotPositionIn(parent.Rect);
     const glm::vec3 position(pivot, t.LocalPosition().z);
     if (t.LocalPosition() != position) t.SetLocalPosition(position);
     Placed(pivot);
