@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -99,6 +100,37 @@ TEST_F(DrawListBuilderTest, PartsOfOneMeshAndMaterialAreOneInstancedBatch) {
     }
     EXPECT_EQ(xs, (std::set<float>{0, 1, 2, 3, 4}));
     EXPECT_EQ(out.Instances.size(), 7u);
+}
+
+// Batches of different meshes and materials come in the order the parts
+// were made, whatever the heap handed out: two runs of one scene draw
+// alike, even where depths tie. Two meshes (and two materials) side by
+// side in memory, made in both orders.
+TEST_F(DrawListBuilderTest, BatchesComeInTheOrderTheirMeshesAndMaterialsAreFirstMetNotByAddress) {
+    for (const bool higherFirst : {true, false}) {
+        SCOPED_TRACE(higherFirst ? "the mesh at the higher address first" : "the lower first");
+        auto meshes = std::make_shared<std::array<Mesh, 2>>();
+        (*meshes)[0] = *box;
+        (*meshes)[1] = *ramp;
+        auto materials = std::make_shared<std::array<Material, 2>>(
+            std::array<Material, 2>{Material("a", wood->Color()), Material("b", roof->Color())});
+        const std::shared_ptr<Mesh> low(meshes, &(*meshes)[0]), high(meshes, &(*meshes)[1]);
+        const std::shared_ptr<Material> lowLook(materials, &(*materials)[0]), highLook(materials, &(*materials)[1]);
+        const std::shared_ptr<Mesh> first = higherFirst ? high : low;
+        const std::shared_ptr<Mesh> second = higherFirst ? low : high;
+        std::vector<GameObject*> made{&Part(first, higherFirst ? highLook : lowLook, {0, 0.2f, 2}),
+                                      &Part(second, higherFirst ? highLook : lowLook, {1, 0.2f, 2}),
+                                      &Part(first, higherFirst ? lowLook : highLook, {2, 0.2f, 2})};
+        DrawListBuilder fresh{DrawListBuilder::Options{.MergeLooseParts = false}};
+        fresh.Build(engine, Screen, list);
+        ASSERT_EQ(list.Opaque.size(), 3u);
+        EXPECT_EQ(list.Opaque[0].Source.get(), first.get());
+        EXPECT_EQ(list.Opaque[0].Color, (higherFirst ? highLook : lowLook)->Color());
+        EXPECT_EQ(list.Opaque[1].Source.get(), first.get());
+        EXPECT_EQ(list.Opaque[2].Source.get(), second.get());
+        for (GameObject* part : made) engine.Destroy(*part);
+        backend.Step();
+    }
 }
 
 TEST_F(DrawListBuilderTest, SkipsWhatIsNotDrawn) {

@@ -293,9 +293,29 @@ void DrawListBuilder::AddMeshes(DrawList& out) {
                      [](const DrawList::MeshBatch& a, const DrawList::MeshBatch& b) { return a.Depth > b.Depth; });
 }
 
+template <class Key> void DrawListBuilder::RankFirstSeen(Key Entry::*key, std::vector<uint32_t>& rank) {
+    const size_t count = m_Entries.size();
+    m_Ranking.resize(count);
+    for (size_t i = 0; i < count; ++i) m_Ranking[i] = {m_Entries[i].*key, static_cast<uint32_t>(i)};
+    // Equal keys together, each run in collection order: its first is the rank.
+    std::sort(m_Ranking.begin(), m_Ranking.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return std::less<const void*>()(a.first, b.first);
+        return a.second < b.second;
+    });
+    rank.resize(count);
+    for (size_t i = 0; i < count;) {
+        size_t end = i;
+        const uint32_t first = m_Ranking[i].second;
+        for (; end < count && m_Ranking[end].first == m_Ranking[i].first; ++end) rank[m_Ranking[end].second] = first;
+        i = end;
+    }
+}
+
 void DrawListBuilder::SortEntries() {
     // By mesh, part, material and shadow, so that equal ones stand together
-    // as one batch; equals keep the order they were collected in.
+    // as one batch; equals keep the order they were collected in. Meshes and
+    // materials go by where each is first collected, so the batches come in
+    // the same order every run (where depths tie, the picture depends on it).
     const size_t count = m_Entries.size();
     auto sameParts = [](const Entry& a, const Entry& b) {
         return a.MeshKey == b.MeshKey && a.Renderer == b.Renderer && a.MaterialKey == b.MaterialKey &&
@@ -305,14 +325,16 @@ void DrawListBuilder::SortEntries() {
                              std::equal(m_Entries.begin(), m_Entries.end(), m_LastCollected.begin(), sameParts);
     if (!asLastFrame) {
         m_LastCollected.assign(m_Entries.begin(), m_Entries.end());
+        RankFirstSeen(&Entry::MeshKey, m_MeshRank);
+        RankFirstSeen(&Entry::MaterialKey, m_MaterialRank);
         m_SortOrder.resize(count);
         for (size_t i = 0; i < count; ++i) m_SortOrder[i] = static_cast<uint32_t>(i);
         std::sort(m_SortOrder.begin(), m_SortOrder.end(), [this](uint32_t ia, uint32_t ib) {
             const Entry& a = m_Entries[ia];
             const Entry& b = m_Entries[ib];
-            if (a.MeshKey != b.MeshKey) return std::less<const Mesh*>()(a.MeshKey, b.MeshKey);
+            if (m_MeshRank[ia] != m_MeshRank[ib]) return m_MeshRank[ia] < m_MeshRank[ib];
             if (a.SubMesh != b.SubMesh) return a.SubMesh < b.SubMesh;
-            if (a.MaterialKey != b.MaterialKey) return std::less<const Material*>()(a.MaterialKey, b.MaterialKey);
+            if (m_MaterialRank[ia] != m_MaterialRank[ib]) return m_MaterialRank[ia] < m_MaterialRank[ib];
             if (a.CastShadows != b.CastShadows) return a.CastShadows < b.CastShadows;
             return ia < ib;
         });

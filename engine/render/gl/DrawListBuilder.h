@@ -92,6 +92,12 @@ private:
     std::vector<Entry> m_LastCollected;
     std::vector<uint32_t> m_SortOrder;
     std::vector<Entry> m_Sorted;
+    // Each entry's mesh and material by where they are first collected:
+    // the sort's keys, the same from run to run (addresses are not).
+    std::vector<uint32_t> m_MeshRank;
+    std::vector<uint32_t> m_MaterialRank;
+    std::vector<std::pair<const void*, uint32_t>> m_Ranking;
+    template <class Key> void RankFirstSeen(Key Entry::*key, std::vector<uint32_t>& rank);
     std::vector<const Entry*> m_Loose;
     // One mesh per look of loose parts, refilled every frame.
     struct LooseMesh {
