@@ -41,7 +41,10 @@ public:
     const std::vector<engine::Template>& Levels() const;
     int CurrentLevelIndex() { return Current().CurrentLevelIndex; }
     void SetCurrentLevelIndex(int value);
-    int TotalLevelNumber() { return Current().PrevCycle + Current().CurrentLevelIndex + 1; }
+    int TotalLevelNumber() {
+        const WorldState& current = Current();
+        return current.PrevCycle + current.CurrentLevelIndex + 1;
+    }
     // The pieces of the structure being built, and how many of them are in
     // place (0 of 0 before the first level is set up).
     int LevelPiecesTotal() const { return m_LevelPiecesTotal; }

@@ -16,7 +16,13 @@ void SwitchKnob::Setup(std::string onSprite, float travel) {
 
 void SwitchKnob::Update() {
     engine::Transform* parent = GetTransform().Parent();
-    const engine::Image* track = parent ? parent->GetGameObject().GetComponent<engine::Image>() : nullptr;
+    // The picture on the knob's parent, found again only when the knob has
+    // another parent or the picture went.
+    engine::Image* track = m_Track.Get();
+    if (!track || !parent || &track->GetGameObject() != &parent->GetGameObject()) {
+        track = parent ? parent->GetGameObject().GetComponent<engine::Image>() : nullptr;
+        m_Track = track;
+    }
     if (!track || !track->GetSprite()) return;
     // The same picture, not set since: nothing to compare.
     if (m_On && track->Id() == m_SeenTrack && track->SpriteChanges() == m_SeenChanges) return;

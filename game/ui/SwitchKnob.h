@@ -2,11 +2,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ObjectId.h"
+#include "engine/core/Ref.h"
 
 #include <cstdint>
-
 #include <optional>
 #include <string>
+
+namespace engine {
+class Image;
+}
 
 namespace game {
 
@@ -34,6 +38,7 @@ private:
     std::string m_OnSprite;
     float m_Travel = 0.0f;
     std::optional<bool> m_On;
+    engine::Ref<engine::Image> m_Track;
     // The track picture last looked at, and how often its sprite had been set then.
     engine::ObjectId m_SeenTrack{};
     uint64_t m_SeenChanges = 0;
