@@ -54,6 +54,18 @@ private:
     size_t m_Size = 0;
 };
 
+// Where the walk down starts: the outermost canvas on the chain and its
+// place in it, or the top of the tree (and no canvas) when there is none.
+struct ChainRoot {
+    size_t Top;
+    const Canvas* Root;
+};
+ChainRoot RootOf(const Chain& chain) {
+    for (size_t i = chain.Size(); i-- > 0;)
+        if (const Canvas* c = chain[i].GetGameObject().GetComponent<Canvas>()) return {i, c};
+    return {chain.Size() - 1, nullptr};
+}
+
 // Walks from the root canvas (or the top of the tree) down to `target`,
 // placing each rect in its parent's: the same steps a canvas walk takes.
 // Without `WithMatrix` only the rects are worked out (ToOutput stays the
@@ -61,15 +73,7 @@ private:
 template <bool WithMatrix>
 Resolved Resolve(const Transform& target) {
     const Chain chain(target);
-    size_t top = chain.Size() - 1;
-    const Canvas* root = nullptr;
-    for (size_t i = chain.Size(); i-- > 0;) {
-        if (const Canvas* c = chain[i].GetGameObject().GetComponent<Canvas>()) {
-            top = i;
-            root = c;
-            break;
-        }
-    }
+    const auto [top, root] = RootOf(chain);
 
     Resolved r;
     r.Root = root;
@@ -112,15 +116,7 @@ struct ParentRect {
 };
 ParentRect ResolveParentRect(const Transform& self) {
     const Chain chain(self);
-    size_t top = chain.Size() - 1;
-    const Canvas* root = nullptr;
-    for (size_t i = chain.Size(); i-- > 0;) {
-        if (const Canvas* c = chain[i].GetGameObject().GetComponent<Canvas>()) {
-            top = i;
-            root = c;
-            break;
-        }
-    }
+    const auto [top, root] = RootOf(chain);
     ParentRect out;
     if (root ? top == 0 : chain.Size() == 1) {
         out.LayoutRoot = true;
